@@ -1,0 +1,51 @@
+# Small helpers so that each area of the code base is one glob-built target and adding a file
+# never needs a CMake edit.
+
+function(kelpmoor_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(KELPMOOR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# kelpmoor_library(NAME DIRS dir... DEPS dep... [SYSTEM_DEPS dep...])
+# Sources are every *.cpp directly inside the given directories.
+function(kelpmoor_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    # An area with no sources yet still carries its include path and dependencies.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    target_compile_definitions(${name} INTERFACE "KELPMOOR_ASSETS_DIR=\"${KELPMOOR_ASSETS_DIR}\"")
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_compile_definitions(${name} PUBLIC "KELPMOOR_ASSETS_DIR=\"${KELPMOOR_ASSETS_DIR}\"")
+  kelpmoor_warnings(${name})
+endfunction()
+
+# kelpmoor_test_suite(NAME DIR dir LABEL label DEPS dep...)
+# One GoogleTest executable from every *.cpp of DIR; skipped while DIR holds none.
+function(kelpmoor_test_suite name)
+  cmake_parse_arguments(ARG "" "DIR;LABEL" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/${ARG_DIR}")
+  target_compile_definitions(${name} PRIVATE
+    "KELPMOOR_TEST_DATA_DIR=\"${CMAKE_SOURCE_DIR}/tests/data\""
+    "KELPMOOR_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
+  kelpmoor_warnings(${name})
+  gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABEL}" DISCOVERY_TIMEOUT 60)
+endfunction()
