@@ -53,7 +53,8 @@ LocalDate CivilFromDays(int64_t z) {
 
 int64_t SystemClock::UtcNowTicks() const {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const int64_t hundredNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100;
+    const int64_t hundredNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100;
     return hundredNs + kUnixEpochTicks;
 }
 

@@ -20,7 +20,7 @@ struct LocalDate {
 // The one source of wall-clock time. Everything that reads "now" takes an IClock so that tests
 // and the headless driver can run on virtual time.
 class IClock {
-public:
+  public:
     virtual ~IClock() = default;
     // UTC time in 100-ns ticks counted from 0001-01-01.
     virtual int64_t UtcNowTicks() const = 0;
@@ -31,7 +31,7 @@ public:
 };
 
 class SystemClock final : public IClock {
-public:
+  public:
     int64_t UtcNowTicks() const override;
     int64_t UnixSeconds() const override;
     LocalDate LocalToday() const override;
@@ -39,7 +39,7 @@ public:
 
 // A clock that only moves when told to. The local date is the UTC date shifted by a fixed offset.
 class ManualClock final : public IClock {
-public:
+  public:
     explicit ManualClock(int64_t unixSeconds = 1767225600, int32_t utcOffsetSeconds = 0);
 
     int64_t UtcNowTicks() const override;
@@ -50,7 +50,7 @@ public:
     void AdvanceSeconds(double seconds);
     void SetUtcOffsetSeconds(int32_t offset);
 
-private:
+  private:
     mutable std::mutex mutex_;
     int64_t ticks_;
     int32_t utcOffsetSeconds_;

@@ -68,7 +68,9 @@ void Log(LogLevel level, std::string_view message) {
     }
 }
 
-void SetConsoleLogEnabled(bool enabled) { g_consoleEnabled.store(enabled); }
+void SetConsoleLogEnabled(bool enabled) {
+    g_consoleEnabled.store(enabled);
+}
 
 LogCapture::LogCapture() : impl_(std::make_shared<Impl>()) {
     std::lock_guard lock(CaptureMutex());
@@ -101,7 +103,9 @@ std::vector<std::string> LogCapture::Lines() const {
     return lines;
 }
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 size_t LogCapture::Count(std::string_view fragment) const {
     std::lock_guard lock(impl_->mutex);

@@ -15,9 +15,15 @@ enum class LogLevel { Info, Warning, Error };
 // "[SaveRepository] ...": callers write the tag themselves, so the text is the whole line.
 void Log(LogLevel level, std::string_view message);
 
-inline void LogInfo(std::string_view message) { Log(LogLevel::Info, message); }
-inline void LogWarning(std::string_view message) { Log(LogLevel::Warning, message); }
-inline void LogError(std::string_view message) { Log(LogLevel::Error, message); }
+inline void LogInfo(std::string_view message) {
+    Log(LogLevel::Info, message);
+}
+inline void LogWarning(std::string_view message) {
+    Log(LogLevel::Warning, message);
+}
+inline void LogError(std::string_view message) {
+    Log(LogLevel::Error, message);
+}
 
 template <typename... Args>
 void LogInfo(fmt::format_string<Args...> format, Args&&... args) {
@@ -39,7 +45,7 @@ struct LogRecord {
 
 // Collects every log line written while it lives (tests read them back). Captures nest.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -53,7 +59,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::shared_ptr<Impl> impl_;
 };
 

@@ -26,14 +26,18 @@ float FloatFromUnit(double u, float min, float max) {
 
 SeededRandom::SeededRandom(uint64_t seed) : engine_(seed) {}
 
-void SeededRandom::Reseed(uint64_t seed) { engine_.seed(seed); }
+void SeededRandom::Reseed(uint64_t seed) {
+    engine_.seed(seed);
+}
 
 double SeededRandom::NextUnit() {
     // 53 random bits: uniform in [0, 1).
     return static_cast<double>(engine_() >> 11) * (1.0 / 9007199254740992.0);
 }
 
-int32_t SeededRandom::NextInt(int32_t min, int32_t max) { return IntFromUnit(NextUnit(), min, max); }
+int32_t SeededRandom::NextInt(int32_t min, int32_t max) {
+    return IntFromUnit(NextUnit(), min, max);
+}
 
 float SeededRandom::NextFloat(float min, float max) {
     // Include the upper end: 2^24 evenly spaced points from 0 to 1.

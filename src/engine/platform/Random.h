@@ -9,7 +9,7 @@ namespace engine::platform {
 // The one uniform random source of the game. Features make their draws in a fixed order, so a
 // scripted source reproduces a run exactly.
 class IRandomSource {
-public:
+  public:
     virtual ~IRandomSource() = default;
     // Integer in [min, max); returns min when max <= min.
     virtual int32_t NextInt(int32_t min, int32_t max) = 0;
@@ -22,23 +22,23 @@ int32_t IntFromUnit(double u, int32_t min, int32_t max);
 float FloatFromUnit(double u, float min, float max);
 
 class SeededRandom : public IRandomSource {
-public:
+  public:
     explicit SeededRandom(uint64_t seed = 0x6b656c706d6f6f72ULL);
     int32_t NextInt(int32_t min, int32_t max) override;
     float NextFloat(float min, float max) override;
     void Reseed(uint64_t seed);
 
-protected:
+  protected:
     // Next unit value in [0, 1).
     double NextUnit();
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 
 // Returns queued unit values first, then falls back to the seeded generator.
 class ScriptedRandom final : public SeededRandom {
-public:
+  public:
     explicit ScriptedRandom(uint64_t seed = 1) : SeededRandom(seed) {}
 
     void Push(double unit) { queue_.push_back(unit); }
@@ -53,7 +53,7 @@ public:
     int32_t NextInt(int32_t min, int32_t max) override;
     float NextFloat(float min, float max) override;
 
-private:
+  private:
     double Take();
 
     std::deque<double> queue_;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelpmoor::util {
+
+// A field of a JSON document that does not have the type its record declares. `Pointer()` is
+// the JSON pointer of the offending value ("/items/3/heal").
+class JsonFieldError : public std::runtime_error {
+  public:
+    JsonFieldError(std::string pointer, const std::string& what)
+        : std::runtime_error(pointer + ": " + what), pointer_(std::move(pointer)) {}
+    const std::string& Pointer() const { return pointer_; }
+
+  private:
+    std::string pointer_;
+};
+
+// Fills a plain record from a JSON object: keys match fields by exact name, unknown keys are
+// ignored, missing keys (and null values) keep the field's current value, and a value of the
+// wrong type is an error naming where it is. Records describe their fields once with a free
+// function `VisitFields(Visitor&, Record&)` that calls `visitor.Field("name", record.name)`.
+class JsonRecordReader {
+  public:
+    JsonRecordReader(const nlohmann::json& object, std::string pointer)
+        : object_(object), pointer_(std::move(pointer)) {}
+
+    void Field(std::string_view key, int32_t& out);
+    void Field(std::string_view key, int64_t& out);
+    void Field(std::string_view key, float& out);
+    void Field(std::string_view key, bool& out);
+    void Field(std::string_view key, std::string& out);
+    void Field(std::string_view key, std::vector<std::string>& out);
+
+    template <typename Record>
+    void Field(std::string_view key, std::vector<Record>& out) {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr) {
+            return;
+        }
+        const std::string path = ChildPointer(key);
+        if (!value->is_array()) {
+            throw JsonFieldError(path, "expected an array, found " + TypeName(*value));
+        }
+        out.clear();
+        out.reserve(value->size());
+        for (size_t i = 0; i < value->size(); ++i) {
+            out.push_back(ReadRecord<Record>((*value)[i], path + "/" + std::to_string(i)));
+        }
+    }
+
+    // Reads a whole record from `value`, which must be an object.
+    template <typename Record>
+    static Record ReadRecord(const nlohmann::json& value, const std::string& pointer) {
+        if (!value.is_object()) {
+            throw JsonFieldError(pointer, "expected an object, found " + TypeName(value));
+        }
+        Record record{};
+        JsonRecordReader reader(value, pointer);
+        VisitFields(reader, record);
+        return record;
+    }
+
+    static std::string TypeName(const nlohmann::json& value);
+
+  private:
+    const nlohmann::json* Find(std::string_view key) const;
+    std::string ChildPointer(std::string_view key) const;
+
+    const nlohmann::json& object_;
+    std::string pointer_;
+};
+
+// Escapes a key for use inside a JSON pointer.
+std::string EscapePointerToken(std::string_view key);
+
+}  // namespace kelpmoor::util
