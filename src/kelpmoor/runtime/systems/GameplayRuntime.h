@@ -1,0 +1,323 @@
+#pragma once
+
+#include "engine/platform/Clock.h"
+#include "engine/platform/Random.h"
+#include "kelpmoor/data/GameDefinitions.h"
+#include "kelpmoor/runtime/services/config/ConfigRepository.h"
+#include "kelpmoor/runtime/state/GameState.h"
+#include "kelpmoor/runtime/systems/Signal.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kelpmoor::runtime::systems {
+
+// Construction fails with this when the content has a duplicate or empty key; the message
+// names the list and the id.
+class RuntimeConstructionError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// One resource gain as the presentation sees it: what, how much was actually added, and the
+// on-screen point it flies from (empty for gains without a visible source).
+class ResourceGainNotice {
+  public:
+    ResourceGainNotice(std::string resourceId, int32_t amount, std::string sourceAnchorId)
+        : resourceId_(std::move(resourceId)),
+          amount_(amount),
+          sourceAnchorId_(std::move(sourceAnchorId)) {}
+
+    const std::string& ResourceId() const { return resourceId_; }
+    int32_t Amount() const { return amount_; }
+    const std::string& SourceAnchorId() const { return sourceAnchorId_; }
+
+  private:
+    std::string resourceId_;
+    int32_t amount_;
+    std::string sourceAnchorId_;
+};
+
+struct BaseLevelEntry {
+    int32_t level;
+    int32_t cumulativeExp;
+    const char* displayName;
+};
+
+// The simulation: reads the configuration and changes the game state in place. It owns nothing
+// but lookups; the presentation learns of changes only through the five events below.
+class GameplayRuntime {
+  public:
+    using GameState = state::GameState;
+    using JobRuntimeState = state::JobRuntimeState;
+    using OfflineRewardEntryState = state::OfflineRewardEntryState;
+    using ResourceAmountList = std::vector<data::ResourceAmount>;
+    using RewardEntryList = std::vector<OfflineRewardEntryState>;
+
+    static constexpr int32_t DailyMissingResourceDamage = 8;
+    static constexpr float LowResourceTipThreshold = 0.3f;
+    static constexpr float MinimumIntervalRatio = 0.5f;
+    static constexpr int32_t PirateAttackIntervalDays = 10;
+    static constexpr int32_t PirateFirstAttackDay = 20;
+    static constexpr int32_t PirateExponentialWave = 98;
+    static constexpr int32_t PirateVictoryBaseExp = 30;
+    static constexpr float PirateBaseStrength = 50.0f;
+    static constexpr float PirateLinearRate = 100.0f;
+    static constexpr float PirateExponentialScale = 5.0f;
+    static constexpr int64_t EnergyBuffSeconds = 1800;
+    static constexpr const char* WorkerResourceGainAnchorId = "workerHead";
+    static constexpr float EnergyBuffBaseMultiplier = 2.0f;
+    static constexpr float EnergyBuffMultiplierPerAd = 0.1f;
+    static constexpr int64_t UnixEpochTicks = engine::platform::kUnixEpochTicks;
+    static constexpr float PirateDefeatRatio = 1.0f;
+    static constexpr float PirateDefeatResourceLossRatio = 0.2f;
+    static constexpr int32_t LegacyFunctionExpPerCycle = 10;
+    static constexpr int32_t ConstructionFunctionExpMultiplier = 3;
+    static constexpr size_t MaxLogCount = 80;
+    static constexpr int32_t ExploreRoomsPerFloor = 3;
+    static constexpr const char* FoodResourceId = "food";
+    static constexpr const char* WaterResourceId = "water";
+    static constexpr int32_t ExploreExitMinFloor = 3;
+    static constexpr float ExploreExitChance = 0.3f;
+    static constexpr float ExploreHealingChance = 0.1f;
+    static constexpr float ExploreHazardChance = 0.45f;
+    static constexpr float ExploreEventChance = 0.2f;
+    static constexpr const char* TotalCollectedResourcesCounter = "total_resources_collected";
+    static constexpr const char* TotalPerformedActionsCounter = "total_actions_performed";
+    static constexpr int32_t RepeatableQuestTemplateCount = 6;
+    static constexpr int32_t MaxCyclesPerJobPerTick = 6;
+
+    static const std::array<BaseLevelEntry, 50> BaseLevels;
+
+    // Throws RuntimeConstructionError for duplicate ids. Repairs and migrates `state` in place.
+    GameplayRuntime(const services::ConfigRepository& config, GameState& state,
+                    engine::platform::IClock& clock, engine::platform::IRandomSource& random);
+    GameplayRuntime(const GameplayRuntime&) = delete;
+    GameplayRuntime& operator=(const GameplayRuntime&) = delete;
+
+    // ---- Events ----
+    Signal<const std::string&> FeedbackIssued;
+    Signal<const std::string&> BuildingCompleted;
+    Signal<const ResourceGainNotice&> ResourceGained;
+    Signal<const RewardEntryList&> ExplorationRewardsGranted;
+    Signal<const data::AchievementDefinition&> AchievementUnlocked;
+
+    // ---- Construction, log, counters ----
+    const services::ConfigRepository& Config() const { return config_; }
+    GameState& State() const { return state_; }
+    bool HasPendingOfflineReward() const;
+    state::OfflineRewardState& CurrentOfflineReward() const { return state_.offlineReward; }
+    int32_t TotalCollectedResources() const;
+    int32_t TotalPerformedActions() const;
+
+    void EnsureRuntimeDefaults();
+    void MigrateLegacyFunctionIds();
+    static void MigrateFunctionDictionary(state::OrderedMap<int32_t>& values);
+    static std::string NormalizeFunctionId(const std::string& functionId);
+    void NormalizeActiveJobs();
+    int32_t GetSceneOrder(const std::string& sceneId) const;
+    int32_t GetAutoWorkFunctionPriority(const std::string& functionId) const;
+
+    void AddLog(const std::string& message);
+    void RaiseFeedback(const std::string& message);
+    const std::vector<std::string>& GetLogs() const { return state_.logs; }
+
+    void EnsureCounter(const std::string& key);
+    void AdjustCounter(const std::string& counterKey, int32_t amount);
+    void IncrementCounter(const std::string& counterKey, int32_t amount);
+    int32_t GetCounter(const std::string& key) const;
+    void MarkCounterFlag(const std::string& counterKey);
+
+    void MarkIntroSeen();
+    void AdvanceGuideStep();
+
+    // ---- Resources, capacity and costs ----
+    int32_t GetResourceValue(const std::string& resourceId) const;
+    std::string GetResourceName(const std::string& resourceId) const;
+    int32_t GetResourceCapacity(const std::string& resourceId) const;
+    // Units actually added (capacity applies); raises ResourceGained for at least one unit.
+    int32_t AddResource(const std::string& resourceId, int32_t amount,
+                        const std::string& sourceAnchorId);
+    int32_t GrantResource(const std::string& resourceId, int32_t amount,
+                          const std::string& sourceAnchorId);
+    bool HasEnoughResources(const ResourceAmountList& costs) const;
+    bool CanAffordResourceCost(const ResourceAmountList& costs) const;
+    void ConsumeResources(const ResourceAmountList& costs);
+    void SpendResourceCost(const ResourceAmountList& costs);
+    std::string FormatResourceList(const ResourceAmountList& items) const;
+    std::string FormatResourceList(const RewardEntryList& items) const;
+    std::string BuildResourceCostText(const ResourceAmountList& costs) const;
+    std::string FormatResourceProgress(const ResourceAmountList& costs) const;
+    bool FillAllResourcesToCapacity();
+    bool TryFillAllResourcesForJob(const std::string& jobId, std::string& feedback);
+    bool IsResourceBelowTipThreshold(const std::string& resourceId) const;
+
+    // ---- Progression: levels, buildings, output ----
+    int32_t GetFunctionLevel(const std::string& functionId) const;
+    int32_t GetFunctionExp(const std::string& functionId) const;
+    int32_t GetExpToNextLevel(const std::string& functionId) const;
+    void AddFunctionExp(const std::string& functionId, int32_t amount);
+    int32_t GetBaseExpToNextLevel() const;
+    std::string GetBaseDisplayName() const;
+    void AddBaseExp(int32_t amount);
+    void SyncDerivedStats(bool clampHp);
+    bool IsBuildingBuilt(const std::string& buildingId) const;
+    std::string GetBuildingName(const std::string& buildingId) const;
+    int32_t GetBuiltBuildingCount() const;
+    float GetOutputMultiplier(const std::string& functionId) const;
+    int32_t GetTotalDefense() const;
+    int32_t GetTotalDefenseValue() const { return GetTotalDefense(); }
+    std::string GetStatusSummary() const;
+
+    // ---- Timed energy buffs ----
+    void ActivateAutoWorkBuffSeconds(int64_t seconds);
+    void ActivateOutputBuffSeconds(int64_t seconds);
+    void ActivateExpBuffSeconds(int64_t seconds);
+    // Older entry points: the day count is ignored and one energy period is granted.
+    void ActivateAutoWorkBuff(int32_t days);
+    void ActivateDoubleLootBuff(int32_t days);
+    void ActivateDoubleExpBuff(int32_t days);
+    bool IsAutoWorkActive() const;
+    bool IsDoubleLootActive() const;
+    bool IsDoubleExpActive() const;
+    int64_t GetAutoWorkRemainingSeconds() const;
+    int64_t GetOutputBuffRemainingSeconds() const;
+    int64_t GetExpBuffRemainingSeconds() const;
+    int32_t GetAutoWorkRemainingDays() const;
+    int32_t GetDoubleLootRemainingDays() const;
+    int32_t GetDoubleExpRemainingDays() const;
+    float GetOutputBuffMultiplier() const;
+    float GetExpBuffMultiplier() const;
+    int32_t GetSharedEnergyBuffAdCount();
+    static std::string FormatEnergyBuffDuration(int64_t seconds);
+    int64_t GetCurrentUnixSeconds() const;
+    int64_t ExtendUnixBuff(int64_t currentUntilUnixSeconds, int64_t seconds) const;
+
+    // ---- Jobs and work cycles ----
+    const std::vector<const data::JobDefinition*>& GetJobsForFunction(
+        const std::string& functionId) const;
+    const std::vector<const data::SceneDefinition*>& GetScenesForFunction(
+        const std::string& functionId) const;
+    bool IsSceneUnlocked(const data::SceneDefinition* scene) const;
+    bool TrySelectFunction(const std::string& functionId);
+    bool IsJobUnlocked(const data::JobDefinition* job) const;
+    bool IsJobOutputFull(const data::JobDefinition* job) const;
+    bool HasMissingResourcesForJob(const std::string& jobId) const;
+    bool HasFullOutputForJob(const std::string& jobId) const;
+    std::string GetBuildingNameByJob(const std::string& jobId) const;
+    bool TryStartJob(const std::string& jobId, std::string& feedback);
+    bool TryStopJob(const std::string& jobId, std::string& feedback);
+    void StopAllActiveJobsExcept(const std::string& functionId, const std::string& jobId);
+    void RemoveActiveJob(const std::string& functionId);
+    // The pointers stay valid until the next change of the running jobs.
+    bool TryGetActiveJob(const std::string& jobId, JobRuntimeState*& runtimeState) const;
+    bool TryGetCurrentActiveJob(const data::JobDefinition*& job,
+                                JobRuntimeState*& runtimeState) const;
+    void Tick(float deltaTime);
+    float GetAdjustedInterval(const data::JobDefinition& job) const;
+    // True when the same job still runs afterwards and the survivor is alive. `runtimeState`
+    // may be removed from the map by the call; it is read before anything changes.
+    bool CompleteJobCycle(const JobRuntimeState* runtimeState);
+    void AutoStartJobsIfNeeded();
+    const data::JobDefinition* GetAutoWorkCandidate() const;
+    float GetAutoWorkOutputPerSecond(const data::JobDefinition* job) const;
+    const data::JobDefinition* FindJob(const std::string& jobId) const;
+    const data::FunctionDefinition* FindFunction(const std::string& functionId) const;
+    const data::ResourceDefinition* FindResource(const std::string& resourceId) const;
+
+    // ---- Day cycle and survival ----
+    void ResolveDay();
+    void ForceAdvanceDay();
+    std::vector<std::string> ApplyDailyBuildingResources();
+    int32_t GetDailyHealAmount() const;
+    int32_t SpendDailyResource(const std::string& resourceId, int32_t requiredAmount);
+    std::string BuildDailyResourceTip(int32_t missingFood, int32_t missingWater) const;
+    void CheckNearDeathHeal(int32_t oldHp);
+    bool TryRebirthAfterFailure(std::string& feedback);
+    void ApplyDebugDamage(int32_t damageAmount, std::string& feedback);
+    float GetCurrentDayProgress() const;
+    std::string GetDayPhaseDisplayName() const;
+
+    // ---- Achievement and privilege bonuses ----
+    data::AchievementBonusSnapshot GetAchievementBonuses() const;
+    bool IsAchievementUnlocked(const std::string& achievementId) const;
+    bool IsAchievementUnlocked(const data::AchievementDefinition* achievement) const;
+    bool IsPrivilegeActive(const std::string& privilegeId) const;
+    bool IsPrivilegeActive(const data::PrivilegeDefinition* privilege) const;
+
+    // ---- Features: random events, exploration, pirates, quests, achievements, privileges ----
+    void TickRandomEvent(float deltaTime);
+    static std::optional<state::ActiveEventState> NormalizeEvent(
+        std::optional<state::ActiveEventState> eventState);
+    int32_t GetExploreDangerReduction() const;
+    void CompleteExploration(const std::string& summary, bool grantCollectedRewards);
+    void ProcessPirateAttack();
+    int32_t GetNextPirateStrength() const;
+    bool TryAutoCompleteQuest(std::string& feedback);
+    void CheckAchievements();
+    // ---- End of features section ----
+
+    // ---- Offline reward claim ----
+    bool TryClaimOfflineReward(int32_t multiplier, std::string& feedback);
+    // ---- End of offline reward claim ----
+
+  private:
+    // ---- Features: private helpers ----
+    // ---- End of features private helpers ----
+
+    // ---- Offline reward claim: private helpers ----
+    // ---- End of offline reward claim private helpers ----
+
+    // ---- Core internals ----
+    void BuildLookups();
+    void SyncLegacyBuffDays();
+    int32_t SyncLegacyBuffDay(int64_t untilUnixSeconds) const;
+    int32_t SecondsToDisplayedDays(int64_t seconds) const;
+    void IncrementSharedEnergyBuffAdCount();
+    void NormalizeSharedEnergyBuffAdCount();
+    int32_t SharedEnergyBuffAdCountValue() const;
+    float EnergyBuffMultiplier(int64_t untilUnixSeconds) const;
+    void ClearActiveJobs();
+    bool IsJobOutputFull(const data::JobDefinition& job) const;
+    bool IsRunningJob(const data::JobDefinition& job) const;
+    bool IsSceneUnlocked(const data::SceneDefinition& scene) const;
+
+    const services::ConfigRepository& config_;
+    GameState& state_;
+    engine::platform::IClock& clock_;
+    engine::platform::IRandomSource& random_;
+
+    // Lookups built at construction; they point into the configuration (or the copies below),
+    // which never change afterwards.
+    std::unordered_map<std::string, const data::ResourceDefinition*> resourcesById_;
+    std::unordered_map<std::string, const data::FunctionDefinition*> functionsById_;
+    std::unordered_map<std::string, const data::JobDefinition*> jobsById_;
+    std::unordered_map<std::string, const data::BuildingDefinition*> buildingByJobId_;
+    std::unordered_map<std::string, const data::ExplorationDungeonDefinition*> dungeonsById_;
+    state::OrderedMap<std::vector<const data::ExplorationRoomDefinition*>>
+        explorationRoomsByDungeon_;
+    state::OrderedMap<std::vector<const data::ExplorationEventDefinition*>>
+        explorationEventsByDungeon_;
+    std::vector<data::RandomEventDefinition> randomEvents_;
+    std::vector<data::QuestDefinition> quests_;
+    std::vector<data::AchievementDefinition> achievements_;
+    std::unordered_map<std::string, const data::AchievementDefinition*> achievementsById_;
+    std::vector<data::PrivilegeDefinition> privileges_;
+    std::unordered_map<std::string, const data::PrivilegeDefinition*> privilegesById_;
+    std::vector<data::ResourceAmount> pirateVictoryRewardPool_;
+
+    // Orderings that depend only on the configuration, sorted once.
+    std::unordered_map<std::string, std::vector<const data::JobDefinition*>> jobsByFunction_;
+    std::unordered_map<std::string, std::vector<const data::SceneDefinition*>> scenesByFunction_;
+    std::unordered_map<std::string, int32_t> sceneOrder_;
+    std::unordered_map<std::string, int32_t> functionPriority_;
+    // Reused by Tick so that a frame in which nothing completes allocates nothing.
+    std::vector<std::string> tickKeys_;
+};
+
+}  // namespace kelpmoor::runtime::systems
