@@ -55,6 +55,22 @@ class JsonRecordReader {
         }
     }
 
+    // A nested record (an object); a missing key or null keeps the record as it is.
+    template <typename Record>
+    requires requires(JsonRecordReader& reader, Record& record) { VisitFields(reader, record); }
+    void Field(std::string_view key, Record& out) {
+        const nlohmann::json* value = Find(key);
+        if (value == nullptr) {
+            return;
+        }
+        const std::string path = ChildPointer(key);
+        if (!value->is_object()) {
+            throw JsonFieldError(path, "expected an object, found " + TypeName(*value));
+        }
+        JsonRecordReader reader(*value, path);
+        VisitFields(reader, out);
+    }
+
     // Reads a whole record from `value`, which must be an object.
     template <typename Record>
     static Record ReadRecord(const nlohmann::json& value, const std::string& pointer) {

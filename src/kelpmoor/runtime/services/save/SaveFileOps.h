@@ -1,0 +1,49 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelpmoor::runtime::services {
+
+// The file-system calls behind the save file, one virtual each so that tests can make any of
+// them fail the way a full disk or a dying card does. The POSIX-style ones return -1 and set
+// errno on failure.
+class SaveFileOps {
+  public:
+    virtual ~SaveFileOps() = default;
+
+    virtual bool IsRegularFile(const std::string& path);
+    virtual bool Exists(const std::string& path);
+    // Throws std::system_error when the file cannot be read; refuses files over `maxBytes`.
+    virtual std::string ReadAll(const std::string& path, size_t maxBytes);
+    // Throws std::system_error.
+    virtual void CreateDirectories(const std::string& folder);
+    // Names of the entries of `folder` (no paths); empty when it cannot be listed.
+    virtual std::vector<std::string> ListFolder(const std::string& folder);
+
+    virtual int OpenForWrite(const std::string& path);
+    virtual ssize_t Write(int fd, const void* data, size_t size);
+    virtual int Fsync(int fd);
+    virtual int Close(int fd);
+    virtual int Rename(const std::string& from, const std::string& to);
+    virtual int Unlink(const std::string& path);
+    virtual int SyncFolder(const std::string& folder);
+};
+
+// Replaces `path` with `content` so that a crash at any moment leaves either the old file or
+// the new one, never a torn mix: the text goes to a temporary file in the same folder, which is
+// flushed to the device, renamed over `path`, and the folder is flushed so the rename itself
+// survives a power cut. Throws std::system_error naming the step that failed; until the rename,
+// `path` is untouched and the temporary file is removed.
+void WriteFileAtomically(SaveFileOps& ops, const std::string& path, const std::string& content);
+
+// Moves an unreadable file aside under "<path>.unreadable-<ticks>" (with "-2", "-3", … when
+// that name is taken; an existing file is never replaced), then removes all but the
+// `keep` newest such files. Returns the new path; throws std::system_error when the file could
+// neither be moved nor copied.
+std::string QuarantineFile(SaveFileOps& ops, const std::string& path, int64_t ticks, size_t keep);
+
+}  // namespace kelpmoor::runtime::services
