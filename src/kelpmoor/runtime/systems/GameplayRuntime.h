@@ -251,15 +251,95 @@ class GameplayRuntime {
     bool IsPrivilegeActive(const data::PrivilegeDefinition* privilege) const;
 
     // ---- Features: random events, exploration, pirates, quests, achievements, privileges ----
+    // Random events. The event step of Tick; an exploration run parks behind the same slot.
     void TickRandomEvent(float deltaTime);
+    bool HasPendingEvent() const;
+    // The pending event, or null when there is none.
+    const state::ActiveEventState* CurrentEvent() const;
+    // Drops a blank event (no id, title or description and no options).
     static std::optional<state::ActiveEventState> NormalizeEvent(
         std::optional<state::ActiveEventState> eventState);
+    bool TryResolveCurrentEvent(int32_t optionIndex, std::string& feedback);
+    int32_t GetBestCurrentEventOptionIndex() const;
+    static int32_t ScoreEventOption(const state::EventOptionState* option);
+    // The numbers the option view shows, computed exactly as the resolution computes them.
+    int32_t GetEventPreviewRewardAmount(int32_t amount) const;
+    int32_t GetEventPreviewPenaltyAmount(int32_t amount) const;
+    int32_t GetEventPreviewHpDelta(int32_t hpDelta) const;
+    static int32_t ScaleEventAmount(int32_t amount, float scale);
+    static int32_t ScaleEventSignedAmount(int32_t amount, float scale);
+    static RewardEntryList BuildLegacyEventEntry(const std::string& resourceId, int32_t amount);
+    static std::string ResolveEventOptionIcon(const data::EventOptionDefinition& option);
+    static RewardEntryList ToRewardEntries(const ResourceAmountList& amounts,
+                                           int32_t positiveBonus);
+    void ResetEventTimer();
+    int32_t GetDistinctEventSeenCount() const;
+    // 1 + 5 % per base level above 1.
+    float GetEventScale() const;
+
+    // Exploration runs.
+    std::vector<const data::ExplorationDungeonDefinition*> GetUnlockedDungeons() const;
+    bool IsDungeonUnlocked(const data::ExplorationDungeonDefinition* dungeon) const;
+    const data::ExplorationDungeonDefinition* FindDungeon(const std::string& dungeonId) const;
+    ResourceAmountList GetExplorationFloorCost(
+        const data::ExplorationDungeonDefinition& dungeon) const;
+    std::string GetExplorationFloorCostSummary(
+        const data::ExplorationDungeonDefinition& dungeon) const;
+    bool TryStartExploration(const std::string& dungeonId, std::string& feedback);
+    bool TryChooseExplorationRoom(int32_t roomIndex, std::string& feedback);
+    void RetreatExploration();
+    int32_t GetDistinctDungeonClearedCount() const;
     int32_t GetExploreDangerReduction() const;
+    void StageExplorationReward(const std::string& resourceId, int32_t amount);
     void CompleteExploration(const std::string& summary, bool grantCollectedRewards);
+    void AdvanceExplorationAfterEvent(std::string& feedback);
+
+    // Pirate attacks. ProcessPirateAttack is the pirate step of the day.
     void ProcessPirateAttack();
+    static int32_t GetPirateStrengthByWave(int32_t wave);
     int32_t GetNextPirateStrength() const;
+    int32_t GetDaysUntilPirateAttack() const;
+    bool HasPendingPirateResult() const;
+    state::PirateBattleResultState& CurrentPirateResult() const { return state_.pirateResult; }
+    void ResolvePirateResultAcknowledged();
+    bool TryConvertPirateDefeatToVictoryByAd(std::string& feedback);
+    RewardEntryList GrantRandomPirateVictoryRewards(int32_t wave);
+    int32_t GetPirateVictoryExpGain(int32_t wave) const;
+    std::string BuildPirateRewardSummary(const RewardEntryList& rewards, int32_t expGain) const;
+    std::string BuildPirateLossSummary(const RewardEntryList& losses, int32_t hpLoss) const;
+
+    // Quests. The queries repair a quest index of 0 or less to 1 in the state.
+    bool TryGetCurrentQuest(data::QuestDefinition& quest) const;
+    bool HasCurrentQuest() const;
+    bool IsRepeatableQuestIndex(int32_t questIndex) const;
+    static std::optional<data::QuestDefinition> BuildRepeatableQuest(int32_t repeatIndex);
+    bool CanClaimCurrentQuest() const;
+    bool TryClaimCurrentQuest(std::string& feedback);
+    bool TryCompleteCurrentQuestOnce(std::string& feedback);
     bool TryAutoCompleteQuest(std::string& feedback);
+    int32_t GetMetricValue(const std::string& metric, const std::string& metricId) const;
+    int32_t GetQuestBaseExpReward(const data::QuestDefinition* quest) const;
+    std::string GetCurrentQuestSummary() const;
+    std::string GetQuestProgressText(const data::QuestDefinition* quest) const;
+    std::string GetCurrentQuestPanelBody() const;
+    std::string GetCurrentQuestRequirementText() const;
+    std::string GetCurrentQuestRewardText() const;
+    std::string GetQuestPanelRewardText(const data::QuestDefinition* quest) const;
+    std::string GetCurrentQuestButtonText() const;
+
+    // Achievements and privileges.
     void CheckAchievements();
+    void TryUnlockAchievement(const data::AchievementDefinition& achievement, bool condition);
+    int32_t GetAchievementCurrentValue(const data::AchievementDefinition* achievement) const;
+    std::string GetPrivilegeSummary() const;
+    bool IsPrivilegeUnlocked(const data::PrivilegeDefinition* privilege) const;
+    bool TryActivatePrivilege(const std::string& privilegeId, std::string& feedback);
+    const std::vector<data::AchievementDefinition>& AchievementDefinitions() const {
+        return achievements_;
+    }
+    const std::vector<data::PrivilegeDefinition>& PrivilegeDefinitions() const {
+        return privileges_;
+    }
     // ---- End of features section ----
 
     // ---- Offline reward claim ----
@@ -268,6 +348,28 @@ class GameplayRuntime {
 
   private:
     // ---- Features: private helpers ----
+    using DungeonDefinition = data::ExplorationDungeonDefinition;
+    state::ActiveEventState BuildGlobalEventState(const data::RandomEventDefinition& definition);
+    void GenerateExplorationRooms(const DungeonDefinition& dungeon, int32_t floor);
+    const data::ExplorationRoomDefinition* PickExplorationRoomTemplate(
+        const std::string& dungeonId, const std::string& roomType);
+    state::ExplorationRoomState BuildExplorationRoomState(
+        const data::ExplorationRoomDefinition* roomTemplate, const DungeonDefinition& dungeon,
+        int32_t floor, const std::string& fallbackRoomType);
+    state::ExplorationRoomState BuildRandomExplorationRoom(const DungeonDefinition& dungeon,
+                                                           int32_t floor, bool allowEvent);
+    static state::ExplorationRoomState BuildExitRoomState();
+    static state::ExplorationRoomState BuildFallbackExplorationRoom(
+        const DungeonDefinition& dungeon, int32_t floor, const std::string& roomType);
+    void ApplyExplorationRoom(const state::ExplorationRoomState& room,
+                              const DungeonDefinition& dungeon);
+    void TriggerExplorationEvent(const state::ExplorationRoomState& room,
+                                 const DungeonDefinition& dungeon);
+    const data::ExplorationEventDefinition* PickExplorationEvent(const std::string& dungeonId);
+    bool TrySpendExplorationFloorCost(const DungeonDefinition& dungeon, int32_t floor,
+                                      std::string& costText, std::string& feedback);
+    void StageExplorationRewards(const RewardEntryList& rewards);
+    RewardEntryList GrantCollectedExplorationRewards();
     // ---- End of features private helpers ----
 
     // ---- Offline reward claim: private helpers ----
