@@ -1,0 +1,48 @@
+#pragma once
+
+#include "kelpmoor/util/Numbers.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Small helpers shared by the runtime's source files.
+namespace kelpmoor::runtime::systems::detail {
+
+// Clamp that tolerates lo > hi (lo wins), as the game's rules were always evaluated; std::clamp
+// would be undefined there.
+inline int32_t ClampInt(int32_t value, int32_t lo, int32_t hi) {
+    if (value < lo) {
+        return lo;
+    }
+    if (value > hi) {
+        return hi;
+    }
+    return value;
+}
+
+inline float ClampFloat(float value, float lo, float hi) {
+    if (value < lo) {
+        return lo;
+    }
+    if (value > hi) {
+        return hi;
+    }
+    return value;
+}
+
+inline int32_t Add(int32_t a, int32_t b) {
+    return util::AddSaturating(a, b);
+}
+
+inline int32_t Sub(int32_t a, int32_t b) {
+    return util::SaturateToInt(static_cast<int64_t>(a) - static_cast<int64_t>(b));
+}
+
+// True for an empty text or one made only of Unicode white space.
+bool IsBlank(std::string_view text);
+
+// Joins the parts with the separator.
+std::string Join(const std::string* begin, const std::string* end, std::string_view separator);
+
+}  // namespace kelpmoor::runtime::systems::detail
