@@ -99,8 +99,10 @@ void JsonRecordReader::Field(std::string_view key, float& out) {
         throw JsonFieldError(ChildPointer(key), "expected a number, found " + TypeName(*value));
     }
     const double d = value->get<double>();
-    if (!std::isfinite(d) ||
-        std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    // The largest float is written as "3.4028235e+38", a little above its exact value; only
+    // numbers that would round to infinity are out of range.
+    constexpr double kFloatOverflow = 0x1.ffffffp+127;
+    if (!std::isfinite(d) || std::fabs(d) >= kFloatOverflow) {
         throw JsonFieldError(ChildPointer(key), "number out of range");
     }
     out = static_cast<float>(d);
