@@ -1,0 +1,422 @@
+#include "tools/cli/BalancePolicy.h"
+
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace kelpmoor::tools {
+
+namespace {
+
+using runtime::systems::GameplayRuntime;
+using JobDefinition = data::JobDefinition;
+
+// Decisions about work are made once per second of game time: often enough to react within a
+// work cycle (2 to 6 s), rarely enough that a choice is not reconsidered every frame.
+constexpr int kFramesPerDecision = 60;
+
+class IdlePolicy final : public BalancePolicy {
+  public:
+    void Act(GameplayRuntime& runtime) override {
+        if (!started_) {
+            started_ = true;
+            StartFirstJob(runtime);
+        }
+        if (runtime.HasPendingPirateResult()) {
+            runtime.ResolvePirateResultAcknowledged();
+        }
+    }
+    bool RebirthsAfterFalls() const override { return false; }
+
+  private:
+    static void StartFirstJob(GameplayRuntime& runtime) {
+        for (const auto& function : runtime.Config().Functions()) {
+            for (const auto* job : runtime.GetJobsForFunction(function.id)) {
+                std::string feedback;
+                if (runtime.TryStartJob(job->id, feedback)) {
+                    return;
+                }
+            }
+        }
+    }
+
+    bool started_ = false;
+};
+
+class AttentivePolicy final : public BalancePolicy {
+  public:
+    explicit AttentivePolicy(const runtime::services::ConfigRepository& config) {
+        for (const auto& building : config.Buildings()) {
+            if (!building.jobId.empty()) {
+                buildingIdByJob_[building.jobId] = building.id;
+            }
+        }
+    }
+
+    bool RebirthsAfterFalls() const override { return true; }
+
+    void Act(GameplayRuntime& rt) override {
+        auto& state = rt.State();
+        std::string feedback;
+        if (state.dead) {
+            rt.TryRebirthAfterFailure(feedback);
+            return;
+        }
+        if (rt.HasPendingPirateResult()) {
+            rt.ResolvePirateResultAcknowledged();
+        }
+        if (rt.HasPendingEvent()) {
+            rt.TryResolveCurrentEvent(std::max(0, rt.GetBestCurrentEventOptionIndex()), feedback);
+        }
+        if (rt.HasPendingOfflineReward()) {
+            rt.TryClaimOfflineReward(1, feedback);
+        }
+        if (++frame_ % kFramesPerDecision != 0) {
+            return;
+        }
+        if (state.exploration.active) {
+            ChooseRoom(rt);
+            return;
+        }
+        ClaimQuest(rt);
+        if (MaybeExplore(rt)) {
+            return;
+        }
+        ChooseJob(rt);
+    }
+
+  private:
+    int32_t DailyNeed(const GameplayRuntime& rt) const {
+        const auto bonuses = rt.GetAchievementBonuses();
+        const float save =
+            bonuses.foodSaveBonus >= 0 ? 1.0f - std::min(bonuses.foodSaveBonus, 1.0f) : 1.0f;
+        return std::max(1, static_cast<int32_t>(
+                               std::ceil(save * static_cast<float>(rt.State().population) * 10)));
+    }
+
+    // Food and water that must stay in store: what the next days will eat.
+    int32_t Reserve(const GameplayRuntime& rt) const { return DailyNeed(rt) * 2; }
+
+    bool LeavesReserve(const GameplayRuntime& rt,
+                       const std::vector<data::ResourceAmount>& cost) const {
+        for (const auto& c : cost) {
+            if ((c.resourceId == GameplayRuntime::FoodResourceId ||
+                 c.resourceId == GameplayRuntime::WaterResourceId) &&
+                rt.GetResourceValue(c.resourceId) - c.amount < Reserve(rt)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void ClaimQuest(GameplayRuntime& rt) {
+        if (!rt.CanClaimCurrentQuest()) {
+            return;
+        }
+        data::QuestDefinition quest;
+        if (rt.TryGetCurrentQuest(quest) && !LeavesReserve(rt, quest.cost)) {
+            return;
+        }
+        std::string feedback;
+        rt.TryClaimCurrentQuest(feedback);
+    }
+
+    bool IsWorkable(const GameplayRuntime& rt, const JobDefinition& job) const {
+        if (job.isConstruction || !rt.IsJobUnlocked(&job) || !rt.HasEnoughResources(job.input) ||
+            rt.IsJobOutputFull(&job)) {
+            return false;
+        }
+        const auto& s = rt.State();
+        // Dangerous work only with HP to spare.
+        return job.danger <= 0 || s.hp * 2 > s.maxHp;
+    }
+
+    // Units of `resourceId` per second that `job` would add now (0 when the store is full).
+    float RateFor(const GameplayRuntime& rt, const JobDefinition& job,
+                  const std::string& resourceId) const {
+        if (rt.GetResourceValue(resourceId) >= rt.GetResourceCapacity(resourceId)) {
+            return 0;
+        }
+        float units = 0;
+        for (const auto& o : job.output) {
+            if (o.resourceId == resourceId) {
+                units += static_cast<float>(o.amount);
+            }
+        }
+        for (const auto& i : job.input) {
+            if (i.resourceId == resourceId) {
+                units -= static_cast<float>(i.amount);
+            }
+        }
+        if (units <= 0) {
+            return 0;
+        }
+        return units * rt.GetOutputMultiplier(job.functionId) / rt.GetAdjustedInterval(job);
+    }
+
+    template <typename Score>
+    const JobDefinition* BestJob(const GameplayRuntime& rt, Score score) const {
+        const JobDefinition* best = nullptr;
+        float bestScore = 0;
+        for (const auto& job : rt.Config().Jobs()) {
+            if (!IsWorkable(rt, job)) {
+                continue;
+            }
+            const float s = score(job);
+            if (s > bestScore) {
+                bestScore = s;
+                best = &job;
+            }
+        }
+        return best;
+    }
+
+    const JobDefinition* BestProducer(const GameplayRuntime& rt,
+                                      const std::string& resourceId) const {
+        return BestJob(rt, [&](const JobDefinition& job) { return RateFor(rt, job, resourceId); });
+    }
+
+    bool IsBuilt(const GameplayRuntime& rt, const JobDefinition& job) const {
+        const auto it = buildingIdByJob_.find(job.id);
+        return it == buildingIdByJob_.end() || rt.IsBuildingBuilt(it->second);
+    }
+
+    const JobDefinition* AffordableConstruction(const GameplayRuntime& rt) const {
+        for (const auto& job : rt.Config().Jobs()) {
+            if (job.isConstruction && !IsBuilt(rt, job) && rt.IsJobUnlocked(&job) &&
+                rt.HasEnoughResources(job.input) && LeavesReserve(rt, job.input)) {
+                return &job;
+            }
+        }
+        return nullptr;
+    }
+
+    // What to gather next for growth: the missing material of the unbuilt building that lacks
+    // the fewest units; an empty id when every building is built. A building whose job is still
+    // locked asks for work in its function instead (`functionId`).
+    void NextGrowthNeed(const GameplayRuntime& rt, std::string& resourceId,
+                        std::string& functionId) const {
+        resourceId.clear();
+        functionId.clear();
+        int32_t fewest = std::numeric_limits<int32_t>::max();
+        for (const auto& job : rt.Config().Jobs()) {
+            if (!job.isConstruction || IsBuilt(rt, job)) {
+                continue;
+            }
+            if (!rt.IsJobUnlocked(&job)) {
+                if (functionId.empty() &&
+                    rt.GetFunctionLevel(job.functionId) < std::max(1, job.unlockLevel)) {
+                    functionId = job.functionId;
+                }
+                continue;
+            }
+            int32_t missing = 0;
+            std::string worst;
+            int32_t worstMissing = 0;
+            for (const auto& in : job.input) {
+                const int32_t lack = std::max(0, in.amount - rt.GetResourceValue(in.resourceId));
+                missing += lack;
+                if (lack > worstMissing) {
+                    worstMissing = lack;
+                    worst = in.resourceId;
+                }
+            }
+            if (missing > 0 && missing < fewest) {
+                fewest = missing;
+                resourceId = worst;
+            }
+        }
+    }
+
+    const JobDefinition* ChooseTarget(GameplayRuntime& rt) {
+        const auto& s = rt.State();
+        // Heal when hurt.
+        if (s.hp * 2 < s.maxHp) {
+            if (const auto* heal = BestJob(rt, [&](const JobDefinition& job) {
+                    return static_cast<float>(job.heal) / rt.GetAdjustedInterval(job);
+                })) {
+                return heal;
+            }
+        }
+        // Food and water, with a band so that the choice does not flip every second.
+        const int32_t need = DailyNeed(rt);
+        for (const char* id : {GameplayRuntime::FoodResourceId, GameplayRuntime::WaterResourceId}) {
+            const int32_t held = rt.GetResourceValue(id);
+            const int32_t cap = rt.GetResourceCapacity(id);
+            const int32_t low = std::min(need * 3, cap / 2);
+            const int32_t high = std::min(need * 6, cap * 9 / 10);
+            bool& seeking = seekingSupply_[id];
+            if (held < low) {
+                seeking = true;
+            } else if (held >= high) {
+                seeking = false;
+            }
+        }
+        const bool seekFood = seekingSupply_[GameplayRuntime::FoodResourceId];
+        const bool seekWater = seekingSupply_[GameplayRuntime::WaterResourceId];
+        if (seekFood || seekWater) {
+            const char* first = GameplayRuntime::FoodResourceId;
+            if (!seekFood ||
+                (seekWater && rt.GetResourceValue(GameplayRuntime::WaterResourceId) <
+                                  rt.GetResourceValue(GameplayRuntime::FoodResourceId))) {
+                first = GameplayRuntime::WaterResourceId;
+            }
+            if (const auto* job = BestProducer(rt, first)) {
+                return job;
+            }
+        }
+        // Defence before a wave that would break through.
+        if (rt.GetDaysUntilPirateAttack() <= 4 &&
+            rt.GetTotalDefense() < rt.GetNextPirateStrength()) {
+            if (const auto* job = BestJob(rt, [&](const JobDefinition& job) {
+                    return static_cast<float>(job.defenseOutput) *
+                           rt.GetOutputMultiplier(job.functionId) / rt.GetAdjustedInterval(job);
+                })) {
+                return job;
+            }
+        }
+        // Growth: materials for the next building, or levels for the function that builds it.
+        std::string resourceId;
+        std::string functionId;
+        NextGrowthNeed(rt, resourceId, functionId);
+        if (!resourceId.empty()) {
+            if (const auto* job = BestProducer(rt, resourceId)) {
+                return job;
+            }
+        }
+        if (!functionId.empty()) {
+            if (const auto* job = BestJob(rt, [&](const JobDefinition& job) {
+                    return job.functionId == functionId ? 1.0f / rt.GetAdjustedInterval(job) : 0.0f;
+                })) {
+                return job;
+            }
+        }
+        // Otherwise whatever grows the base fastest.
+        return BestJob(rt, [&](const JobDefinition& job) {
+            return static_cast<float>(std::max(1, job.baseExpReward)) / rt.GetAdjustedInterval(job);
+        });
+    }
+
+    void ChooseJob(GameplayRuntime& rt) {
+        const JobDefinition* current = nullptr;
+        runtime::state::JobRuntimeState* running = nullptr;
+        rt.TryGetCurrentActiveJob(current, running);
+        if (current != nullptr && current->isConstruction) {
+            return;
+        }
+        const JobDefinition* target = AffordableConstruction(rt);
+        if (target == nullptr) {
+            target = ChooseTarget(rt);
+        }
+        if (target == nullptr || target == current) {
+            return;
+        }
+        std::string feedback;
+        rt.TryStartJob(target->id, feedback);
+    }
+
+    bool MaybeExplore(GameplayRuntime& rt) {
+        const auto& s = rt.State();
+        // Now and then: at most one run every other day, and only in good health.
+        if (s.survivalDays - lastExploreDay_ < 2 || s.hp * 10 < s.maxHp * 8 ||
+            rt.HasPendingEvent()) {
+            return false;
+        }
+        const data::ExplorationDungeonDefinition* best = nullptr;
+        for (const auto* dungeon : rt.GetUnlockedDungeons()) {
+            auto cost = rt.GetExplorationFloorCost(*dungeon);
+            // Enough for every floor, with the daily reserve left over.
+            const int32_t floors = std::max(3, dungeon->maxFloors);
+            for (auto& c : cost) {
+                c.amount *= floors;
+            }
+            if (!rt.CanAffordResourceCost(cost) || !LeavesReserve(rt, cost)) {
+                continue;
+            }
+            if (best == nullptr || dungeon->rewardTier > best->rewardTier) {
+                best = dungeon;
+            }
+        }
+        if (best == nullptr) {
+            return false;
+        }
+        lastExploreDay_ = s.survivalDays;
+        std::string feedback;
+        return rt.TryStartExploration(best->id, feedback);
+    }
+
+    void ChooseRoom(GameplayRuntime& rt) {
+        const auto& s = rt.State();
+        const auto& run = s.exploration;
+        const auto* dungeon = rt.FindDungeon(run.dungeonId);
+        if (dungeon == nullptr || run.rooms.empty()) {
+            rt.RetreatExploration();
+            return;
+        }
+        const float threshold =
+            std::clamp(rt.Config().GlobalBalance().lowHpRetreatThreshold, 0.0f, 1.0f);
+        const int32_t limit =
+            static_cast<int32_t>(std::ceil(threshold * static_cast<float>(s.maxHp)));
+        const bool lastFloor = run.currentFloor >= run.maxFloors;
+        const bool canGoOn =
+            lastFloor || rt.CanAffordResourceCost(rt.GetExplorationFloorCost(*dungeon));
+        int32_t best = -1;
+        float bestScore = -std::numeric_limits<float>::infinity();
+        for (size_t i = 0; i < run.rooms.size(); ++i) {
+            const auto& room = run.rooms[i];
+            if (room.roomType == "exit" || room.roomType == "final") {
+                best = static_cast<int32_t>(i);
+                break;
+            }
+            int32_t change = room.hpDelta;
+            if (change < 0) {
+                change = std::min(0, change + rt.GetExploreDangerReduction());
+            }
+            if (s.hp + change <= limit) {
+                continue;
+            }
+            float score = room.roomType == "event" ? 4.0f : 0.0f;
+            for (const auto& r : room.rewards) {
+                score += static_cast<float>(r.amount);
+            }
+            if (room.rewards.empty() && room.resourceAmount > 0) {
+                score += static_cast<float>(room.resourceAmount);
+            }
+            score += 0.5f * static_cast<float>(change);
+            if (score > bestScore) {
+                bestScore = score;
+                best = static_cast<int32_t>(i);
+            }
+        }
+        const bool exitChosen = best >= 0 && (run.rooms[best].roomType == "exit" ||
+                                              run.rooms[best].roomType == "final");
+        // Going on when the next floor cannot be paid loses everything anyway; so does a room
+        // that would leave too little HP.
+        if (best < 0 || (!canGoOn && !exitChosen)) {
+            rt.RetreatExploration();
+            return;
+        }
+        std::string feedback;
+        rt.TryChooseExplorationRoom(best, feedback);
+    }
+
+    std::unordered_map<std::string, std::string> buildingIdByJob_;
+    std::unordered_map<std::string, bool> seekingSupply_;
+    int64_t frame_ = 0;
+    int32_t lastExploreDay_ = -100;
+};
+
+}  // namespace
+
+std::unique_ptr<BalancePolicy> MakeBalancePolicy(
+    const std::string& name, const runtime::services::ConfigRepository& config) {
+    if (name == "attentive") {
+        return std::make_unique<AttentivePolicy>(config);
+    }
+    if (name == "idle") {
+        return std::make_unique<IdlePolicy>();
+    }
+    return nullptr;
+}
+
+}  // namespace kelpmoor::tools
