@@ -5,8 +5,17 @@
 #include "kelpmoor/runtime/services/save/SaveRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace kelpmoor::runtime::state {
+
+inline void PrintTo(const OfflineRewardEntryState& entry, std::ostream* os) {
+    *os << entry.resourceId << "x" << entry.amount;
+}
+
+}  // namespace kelpmoor::runtime::state
 
 namespace kelpmoor::testing {
 

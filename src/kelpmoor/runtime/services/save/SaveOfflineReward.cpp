@@ -99,11 +99,11 @@ int32_t SaveRepository::GetResourceCapacity(const ConfigRepository& config,
             }
         }
     }
-    // 64-bit so that a huge level read from a damaged file cannot overflow; the float product
-    // saturates in the rounding.
-    const int64_t base = static_cast<int64_t>(baseCapacity) +
-                         std::max<int64_t>(0, static_cast<int64_t>(gameState.baseLevel) - 1) *
-                             static_cast<int64_t>(capacityPerLevel);
+    // Saturating, as the runtime computes it, so that a huge level read from a damaged file
+    // gives the same capacity here as in play.
+    const int32_t levels = gameState.baseLevel > 1 ? gameState.baseLevel - 1 : 0;
+    const int32_t base =
+        util::AddSaturating(baseCapacity, util::MulSaturating(levels, capacityPerLevel));
     return std::max(1, util::RoundToInt(factor * static_cast<float>(base)));
 }
 
