@@ -109,9 +109,8 @@ TEST(FeaturesEvents, ScalingHelpers) {
         int32_t signedScaled;
     };
     const Case cases[] = {
-        {7, 1.0f, 7, 7},   {7, 1.1f, 8, 8},   {0, 1.5f, 0, 0},
-        {-3, 1.1f, 0, -4}, {3, 1.1f, 4, 4},   {1, 0.1f, 1, 1},
-        {10, 1.5f, 15, 15}, {-10, 1.5f, 0, -15},
+        {7, 1.0f, 7, 7}, {7, 1.1f, 8, 8}, {0, 1.5f, 0, 0},    {-3, 1.1f, 0, -4},
+        {3, 1.1f, 4, 4}, {1, 0.1f, 1, 1}, {10, 1.5f, 15, 15}, {-10, 1.5f, 0, -15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.amount << " x " << c.scale);
@@ -358,9 +357,8 @@ TEST(FeaturesEvents, BlankSavedEventsAreDroppedAtConstruction) {
     titled.title = "残留";
     ActiveEventState optionsOnly;
     optionsOnly.options.push_back({});
-    const Case cases[] = {{"blank", blank, false},
-                          {"a title", titled, true},
-                          {"options only", optionsOnly, true}};
+    const Case cases[] = {
+        {"blank", blank, false}, {"a title", titled, true}, {"options only", optionsOnly, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FeatureShelter s;

@@ -115,9 +115,9 @@ inline AchievementDefinition Achievement(std::string id, std::string name, std::
     return a;
 }
 
-inline QuestDefinition Quest(std::string id, std::string name, std::string type,
-                             std::string metric, std::string metricId, int32_t target,
-                             int32_t exp, std::vector<ResourceAmount> cost = {}) {
+inline QuestDefinition Quest(std::string id, std::string name, std::string type, std::string metric,
+                             std::string metricId, int32_t target, int32_t exp,
+                             std::vector<ResourceAmount> cost = {}) {
     QuestDefinition q;
     q.id = std::move(id);
     q.name = std::move(name);
@@ -133,9 +133,9 @@ inline QuestDefinition Quest(std::string id, std::string name, std::string type,
 
 inline ConfigData FeatureContent() {
     ConfigData d;
-    d.resources = {Res("wood", "木材", 50),    Res("plastic", "塑料", 50), Res("metal", "金属", 50),
-                   Res("food", "食物", 50),    Res("water", "淡水", 50),   Res("rope", "绳索"),
-                   Res("cloth", "布料"),       Res("parts", "零件"),       Res("medicine", "药品"),
+    d.resources = {Res("wood", "木材", 50), Res("plastic", "塑料", 50), Res("metal", "金属", 50),
+                   Res("food", "食物", 50), Res("water", "淡水", 50),   Res("rope", "绳索"),
+                   Res("cloth", "布料"),    Res("parts", "零件"),       Res("medicine", "药品"),
                    Res("tools", "工具")};
     d.functions = {Fn("salvage", "打捞"), Fn("expand", "扩建"), Fn("explore", "探索")};
     d.globalBalance.defaultHp = 100;
