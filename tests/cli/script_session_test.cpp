@@ -1,0 +1,247 @@
+#include "CliFixture.h"
+#include "tools/cli/OutputText.h"
+#include "tools/cli/ScriptSession.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using kelpmoor::testing::TempDir;
+using kelpmoor::tools::RunOptions;
+using kelpmoor::tools::RunScript;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+struct ScriptOutput {
+    std::vector<std::string> lines;
+    int exitStatus = 0;
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class ScriptSessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override { kelpmoor::testing::WriteFixtureContent(content_); }
+
+    ScriptOutput Run(const std::string& script, RunOptions options = {}) {
+        if (options.contentFolder.empty()) {
+            options.contentFolder = content_.Str();
+        }
+        std::istringstream in(script);
+        std::ostringstream out;
+        ScriptOutput result;
+        result.exitStatus = RunScript(options, in, out);
+        result.lines = SplitLines(out.str());
+        return result;
+    }
+
+    TempDir content_;
+};
+
+struct Case {
+    const char* name;
+    int64_t clock;
+    const char* script;
+    std::vector<std::string> expected;
+    int exitStatus;
+};
+
+TEST_F(ScriptSessionTest, ScriptsPrintWhatHappensInOrder) {
+    const Case cases[] = {
+        {"comments and blank lines do nothing",
+         1767225600,
+         "# a comment\n\n   \n\t# indented\nnew\n",
+         {"ok"},
+         0},
+        {"every bad line is an error naming its line, and the run goes on",
+         1767225600,
+         "bogus\nnew\nstart\n\n# note\ntick x\nrng 1\nquery NoSuch\nquery GetResourceValue\n"
+         "query IsJobUnlocked nope\nbuff big\nclock 5\nevent x\nrun 1 0\n",
+         {"error 1: unknown command \"bogus\"", "ok", "error 3: usage: start JOB",
+          "error 6: the frame length must be a number of seconds, 0 or more: \"x\"",
+          "error 7: random values must lie in [0, 1): \"1\"", "error 8: unknown query \"NoSuch\"",
+          "error 9: usage: query GetResourceValue TEXT", "error 10: no job with id \"nope\"",
+          "error 11: usage: buff auto|output|exp", "error 12: usage: clock +SECONDS | clock =UNIX",
+          "error 13: the option index must be an integer: \"x\"",
+          "error 14: the frame length must be greater than 0"},
+         2},
+        {"commands on the game refuse before there is one; static queries answer",
+         1767225600,
+         "tick 1\nstate\nquery GetResourceValue food\nquery FormatEnergyBuffDuration 3600\n"
+         "query GetPirateStrengthByWave 2\nsave\n",
+         {"error 1: no game: start one with \"new\" or \"load\"",
+          "error 2: no game: start one with \"new\" or \"load\"",
+          "error 3: no game: start one with \"new\" or \"load\"", "value 1h 0min", "value 250",
+          "error 6: no game: start one with \"new\" or \"load\""},
+         2},
+        {"a try operation prints its feedback, then its result",
+         1767225600,
+         "new\nstart collect_wood\nstart collect_wood\nstart nope\nselect nope\nselect expand\n",
+         {"ok", "feedback 开始工作 打捞木头", "result true 开始工作 打捞木头",
+          "feedback 该工作正在进行中", "result false 该工作正在进行中", "feedback 工作不存在。",
+          "result false 工作不存在。", "result false ", "result true "},
+         0},
+        {"work cycles gain resources from the worker and complete the quest",
+         1767225600,
+         "new\nstart collect_wood\ntick 2\ntick 2\nquery GetCurrentQuestSummary\n",
+         {"ok", "feedback 开始工作 打捞木头", "result true 开始工作 打捞木头",
+          "gained wood 2 workerHead", "feedback 打捞木头 完成: 木材+2", "gained wood 2 workerHead",
+          "feedback 打捞木头 完成: 木材+2", "feedback 任务完成: 第一次，基地经验 +10",
+          "value 循环任务 1\\n循环任务：持续打捞\\n2/30  完成 30 次打捞工作"},
+         0},
+        {"a construction reports the building and the achievement it unlocks",
+         1767225600,
+         "new\nstart collect_wood\nrun 4 0.5\nstart build_hut\ntick 2\nquery IsBuildingBuilt hut\n"
+         "query GetResourceValue wood\nquery GetAchievementBonuses\n",
+         {"ok", "feedback 开始工作 打捞木头", "result true 开始工作 打捞木头",
+          "gained wood 2 workerHead", "feedback 打捞木头 完成: 木材+2", "gained wood 2 workerHead",
+          "feedback 打捞木头 完成: 木材+2", "feedback 任务完成: 第一次，基地经验 +10",
+          "feedback 开始建造 小屋", "result true 开始建造 小屋", "built hut",
+          "feedback 小屋 已建成", "achievement a1", "feedback 成就解锁: 建成 - HP+10", "value true",
+          "value 0",
+          "value hpBonus=10 buildSpeedBonus=0 salvageBonus=0 exploreBonus=0 foodSaveBonus=0 "
+          "outputBonus=0 defenseBonus=0 expBonus=0"},
+         0},
+        {"queued values decide integer and float draws, then the seed takes over",
+         1767225600,
+         "new\nrng 0.5 0.5\ntick 60\nevent 0\ntick 67\nrng 0\ntick 0.5\nevent 0\n",
+         {"ok", "feedback 遭遇事件: 礼物", "gained wood 5 workerHead", "feedback 礼物: 收下 木材+5",
+          "result true 礼物: 收下 木材+5", "feedback 第 2 天总结: 安全期免消耗 1 天",
+          "feedback 遭遇事件: 风暴", "feedback 风暴: 躲避 HP-3", "result true 风暴: 躲避 HP-3"},
+         0},
+        {"backslashes and line breaks stay on one line",
+         1767225600,
+         "new\nstart odd_job\nquery GetLogs\n",
+         {"ok", "feedback 开始工作 a\\\\b", "result true 开始工作 a\\\\b", "value 开始工作 a\\\\b"},
+         0},
+        {"the wall clock moves buffs without ticking",
+         1000,
+         "new\nbuff output\nquery GetOutputBuffRemainingSeconds\nclock +600\n"
+         "query GetOutputBuffRemainingSeconds\nquery GetOutputBuffMultiplier\nclock =2800\n"
+         "query IsDoubleLootActive\nquery GetOutputBuffMultiplier\n",
+         {"ok", "feedback 产出增益已激活，倍率 x2.1", "value 1800", "value 1200", "value 2.1",
+          "value false", "value 1"},
+         0},
+        {"frames move the clock with the game, without drift",
+         1000,
+         "new\nrun 12 0.5\nquery GetCurrentDayProgress\nquery GetCurrentUnixSeconds\nrun 1\n"
+         "query GetCurrentUnixSeconds\nrun 0.5 0.2\nquery GetCurrentUnixSeconds\ntick 0.5\n"
+         "query GetCurrentUnixSeconds\n",
+         {"ok", "value 0.12", "value 1012", "value 1013", "value 1013", "value 1014"},
+         0},
+        {"queries print numbers, texts, ids and lists",
+         1767225600,
+         "new\nquery GetScenesForFunction salvage\nquery GetResourceName wood\n"
+         "query GetResourceName nope\nquery IsJobUnlocked collect_wood\n"
+         "query GetMetricValue base_level \"\"\nquery GetAdjustedInterval collect_wood\n"
+         "query ScaleEventAmount 7 1.1\nquery GetAutoWorkCandidate\n"
+         "query GetExplorationFloorCost cave\nquery GetUnlockedDungeons\n"
+         "query GetQuestBaseExpReward q1\nquery GetQuestPanelRewardText rq_salvage_6\n"
+         "query GetQuestProgressText rq_nope_1\n",
+         {"ok", "value shore", "value 木材", "value nope", "value true", "value 1", "value 2",
+          "value 8", "value collect_wood", "value food:1", "value cave", "value 10",
+          "value 基地经验 +14", "error 14: no quest with id \"rq_nope_1\""},
+         2},
+        {"an exploration run pays out what it staged",
+         1767225600,
+         "new\nrng 0.6 0.7 0.9\nexplore cave\nrng 0.9 0.9 0.9\nroom 1\nrng 0.9 0.9\nroom 0\n"
+         "room 0\nquery GetResourceValue food\nquery GetDistinctDungeonClearedCount\n",
+         {"ok", "feedback 开始探索 洞穴，第1层消耗 食物x1",
+          "result true 开始探索 洞穴，第1层消耗 食物x1", "feedback 进入第 2 层，消耗 食物x1。",
+          "result true 进入第 2 层，消耗 食物x1。", "feedback 进入第 3 层，消耗 食物x1。",
+          "result true 进入第 3 层，消耗 食物x1。", "gained wood 3 workerHead",
+          "gained metal 3 workerHead", "gained parts 3 workerHead",
+          "feedback 探索收获入库: 木材+3 metal+3 parts+3", "granted wood:3,metal:3,parts:3",
+          "feedback 探索结束", "result true 探索结束", "value 7", "value 1"},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.clockUnixSeconds = c.clock;
+        const auto out = Run(c.script, options);
+        EXPECT_THAT(out.lines, ElementsAreArray(c.expected));
+        EXPECT_EQ(out.exitStatus, c.exitStatus);
+    }
+}
+
+TEST_F(ScriptSessionTest, SaveLoadAndDeleteUseTheDataFolder) {
+    TempDir data;
+    RunOptions options;
+    options.dataFolder = data.Str();
+    const auto out = Run(
+        "load\nnew\nstart collect_wood\ntick 3\nstate\nsave\nload\nstate\ndelete\nload\n", options);
+    ASSERT_EQ(out.lines.size(), 12u);
+    EXPECT_EQ(out.lines[0], "result false");
+    EXPECT_EQ(out.lines[1], "ok");
+    EXPECT_EQ(out.lines[7], "ok");  // save
+    EXPECT_EQ(out.lines[8], "ok");  // load
+    // Saving and loading at the same moment gives back the same state.
+    EXPECT_EQ(out.lines[6].rfind("state {", 0), 0u);
+    EXPECT_EQ(out.lines[9], out.lines[6]);
+    EXPECT_EQ(out.lines[10], "ok");  // delete
+    EXPECT_EQ(out.lines[11], "result false");
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "save.json"));
+    EXPECT_EQ(out.exitStatus, 0);
+}
+
+TEST_F(ScriptSessionTest, ContentThatDoesNotLoadIsAnErrorOfEveryLineThatNeedsIt) {
+    TempDir broken;
+    kelpmoor::testing::WriteFixtureContent(broken);
+    broken.Write("config/jobs.json", "{\"items\": [ {\"id\": 3} ]");
+    RunOptions options;
+    options.contentFolder = broken.Str();
+    const auto out = Run("clock +5\nnew\nload\n", options);
+    ASSERT_EQ(out.lines.size(), 2u);
+    EXPECT_THAT(out.lines[0], ::testing::StartsWith("error 2: "));
+    EXPECT_THAT(out.lines[0], ::testing::HasSubstr("jobs.json"));
+    EXPECT_THAT(out.lines[1], ::testing::StartsWith("error 3: "));
+    EXPECT_EQ(out.exitStatus, 2);
+}
+
+TEST(OutputText, EscapingKeepsEveryItemOnOneLineAndIsReversible) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "plain"},
+        {"a\nb", "a\\nb"},
+        {"back\\slash", "back\\\\slash"},
+        {"\\n literally", "\\\\n literally"},
+        {"end\n", "end\\n"},
+        {"", ""},
+    };
+    for (const auto& [raw, escaped] : cases) {
+        EXPECT_EQ(kelpmoor::tools::EscapeLine(raw), escaped) << raw;
+        EXPECT_EQ(kelpmoor::tools::UnescapeLine(escaped), raw) << escaped;
+    }
+}
+
+TEST(OutputText, NumbersParseOnlyWhenTheWholeWordIsANumber) {
+    struct NumberCase {
+        const char* text;
+        bool isInt;
+        bool isDouble;
+    };
+    const NumberCase cases[] = {
+        {"12", true, true},    {"-3", true, true},           {"+4", true, true},
+        {"1.5", false, true},  {"1e3", false, true},         {"", false, false},
+        {"12x", false, false}, {"nan", false, false},        {"inf", false, false},
+        {"+-1", false, false}, {"99999999999", false, true},
+    };
+    for (const auto& c : cases) {
+        int32_t i = 0;
+        double d = 0;
+        EXPECT_EQ(kelpmoor::tools::ParseInt32(c.text, i), c.isInt) << c.text;
+        EXPECT_EQ(kelpmoor::tools::ParseDouble(c.text, d), c.isDouble) << c.text;
+    }
+}
+
+}  // namespace
