@@ -1,0 +1,189 @@
+#include "engine/app/Application.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/input/EventSystem.h"
+#include "engine/platform/Log.h"
+
+namespace engine::app {
+
+Application::Application(AppOptions options) : options_(std::move(options)) {}
+
+Application::~Application() {
+    world_.reset();  // components first: they may hold sounds and textures
+    renderer_.reset();
+    audio::AudioOutput::Instance().Close();
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+    if (sdlStarted_) {
+        SDL_Quit();
+    }
+}
+
+bool Application::Init(std::string& error) {
+    Uint32 systems = SDL_INIT_EVENTS | (options_.headless ? 0 : SDL_INIT_VIDEO);
+    if (SDL_Init(systems) != 0) {
+        error = std::string("SDL did not start: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (options_.headless) {
+        renderer_ = render::Renderer::CreateOffscreen(options_.width, options_.height);
+    } else {
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            error = std::string("No window: ") + SDL_GetError();
+            return false;
+        }
+        renderer_ = render::Renderer::CreateForWindow(window_, options_.vsync);
+    }
+    if (!renderer_) {
+        error = std::string("No renderer: ") + SDL_GetError();
+        return false;
+    }
+    if (options_.audio && !options_.headless) {
+        audio::AudioOutput::Instance().Open();
+    }
+    world_ = std::make_unique<World>();
+    SyncScreenSize();
+    return true;
+}
+
+void Application::SyncScreenSize() {
+    Screen& screen = world_->GetScreen();
+    screen.SetSize(renderer_->Width(), renderer_->Height());
+    if (options_.safeArea) {
+        screen.safeArea = *options_.safeArea;
+    }
+    screen.orientation = ScreenOrientation::Portrait;
+}
+
+void Application::RunFrame(float realSeconds) {
+    world_->BeginFrame(realSeconds);
+    renderer_->Render(*world_);
+    renderer_->Present();
+    world_->EndFrame();
+}
+
+void Application::HandleEvent(const SDL_Event& e) {
+    World& world = *world_;
+    input::EventSystem& events = world.Events();
+    float h = static_cast<float>(world.GetScreen().height);
+    float w = static_cast<float>(world.GetScreen().width);
+    switch (e.type) {
+        case SDL_QUIT:
+            world.NotifyQuit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            world.NotifyPause(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            world.NotifyPause(false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    world.NotifyPause(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    world.NotifyPause(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    world.NotifyFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    world.NotifyFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    SyncScreenSize();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                events.PointerDown(
+                    0, {static_cast<float>(e.button.x), h - static_cast<float>(e.button.y)});
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                events.PointerUp(
+                    0, {static_cast<float>(e.button.x), h - static_cast<float>(e.button.y)});
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                events.PointerMove(
+                    0, {static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)});
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            events.Scroll({static_cast<float>(mx), h - static_cast<float>(my)},
+                          {e.wheel.preciseX, e.wheel.preciseY});
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            int id = static_cast<int>(e.tfinger.fingerId % 1000) + 1;
+            Vec2 p{e.tfinger.x * w, h - e.tfinger.y * h};
+            if (e.type == SDL_FINGERDOWN) {
+                events.PointerDown(id, p);
+            } else if (e.type == SDL_FINGERUP) {
+                events.PointerUp(id, p);
+            } else {
+                events.PointerMove(id, p);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (!e.key.repeat &&
+                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
+                events.BackPressed();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+int Application::Run() {
+    Uint64 last = SDL_GetPerformanceCounter();
+    double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!world_->QuitRequested()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            HandleEvent(e);
+        }
+        if (world_->QuitRequested()) {
+            break;
+        }
+        bool halted = world_->IsPaused() || (!world_->HasFocus() && !world_->RunInBackground());
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(static_cast<double>(now - last) / frequency);
+        last = now;
+        if (halted) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
+        RunFrame(dt);
+        if (!options_.vsync) {
+            SDL_Delay(1);
+        }
+    }
+    return 0;
+}
+
+}  // namespace engine::app

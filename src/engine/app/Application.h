@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine::app {
+
+struct AppOptions {
+    std::string title = "Kelpmoor";
+    // Without a window: an offscreen software renderer (no display needed).
+    bool headless = false;
+    int width = 540;
+    int height = 1170;
+    // A safe area to simulate notches, bottom-left based pixels; the whole screen by default.
+    std::optional<Rect> safeArea;
+    bool vsync = true;
+    bool audio = true;
+};
+
+// SDL start-up, the window (or the offscreen target), and the frame loop: events → world frame
+// → drawing → end of frame.
+class Application {
+  public:
+    explicit Application(AppOptions options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // False with a message when SDL or the renderer cannot start.
+    bool Init(std::string& error);
+    World& GetWorld() { return *world_; }
+    render::Renderer& GetRenderer() { return *renderer_; }
+
+    // One frame of the given real length.
+    void RunFrame(float realSeconds);
+    // Runs until quit; returns the exit code.
+    int Run();
+
+  private:
+    void HandleEvent(const SDL_Event& event);
+    void SyncScreenSize();
+
+    AppOptions options_;
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<render::Renderer> renderer_;
+};
+
+}  // namespace engine::app

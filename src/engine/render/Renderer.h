@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+class Node;
+class Texture;
+class World;
+namespace ui {
+class Graphic;
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace engine
+
+namespace engine::render {
+
+struct RenderStats {
+    // Text pieces rasterised (a frame in which nothing changed adds none).
+    uint64_t textRasterisations = 0;
+    uint64_t textureUploads = 0;
+    uint64_t drawCalls = 0;
+    uint64_t frames = 0;
+};
+
+// Draws a world with SDL2's renderer: the camera's clear colour, scene sprites by draw order,
+// then canvases by sorting order with their UI in tree order, clipped. Works on a window or on
+// an offscreen surface (software renderer) for headless runs and screenshots.
+class Renderer {
+  public:
+    // A software renderer drawing into memory; needs no display.
+    static std::unique_ptr<Renderer> CreateOffscreen(int width, int height);
+    static std::unique_ptr<Renderer> CreateForWindow(SDL_Window* window, bool vsync);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Output size in pixels.
+    int Width() const;
+    int Height() const;
+    // Offscreen only: a new size (the contents are lost).
+    bool ResizeOffscreen(int width, int height);
+
+    void Render(World& world);
+    // Shows the frame on the window (offscreen: nothing to do).
+    void Present();
+    // Writes what was drawn last as a PNG.
+    bool SavePng(const std::filesystem::path& file) const;
+    // RGBA of one output pixel (top-left origin); for tests.
+    Color ReadPixel(int x, int y) const;
+
+    const RenderStats& Stats() const { return stats_; }
+    SDL_Renderer* Sdl() const { return renderer_; }
+
+  private:
+    Renderer() = default;
+    struct TextureEntry;
+    struct TextEntry;
+    struct DrawState;
+
+    SDL_Texture* Upload(const Texture& texture);
+    void DrawSprites(World& world);
+    void DrawCanvasTree(Node* node, const DrawState& parent);
+    void DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
+                   const Color* overrideColor);
+    void DrawText(ui::Text& text, const DrawState& state, Vec2 offset, const Color* overrideColor);
+    void DrawGraphicWithEffects(ui::Graphic& graphic, const DrawState& state);
+    // Draws a texture (or a region of it) over a rectangle of local space mapped by m.
+    void DrawQuad(SDL_Texture* texture, const int* srcRect, const Rect& local, const Affine& m,
+                  Color color, bool flipX, bool snap);
+    void ApplyClip(const Rect* clip);
+    void Prune();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* white_ = nullptr;
+    std::map<uint64_t, std::unique_ptr<TextureEntry>> textures_;
+    std::map<uint64_t, std::unique_ptr<TextEntry>> texts_;
+    RenderStats stats_;
+    bool clipOn_ = false;
+    Rect clip_;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,648 @@
+#include "engine/resources/Prefab.h"
+
+#include <charconv>
+#include <fstream>
+#include <optional>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/ui/RichText.h"
+
+namespace engine::prefab {
+
+namespace {
+
+// Objects a copy shares with its original without being able to name them by path.
+struct Externals {
+    std::vector<RefBase> refs;
+    std::vector<std::shared_ptr<Sprite>> sprites;
+};
+
+Json ToJson(Vec2 v) {
+    return Json::array({v.x, v.y});
+}
+Json ToJson(Vec3 v) {
+    return Json::array({v.x, v.y, v.z});
+}
+Json ToJson(Color c) {
+    return Json::array({c.r, c.g, c.b, c.a});
+}
+
+bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, size_t& count) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
+        return false;
+    }
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) {
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    count = j.size();
+    return true;
+}
+
+bool ReadVec2(const Json& j, Vec2& out) {
+    float f[2];
+    size_t n = 0;
+    if (!ReadFloats(j, f, 2, 2, n)) {
+        return false;
+    }
+    out = {f[0], f[1]};
+    return true;
+}
+
+bool ReadVec3(const Json& j, Vec3& out) {
+    float f[3] = {0, 0, 0};
+    size_t n = 0;
+    if (!ReadFloats(j, f, 2, 3, n)) {
+        return false;
+    }
+    out = {f[0], f[1], n == 3 ? f[2] : 0.0f};
+    return true;
+}
+
+bool ReadColor(const Json& j, Color& out) {
+    if (j.is_string()) {
+        return ui::ParseColorText(j.get<std::string>(), out);
+    }
+    float f[4] = {1, 1, 1, 1};
+    size_t n = 0;
+    if (!ReadFloats(j, f, 3, 4, n)) {
+        return false;
+    }
+    out = {f[0], f[1], f[2], n == 4 ? f[3] : 1.0f};
+    return true;
+}
+
+// Path of `target` from `root` that resolves back to it: names where they are unique along
+// the way, child indices where siblings share a name.
+std::optional<std::string> PathInside(const Node* root, const Node* target) {
+    if (target == root) {
+        return ".";
+    }
+    if (!target->IsDescendantOf(root)) {
+        return std::nullopt;
+    }
+    std::vector<const Node*> chain;
+    for (const Node* n = target; n != root; n = n->Parent()) {
+        chain.push_back(n);
+    }
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Node* n = *it;
+        const Node* parent = n->Parent();
+        Node* first = nullptr;
+        for (size_t i = 0; i < parent->ChildCount(); ++i) {
+            if (parent->Child(i)->Name() == n->Name()) {
+                first = parent->Child(i);
+                break;
+            }
+        }
+        if (!path.empty()) {
+            path += '/';
+        }
+        bool nameSafe = first == n && !n->Name().empty() && n->Name()[0] != '#' &&
+                        n->Name() != "." && n->Name().find('/') == std::string::npos;
+        path += nameSafe ? n->Name() : "#" + std::to_string(n->SiblingIndex());
+    }
+    return path;
+}
+
+Node* ResolvePath(Node* root, std::string_view path) {
+    if (path.empty() || path == ".") {
+        return root;
+    }
+    Node* current = root;
+    while (!path.empty() && current) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        Node* next = nullptr;
+        if (part[0] == '#') {
+            size_t index = 0;
+            auto [p, ec] = std::from_chars(part.data() + 1, part.data() + part.size(), index);
+            if (ec == std::errc() && p == part.data() + part.size()) {
+                next = current->Child(index);
+            }
+        }
+        if (!next) {
+            for (size_t i = 0; i < current->ChildCount(); ++i) {
+                if (current->Child(i)->Name() == part) {
+                    next = current->Child(i);
+                    break;
+                }
+            }
+        }
+        current = next;
+    }
+    return current;
+}
+
+// --- writing ---
+
+class Writer final : public FieldVisitor {
+  public:
+    Writer(const Node* root, Json& out, Externals* externals)
+        : root_(root), out_(out), externals_(externals) {}
+
+    void Field(const char* name, bool& v) override { out_[name] = v; }
+    void Field(const char* name, int32_t& v) override { out_[name] = v; }
+    void Field(const char* name, float& v) override { out_[name] = v; }
+    void Field(const char* name, std::string& v) override { out_[name] = v; }
+    void Field(const char* name, Vec2& v) override { out_[name] = ToJson(v); }
+    void Field(const char* name, Vec3& v) override { out_[name] = ToJson(v); }
+    void Field(const char* name, Color& v) override { out_[name] = ToJson(v); }
+    void Field(const char* name, std::vector<std::string>& v) override { out_[name] = v; }
+    void Field(const char* name, std::shared_ptr<Sprite>& v) override {
+        out_[name] = SpriteJson(v);
+    }
+    void Field(const char* name, std::vector<std::shared_ptr<Sprite>>& v) override {
+        Json list = Json::array();
+        for (auto& s : v) {
+            list.push_back(SpriteJson(s));
+        }
+        out_[name] = std::move(list);
+    }
+    void EnumField(const char* name, int& value, std::span<const char* const> names) override {
+        if (value >= 0 && static_cast<size_t>(value) < names.size()) {
+            out_[name] = names[static_cast<size_t>(value)];
+        } else {
+            out_[name] = value;
+        }
+    }
+    void RefField(const char* name, RefBase& ref, RefPicker) override {
+        Object* object = ref.GetObject();
+        if (!object) {
+            out_[name] = nullptr;
+            return;
+        }
+        if (auto path = PathInside(root_, object->OwnerNode())) {
+            out_[name] = *path;
+        } else if (externals_) {
+            out_[name] = Json{{"$external", externals_->refs.size()}};
+            externals_->refs.push_back(ref);
+        } else {
+            out_[name] = nullptr;  // outside the prefab: a saved prefab cannot name it
+        }
+    }
+
+  private:
+    Json SpriteJson(const std::shared_ptr<Sprite>& s) {
+        if (!s) {
+            return nullptr;
+        }
+        if (externals_) {
+            externals_->sprites.push_back(s);
+            return Json{{"$sprite", externals_->sprites.size() - 1}};
+        }
+        if (!s->ResourcePath().empty()) {
+            return s->ResourcePath();
+        }
+        const auto& texture = s->GetTexture();
+        if (texture && !texture->ResourcePath().empty()) {
+            const Rect& r = s->PixelRect();
+            return Json{{"texture", texture->ResourcePath()},
+                        {"rect", Json::array({r.x, r.y, r.width, r.height})},
+                        {"pivot", ToJson(s->Pivot())},
+                        {"pixelsPerUnit", s->PixelsPerUnit()}};
+        }
+        return nullptr;  // made at run time: nothing to name it by
+    }
+
+    const Node* root_;
+    Json& out_;
+    Externals* externals_;
+};
+
+Json WriteNode(const Node& node, const Node& root, Externals* externals) {
+    Json j;
+    j["name"] = node.Name();
+    j["active"] = node.ActiveSelf();
+    if (node.IsUi()) {
+        const RectLayout& l = node.Layout();
+        j["rect"] = {{"anchorMin", ToJson(l.anchorMin)},
+                     {"anchorMax", ToJson(l.anchorMax)},
+                     {"pivot", ToJson(l.pivot)},
+                     {"offsetMin", ToJson(l.offsetMin)},
+                     {"offsetMax", ToJson(l.offsetMax)}};
+    } else {
+        j["position"] = ToJson(node.LocalPosition());
+    }
+    j["rotation"] = node.LocalRotation();
+    j["scale"] = ToJson(node.LocalScale());
+    Json components = Json::array();
+    for (const auto& c : node.Components()) {
+        if (c->IsDestroyPending()) {
+            continue;
+        }
+        Json cj;
+        cj["type"] = c->TypeName();
+        cj["enabled"] = c->Enabled();
+        Writer writer(&root, cj, externals);
+        c->VisitFields(writer);
+        components.push_back(std::move(cj));
+    }
+    j["components"] = std::move(components);
+    Json children = Json::array();
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        if (!node.Child(i)->IsDestroyPending()) {
+            children.push_back(WriteNode(*node.Child(i), root, externals));
+        }
+    }
+    j["children"] = std::move(children);
+    return j;
+}
+
+// --- reading ---
+
+struct PendingRef {
+    RefBase* ref;
+    RefPicker picker;
+    std::string path;
+    std::string where;
+};
+
+struct ReadContext {
+    std::string prefabName;
+    const Externals* externals = nullptr;
+    std::vector<PendingRef> refs;
+    size_t problems = 0;
+
+    template <typename... Args>
+    void Problem(fmt::format_string<Args...> format, Args&&... args) {
+        ++problems;
+        platform::LogWarning("[Prefab] {}: {}", prefabName,
+                             fmt::format(format, std::forward<Args>(args)...));
+    }
+};
+
+class Reader final : public FieldVisitor {
+  public:
+    Reader(const Json& in, ReadContext& ctx, std::string where)
+        : in_(in), ctx_(ctx), where_(std::move(where)) {}
+
+    void Field(const char* name, bool& v) override {
+        if (const Json* j = Get(name)) {
+            j->is_boolean() ? void(v = j->get<bool>()) : Wrong(name, "true or false");
+        }
+    }
+    void Field(const char* name, int32_t& v) override {
+        if (const Json* j = Get(name)) {
+            if (j->is_number_integer()) {
+                v = j->get<int32_t>();
+            } else if (j->is_number_float() &&
+                       j->get<double>() ==
+                           static_cast<double>(static_cast<int32_t>(j->get<double>()))) {
+                v = static_cast<int32_t>(j->get<double>());
+            } else {
+                Wrong(name, "a whole number");
+            }
+        }
+    }
+    void Field(const char* name, float& v) override {
+        if (const Json* j = Get(name)) {
+            j->is_number() ? void(v = j->get<float>()) : Wrong(name, "a number");
+        }
+    }
+    void Field(const char* name, std::string& v) override {
+        if (const Json* j = Get(name)) {
+            j->is_string() ? void(v = j->get<std::string>()) : Wrong(name, "a string");
+        }
+    }
+    void Field(const char* name, Vec2& v) override {
+        if (const Json* j = Get(name); j && !ReadVec2(*j, v)) {
+            Wrong(name, "two numbers [x, y]");
+        }
+    }
+    void Field(const char* name, Vec3& v) override {
+        if (const Json* j = Get(name); j && !ReadVec3(*j, v)) {
+            Wrong(name, "numbers [x, y, z]");
+        }
+    }
+    void Field(const char* name, Color& v) override {
+        if (const Json* j = Get(name); j && !ReadColor(*j, v)) {
+            Wrong(name, "a colour [r, g, b, a] or \"#RRGGBBAA\"");
+        }
+    }
+    void Field(const char* name, std::vector<std::string>& v) override {
+        const Json* j = Get(name);
+        if (!j) {
+            return;
+        }
+        if (!j->is_array() ||
+            !std::all_of(j->begin(), j->end(), [](const Json& e) { return e.is_string(); })) {
+            Wrong(name, "a list of strings");
+            return;
+        }
+        v = j->get<std::vector<std::string>>();
+    }
+    void Field(const char* name, std::shared_ptr<Sprite>& v) override {
+        if (const Json* j = Get(name)) {
+            ReadSprite(name, *j, v);
+        }
+    }
+    void Field(const char* name, std::vector<std::shared_ptr<Sprite>>& v) override {
+        const Json* j = Get(name);
+        if (!j) {
+            return;
+        }
+        if (!j->is_array()) {
+            Wrong(name, "a list of pictures");
+            return;
+        }
+        v.clear();
+        for (const Json& e : *j) {
+            std::shared_ptr<Sprite> s;
+            ReadSprite(name, e, s);
+            v.push_back(std::move(s));
+        }
+    }
+    void EnumField(const char* name, int& value, std::span<const char* const> names) override {
+        const Json* j = Get(name);
+        if (!j) {
+            return;
+        }
+        if (j->is_string()) {
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (j->get<std::string>() == names[i]) {
+                    value = static_cast<int>(i);
+                    return;
+                }
+            }
+        } else if (j->is_number_integer() && j->get<int>() >= 0 &&
+                   static_cast<size_t>(j->get<int>()) < names.size()) {
+            value = j->get<int>();
+            return;
+        }
+        std::string allowed;
+        for (const char* n : names) {
+            allowed += allowed.empty() ? n : std::string(", ") + n;
+        }
+        Wrong(name, "one of " + allowed);
+    }
+    void RefField(const char* name, RefBase& ref, RefPicker picker) override {
+        const Json* j = Get(name);
+        if (!j || j->is_null()) {
+            return;
+        }
+        if (j->is_object() && j->contains("$external") && ctx_.externals) {
+            size_t i = (*j)["$external"].get<size_t>();
+            if (i < ctx_.externals->refs.size()) {
+                ref = ctx_.externals->refs[i];
+            }
+            return;
+        }
+        if (!j->is_string()) {
+            Wrong(name, "a node path");
+            return;
+        }
+        ctx_.refs.push_back(
+            {&ref, picker, j->get<std::string>(), where_ + " field '" + name + "'"});
+    }
+
+  private:
+    const Json* Get(const char* name) const {
+        auto it = in_.find(name);
+        return it == in_.end() ? nullptr : &*it;
+    }
+    void Wrong(const char* name, const std::string& expected) {
+        ctx_.Problem("{} field '{}': expected {}; skipped.", where_, name, expected);
+    }
+    void ReadSprite(const char* name, const Json& j, std::shared_ptr<Sprite>& out) {
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (j.is_object() && j.contains("$sprite") && ctx_.externals) {
+            size_t i = j["$sprite"].get<size_t>();
+            out = i < ctx_.externals->sprites.size() ? ctx_.externals->sprites[i] : nullptr;
+            return;
+        }
+        if (j.is_string()) {
+            out = Resources::LoadSprite(j.get<std::string>());
+            if (!out) {
+                ctx_.Problem("{} field '{}': picture '{}' not found; skipped.", where_, name,
+                             j.get<std::string>());
+            }
+            return;
+        }
+        if (j.is_object() && j.contains("texture") && j["texture"].is_string()) {
+            auto texture = Resources::LoadTexture(j["texture"].get<std::string>());
+            if (!texture) {
+                ctx_.Problem("{} field '{}': picture '{}' not found; skipped.", where_, name,
+                             j["texture"].get<std::string>());
+                return;
+            }
+            float r[4] = {0, 0, static_cast<float>(texture->Width()),
+                          static_cast<float>(texture->Height())};
+            size_t n = 0;
+            if (j.contains("rect") && !ReadFloats(j["rect"], r, 4, 4, n)) {
+                Wrong(name, "a picture rect [x, y, w, h]");
+                return;
+            }
+            Vec2 pivot{0.5f, 0.5f};
+            if (j.contains("pivot")) {
+                ReadVec2(j["pivot"], pivot);
+            }
+            float ppu = j.value("pixelsPerUnit", 100.0f);
+            out = std::make_shared<Sprite>(texture, Rect(r[0], r[1], r[2], r[3]), pivot, ppu,
+                                           texture->Name());
+            return;
+        }
+        Wrong(name, "a picture path");
+    }
+
+    const Json& in_;
+    ReadContext& ctx_;
+    std::string where_;
+};
+
+void ReadRect(const Json& rect, Node* node, ReadContext& ctx, const std::string& where) {
+    RectLayout layout;
+    auto vec = [&](const char* key, Vec2& into) {
+        if (auto it = rect.find(key); it != rect.end() && !ReadVec2(*it, into)) {
+            ctx.Problem("{} field 'rect.{}': expected two numbers [x, y]; skipped.", where, key);
+        }
+    };
+    vec("anchorMin", layout.anchorMin);
+    vec("anchorMax", layout.anchorMax);
+    vec("pivot", layout.pivot);
+    vec("offsetMin", layout.offsetMin);
+    vec("offsetMax", layout.offsetMax);
+    node->SetLayout(layout);
+    if (rect.contains("sizeDelta")) {
+        Vec2 size = node->SizeDelta();
+        vec("sizeDelta", size);
+        node->SetSizeDelta(size);
+    }
+    if (rect.contains("anchoredPosition")) {
+        Vec2 position = node->AnchoredPosition();
+        vec("anchoredPosition", position);
+        node->SetAnchoredPosition(position);
+    }
+}
+
+Node* ReadNode(World& world, const Json& j, Node* parent, ReadContext& ctx,
+               const std::string& parentPath) {
+    std::string name = j.value("name", std::string("Node"));
+    if (auto it = j.find("name"); it != j.end() && !it->is_string()) {
+        name = "Node";
+    }
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    std::string where = "node '" + path + "'";
+    bool isUi = j.contains("rect") || j.value("ui", false) || (parent && parent->IsUi());
+    Node* node = isUi ? world.CreateUiNode(name, parent) : world.CreateNode(name, parent);
+    if (auto it = j.find("active"); it != j.end()) {
+        if (it->is_boolean()) {
+            node->SetActive(it->get<bool>());
+        } else {
+            ctx.Problem("{} field 'active': expected true or false; skipped.", where);
+        }
+    }
+    if (auto it = j.find("rect"); it != j.end()) {
+        if (it->is_object()) {
+            ReadRect(*it, node, ctx, where);
+        } else {
+            ctx.Problem("{} field 'rect': expected an object; skipped.", where);
+        }
+    }
+    if (auto it = j.find("position"); it != j.end()) {
+        Vec3 p;
+        if (ReadVec3(*it, p)) {
+            node->SetLocalPosition(p);
+        } else {
+            ctx.Problem("{} field 'position': expected numbers [x, y, z]; skipped.", where);
+        }
+    }
+    if (auto it = j.find("rotation"); it != j.end()) {
+        if (it->is_number()) {
+            node->SetLocalRotation(it->get<float>());
+        } else {
+            ctx.Problem("{} field 'rotation': expected a number; skipped.", where);
+        }
+    }
+    if (auto it = j.find("scale"); it != j.end()) {
+        Vec3 s{1, 1, 1};
+        if (it->is_number()) {
+            float f = it->get<float>();
+            node->SetLocalScale({f, f, f});
+        } else if (ReadVec3(*it, s)) {
+            if (it->size() == 2) {
+                s.z = 1.0f;
+            }
+            node->SetLocalScale(s);
+        } else {
+            ctx.Problem("{} field 'scale': expected numbers [x, y, z]; skipped.", where);
+        }
+    }
+    if (auto it = j.find("components"); it != j.end()) {
+        if (!it->is_array()) {
+            ctx.Problem("{} field 'components': expected a list; skipped.", where);
+        } else {
+            for (const Json& cj : *it) {
+                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                    ctx.Problem("{} field 'components': an entry without a \"type\"; skipped.",
+                                where);
+                    continue;
+                }
+                std::string type = cj["type"].get<std::string>();
+                auto component = ComponentRegistry::Instance().Create(type);
+                if (!component) {
+                    ctx.Problem("{} field 'components': unknown component type '{}'; skipped.",
+                                where, type);
+                    continue;
+                }
+                Reader reader(cj, ctx, where + " component '" + type + "'");
+                component->VisitFields(reader);
+                if (auto e = cj.find("enabled"); e != cj.end() && e->is_boolean()) {
+                    component->SetEnabled(e->get<bool>());
+                }
+                node->Attach(std::move(component));
+            }
+        }
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+        if (!it->is_array()) {
+            ctx.Problem("{} field 'children': expected a list; skipped.", where);
+        } else {
+            for (const Json& child : *it) {
+                if (child.is_object()) {
+                    ReadNode(world, child, node, ctx, path);
+                } else {
+                    ctx.Problem("{} field 'children': an entry that is not a node; skipped.",
+                                where);
+                }
+            }
+        }
+    }
+    return node;
+}
+
+Node* Build(World& world, const Json& j, Node* parent, ReadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.Problem("the prefab is not a node object.");
+        return nullptr;
+    }
+    world.SuspendLifecycle();
+    Node* root = ReadNode(world, j, parent, ctx, "");
+    for (const PendingRef& p : ctx.refs) {
+        Node* target = ResolvePath(root, p.path);
+        Object* object = target ? p.picker(target) : nullptr;
+        if (!object) {
+            ctx.Problem("{}: '{}' does not exist in the prefab; skipped.", p.where, p.path);
+            continue;
+        }
+        p.ref->Reset(object);
+    }
+    world.ResumeLifecycle();
+    world.SyncLifecycle(root);
+    return root;
+}
+
+}  // namespace
+
+Json Write(const Node& root) {
+    return WriteNode(root, root, nullptr);
+}
+
+bool Save(const Node& root, const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        return false;
+    }
+    out << Write(root).dump(2) << '\n';
+    return static_cast<bool>(out);
+}
+
+Node* Instantiate(World& world, const Json& prefab, Node* parent, std::string_view prefabName) {
+    ReadContext ctx;
+    ctx.prefabName = std::string(prefabName);
+    return Build(world, prefab, parent, ctx);
+}
+
+Node* InstantiateResource(World& world, std::string_view path, Node* parent) {
+    auto json = Resources::LoadJson(path);
+    if (!json) {
+        return nullptr;
+    }
+    return Instantiate(world, *json, parent, path);
+}
+
+Node* CloneNode(World& world, const Node& original, Node* parent) {
+    Externals externals;
+    Json j = WriteNode(original, original, &externals);
+    ReadContext ctx;
+    ctx.prefabName = "copy of " + original.Name();
+    ctx.externals = &externals;
+    return Build(world, j, parent, ctx);
+}
+
+}  // namespace engine::prefab

@@ -1,0 +1,194 @@
+#include "engine/resources/Resources.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/platform/Log.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/Texture.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct State {
+    fs::path root = fs::path(KELPMOOR_ASSETS_DIR) / "Resources";
+    std::map<std::string, std::weak_ptr<Texture>, std::less<>> textures;
+    std::map<std::string, bool, std::less<>> reportedBroken;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+std::string Normalise(std::string_view path) {
+    std::string p(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    while (!p.empty() && p.front() == '/') {
+        p.erase(p.begin());
+    }
+    return p;
+}
+
+}  // namespace
+
+void Resources::SetRoot(fs::path root) {
+    S().root = std::move(root);
+    ClearCache();
+}
+
+const fs::path& Resources::Root() {
+    return S().root;
+}
+
+std::optional<fs::path> Resources::FindFile(std::string_view path,
+                                            std::initializer_list<const char*> exts) {
+    std::string p = Normalise(path);
+    if (p.empty() || p.find("..") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::error_code ec;
+    for (const char* ext : exts) {
+        fs::path candidate = S().root / (p + ext);
+        if (fs::is_regular_file(candidate, ec)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<nlohmann::ordered_json> Resources::LoadJson(std::string_view path) {
+    auto file = FindFile(path, {".json"});
+    if (!file) {
+        return std::nullopt;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    auto parsed = nlohmann::ordered_json::parse(in, nullptr, false);
+    if (parsed.is_discarded()) {
+        platform::LogWarning("[Resources] {} is not valid JSON.", *file);
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::shared_ptr<Texture> DecodePicture(const fs::path& file, std::string* error) {
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (!loaded) {
+        if (error) {
+            *error = IMG_GetError();
+        }
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        if (error) {
+            *error = SDL_GetError();
+        }
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>(rgba->w, rgba->h, file.stem().string());
+    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        std::copy(row, row + rgba->w * 4,
+                  pixels.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    texture->SetPixels(std::move(pixels));
+    return texture;
+}
+
+std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
+    std::string key = Normalise(path);
+    auto& cache = S().textures;
+    if (auto it = cache.find(key); it != cache.end()) {
+        if (auto alive = it->second.lock()) {
+            return alive;
+        }
+    }
+    auto file = FindFile(key, {".png", ".jpg"});
+    if (!file) {
+        return nullptr;
+    }
+    std::string error;
+    auto texture = DecodePicture(*file, &error);
+    if (!texture) {
+        if (!S().reportedBroken[key]) {
+            S().reportedBroken[key] = true;
+            platform::LogWarning("[Resources] Picture {} does not decode: {}", *file, error);
+        }
+        return nullptr;
+    }
+    texture->SetResourcePath(key);
+    cache[key] = texture;
+    return texture;
+}
+
+std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path) {
+    auto texture = LoadTexture(path);
+    if (!texture) {
+        return nullptr;
+    }
+    auto sprite = Sprite::FromTexture(texture);
+    sprite->SetResourcePath(Normalise(path));
+    return sprite;
+}
+
+std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view folder) {
+    std::vector<std::shared_ptr<Sprite>> out;
+    std::string f = Normalise(folder);
+    if (f.find("..") != std::string::npos) {
+        return out;
+    }
+    fs::path dir = S().root / f;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        return out;
+    }
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        auto ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".png" || ext == ".jpg")) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string rel = f.empty() ? file.stem().string() : f + "/" + file.stem().string();
+        if (auto sprite = LoadSprite(rel)) {
+            out.push_back(std::move(sprite));
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<audio::AudioClip> Resources::LoadAudioClip(std::string_view path) {
+    auto file = FindFile(path, {".ogg", ".wav"});
+    if (!file) {
+        return nullptr;
+    }
+    return audio::AudioClip::Load(*file, Normalise(path));
+}
+
+std::optional<fs::path> Resources::FindFont(std::string_view path) {
+    return FindFile(path, {".ttf", ".otf", ".ttc"});
+}
+
+void Resources::ClearCache() {
+    S().textures.clear();
+    S().reportedBroken.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Texture;
+class Sprite;
+namespace audio {
+class AudioClip;
+}
+
+// Assets by path relative to the resources folder, without extension: "Prefabs/…" finds
+// "….json", pictures ".png", audio ".ogg", fonts ".ttf"/".otf"/".ttc". A missing asset is an
+// empty result, never an exception; callers decide whether to log.
+class Resources {
+  public:
+    // The folder that holds "Prefabs/", "Images/", "Fonts/", … (default: the source tree's
+    // assets/Resources).
+    static void SetRoot(std::filesystem::path root);
+    static const std::filesystem::path& Root();
+
+    // The file for a resource path with one of the given extensions (".json", ...).
+    static std::optional<std::filesystem::path> FindFile(std::string_view path,
+                                                         std::initializer_list<const char*> exts);
+    static std::optional<nlohmann::ordered_json> LoadJson(std::string_view path);
+    // Decoded once and shared; a picture that does not decode logs one line and is empty.
+    static std::shared_ptr<Texture> LoadTexture(std::string_view path);
+    // The whole picture as a sprite, pivot at the centre, 100 pixels per unit.
+    static std::shared_ptr<Sprite> LoadSprite(std::string_view path);
+    // Every picture directly inside a folder, ordered by file name.
+    static std::vector<std::shared_ptr<Sprite>> LoadAllSprites(std::string_view folder);
+    static std::shared_ptr<audio::AudioClip> LoadAudioClip(std::string_view path);
+    // Font file for a resource path; empty when no such font is shipped.
+    static std::optional<std::filesystem::path> FindFont(std::string_view path);
+    // Forgets cached pictures (tests).
+    static void ClearCache();
+};
+
+// Decodes a PNG (or any format SDL_image reads) from a file; nullptr when it does not decode.
+std::shared_ptr<Texture> DecodePicture(const std::filesystem::path& file, std::string* error);
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/sprites/Texture.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace engine {
+
+namespace {
+std::atomic<uint64_t> nextTextureId{1};
+}
+
+Texture::Texture(int width, int height, std::string name)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      name_(std::move(name)),
+      id_(nextTextureId.fetch_add(1)),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return Color::Clear();
+    }
+    size_t row = static_cast<size_t>(height_ - 1 - y);
+    size_t i = (row * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    return Color::FromBytes(pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]);
+}
+
+void Texture::SetPixel(int x, int y, Color color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return;
+    }
+    size_t row = static_cast<size_t>(height_ - 1 - y);
+    size_t i = (row * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    pixels_[i] = ToByte(color.r);
+    pixels_[i + 1] = ToByte(color.g);
+    pixels_[i + 2] = ToByte(color.b);
+    pixels_[i + 3] = ToByte(color.a);
+}
+
+void Texture::Fill(Color color) {
+    uint8_t bytes[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        std::copy(bytes, bytes + 4, pixels_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    ++version_;
+}
+
+void Texture::SetPixels(std::vector<uint8_t> rgba) {
+    if (rgba.size() == pixels_.size()) {
+        pixels_ = std::move(rgba);
+        ++version_;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// A picture in memory: RGBA, 8 bits per channel, rows from the top. Drawing uploads it to the
+// GPU (or software renderer) once per version.
+class Texture {
+  public:
+    Texture(int width, int height, std::string name = {});
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    uint64_t Id() const { return id_; }
+    // Bumped by every change of the pixels.
+    uint64_t Version() const { return version_; }
+
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    // Pixel (x, y) with y counted from the bottom, as sprite rectangles are.
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color color);
+    void Fill(Color color);
+    // Replaces every pixel from top-row-first RGBA bytes.
+    void SetPixels(std::vector<uint8_t> rgba);
+    // Call after a series of SetPixel so that drawing uploads the change.
+    void Apply() { ++version_; }
+
+    // The path it was loaded from, relative to the resources folder (empty for made ones).
+    const std::string& ResourcePath() const { return resourcePath_; }
+    void SetResourcePath(std::string path) { resourcePath_ = std::move(path); }
+
+  private:
+    int width_;
+    int height_;
+    std::string name_;
+    std::string resourcePath_;
+    uint64_t id_;
+    uint64_t version_ = 1;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine

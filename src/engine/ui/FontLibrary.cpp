@@ -1,0 +1,170 @@
+#include "engine/ui/FontLibrary.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+
+#include "engine/platform/Log.h"
+#include "engine/resources/Resources.h"
+
+namespace engine::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Key {
+    std::string file;
+    int size;
+    int style;
+    auto operator<=>(const Key&) const = default;
+};
+
+struct State {
+    bool ttfReady = false;
+    bool ttfFailed = false;
+    std::optional<fs::path> uiFont;
+    bool uiFontResolved = false;
+    std::map<Key, TTF_Font*> fonts;
+    std::map<std::string, std::optional<fs::path>, std::less<>> named;
+    std::set<std::string, std::less<>> reported;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+bool EnsureTtf() {
+    State& s = S();
+    if (s.ttfReady) {
+        return true;
+    }
+    if (s.ttfFailed) {
+        return false;
+    }
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        s.ttfFailed = true;
+        platform::LogError("[Fonts] Text rendering is unavailable: {}", TTF_GetError());
+        return false;
+    }
+    s.ttfReady = true;
+    return true;
+}
+
+std::optional<fs::path> SystemChineseFont() {
+    std::optional<fs::path> found;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) {
+        return found;
+    }
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=zh-cn"));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* set = FcFontList(config, pattern, objects);
+    if (set) {
+        std::vector<std::string> files;
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
+                files.emplace_back(reinterpret_cast<const char*>(file));
+            }
+        }
+        // A stable choice across runs: fontconfig lists in no fixed order.
+        std::sort(files.begin(), files.end());
+        if (!files.empty()) {
+            found = files.front();
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return found;
+}
+
+std::optional<fs::path> ResolveUiFont() {
+    State& s = S();
+    if (!s.uiFontResolved) {
+        s.uiFontResolved = true;
+        s.uiFont = Resources::FindFont(FontLibrary::kUiFontPath);
+        if (!s.uiFont) {
+            s.uiFont = SystemChineseFont();
+        }
+        if (!s.uiFont) {
+            platform::LogWarning(
+                "[Fonts] No font with Chinese glyphs was found; texts stay empty.");
+        }
+    }
+    return s.uiFont;
+}
+
+std::optional<fs::path> ResolveFont(std::string_view path) {
+    if (path.empty() || path == FontLibrary::kUiFontPath) {
+        return ResolveUiFont();
+    }
+    State& s = S();
+    auto it = s.named.find(path);
+    if (it == s.named.end()) {
+        it = s.named.emplace(std::string(path), Resources::FindFont(path)).first;
+        if (!it->second) {
+            platform::LogWarning("[Fonts] Missing font '{}'; using the UI font.", path);
+        }
+    }
+    return it->second ? it->second : ResolveUiFont();
+}
+
+}  // namespace
+
+TTF_Font* FontLibrary::Get(std::string_view fontPath, int pixelSize, bool bold, bool italic) {
+    if (!EnsureTtf()) {
+        return nullptr;
+    }
+    auto file = ResolveFont(fontPath);
+    if (!file) {
+        return nullptr;
+    }
+    int style = (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
+    Key key{file->string(), std::clamp(pixelSize, 1, 512), style};
+    State& s = S();
+    if (auto it = s.fonts.find(key); it != s.fonts.end()) {
+        return it->second;
+    }
+    TTF_Font* font = TTF_OpenFontIndex(key.file.c_str(), key.size, 0);
+    if (!font) {
+        if (s.reported.insert(key.file).second) {
+            platform::LogWarning("[Fonts] Font {} does not open: {}", key.file, TTF_GetError());
+        }
+        s.fonts[key] = nullptr;
+        return nullptr;
+    }
+    TTF_SetFontStyle(font, style);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    s.fonts[key] = font;
+    return font;
+}
+
+fs::path FontLibrary::UiFontFile() {
+    auto file = ResolveUiFont();
+    return file ? *file : fs::path{};
+}
+
+void FontLibrary::Reset() {
+    State& s = S();
+    for (auto& [key, font] : s.fonts) {
+        if (font) {
+            TTF_CloseFont(font);
+        }
+    }
+    s.fonts.clear();
+    s.named.clear();
+    s.reported.clear();
+    s.uiFont.reset();
+    s.uiFontResolved = false;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::ui {
+
+// Opens fonts at pixel sizes, once each. A font is named by its resource path ("" and
+// "Fonts/KelpmoorUIFont" are the UI font): the shipped file when there is one, else the first
+// system font with Chinese glyphs found through fontconfig.
+class FontLibrary {
+  public:
+    static constexpr const char* kUiFontPath = "Fonts/KelpmoorUIFont";
+
+    // nullptr when no usable font exists at all (then texts draw nothing); a missing named
+    // font falls back to the UI font and is reported once.
+    static TTF_Font* Get(std::string_view fontPath, int pixelSize, bool bold, bool italic);
+    // The file the UI font comes from (empty when none).
+    static std::filesystem::path UiFontFile();
+    // Closes every font (tests that change the resources folder, shutdown).
+    static void Reset();
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui {
+
+enum class Transition { None, ColorTint };
+
+struct ColorBlock {
+    Color normalColor{1, 1, 1, 1};
+    Color highlightedColor{0.9608f, 0.9608f, 0.9608f, 1};
+    Color pressedColor{0.7843f, 0.7843f, 0.7843f, 1};
+    Color selectedColor{0.9608f, 0.9608f, 0.9608f, 1};
+    Color disabledColor{0.7843f, 0.7843f, 0.7843f, 0.502f};
+    float colorMultiplier = 1.0f;
+    float fadeDuration = 0.1f;
+};
+
+enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
+
+// Base of the controls: `interactable`, and a target graphic whose colour is multiplied by the
+// colour of the control's state, fading over `fadeDuration` (unscaled time).
+class Selectable : public Component,
+                   public input::IPointerDownHandler,
+                   public input::IPointerUpHandler {
+  public:
+    bool interactable = true;
+    Transition transition = Transition::ColorTint;
+    ColorBlock colors;
+    Ref<Graphic> targetGraphic;
+
+    void VisitSelectableFields(FieldVisitor& v);
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+
+    // Interactable, and every fade group above allows interaction.
+    bool IsInteractable() const;
+    SelectionState CurrentState() const;
+    // The selected state shows while set (a tab that stays chosen).
+    void SetSelected(bool selected) { selected_ = selected; }
+
+    void OnPointerDown(input::PointerEventData& e) override;
+    void OnPointerUp(input::PointerEventData& e) override;
+
+  protected:
+    void ApplyTint(bool instant);
+    bool pressed_ = false;
+
+  private:
+    bool selected_ = false;
+    Color fadeFrom_{1, 1, 1, 1};
+    Color fadeTo_{1, 1, 1, 1};
+    float fadeElapsed_ = 0.0f;
+};
+
+}  // namespace engine::ui
