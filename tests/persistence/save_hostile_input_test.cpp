@@ -1,0 +1,171 @@
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "kelpmoor/runtime/services/save/SaveJson.h"
+#include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "save_fixture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+namespace kelpmoor::testing {
+namespace {
+
+using engine::platform::LogCapture;
+using engine::platform::ManualClock;
+using runtime::services::WriteSaveJson;
+using runtime::systems::GameplayRuntime;
+
+struct HostileCase {
+    const char* name;
+    std::string text;
+    const char* failure;  // nullptr: the text loads
+    std::function<void(const GameState&)> check = nullptr;
+};
+
+std::string Nested(size_t depth, char open, char close, const std::string& inner = "") {
+    std::string text(depth, open);
+    text += inner;
+    text.append(depth, close);
+    return text;
+}
+
+std::string NestedObjects(size_t depth) {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i) {
+        text += "{\"a\":";
+    }
+    text += "1";
+    text.append(depth, '}');
+    return text;
+}
+
+const std::vector<HostileCase>& Cases() {
+    constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
+    static const std::vector<HostileCase> cases = {
+        {"HundredThousandNestedArrays", Nested(100000, '[', ']'), "nested deeper than 64"},
+        {"HundredThousandNestedArraysInAField", "{\"logs\":" + Nested(100000, '[', ']') + "}",
+         "nested deeper than 64"},
+        {"HundredThousandNestedObjects", NestedObjects(100000), "nested deeper than 64"},
+        {"UnclosedNesting", std::string(100000, '{'), "nested deeper than 64"},
+        {"BracketsInsideAStringAreNotNesting",
+         "{\"selectedFunctionId\":\"" + std::string(1000, '[') + "\"}", nullptr},
+        {"NumberBeyondDouble", R"({"dayTimer": 1e309})", "number overflow"},
+        {"NumberBeyondDoubleInAnUnknownKey", R"({"future": -1e400})", "number overflow"},
+        {"NaN", R"({"dayTimer": NaN})", "parse error"},
+        {"Infinity", R"({"eventTimer": Infinity})", "parse error"},
+        {"FloatThatRoundsToInfinity", R"({"dayTimer": 3.4028236e38})", "out of range"},
+        {"TinyFloatIsZero", R"({"dayTimer": 1e-50})", nullptr,
+         [](const GameState& s) { EXPECT_EQ(s.dayTimer, 0.0f); }},
+        {"IntBeyond32Bits", R"({"hp": 2147483648})", "/hp: integer out of range"},
+        {"IntBelow32Bits", R"({"hp": -2147483649})", "/hp: integer out of range"},
+        {"IntBeyond64Bits", R"({"hp": 18446744073709551616})", "/hp: expected an integer"},
+        {"LongBeyond64Bits", R"({"savedAtTicks": 9223372036854775808})",
+         "/savedAtTicks: integer out of range"},
+        {"HugeIntegerLiteral", "{\"baseExp\": 1" + std::string(400, '0') + "}", "number overflow"},
+        {"FractionForAnInt", R"({"resources":[{"key":"wood","value":1.5}]})",
+         "/resources/0/value: expected an integer"},
+        {"NullEntryInAList", R"({"activeJobs":[null]})", "/activeJobs/0: expected an object"},
+        {"LoneSurrogate", R"({"logs":["\ud800"]})", "parse error"},
+        {"TrailingGarbage", R"({"hp": 3} x)", "parse error"},
+        {"TooLarge", std::string(runtime::services::MaxSaveTextBytes, ' ') + "{}", "too large"},
+        {"ByteOrderMarkIsTolerated", "\xEF\xBB\xBF{\"hp\": 3}", nullptr},
+        {"RepeatedObjectKeyKeepsTheLast", R"({"hp": 3, "hp": 4})", nullptr,
+         [](const GameState& s) { EXPECT_EQ(s.hp, 4); }},
+        {"NulCharacterInAString", R"({"logs":["a\u0000b"]})", nullptr,
+         [](const GameState& s) { EXPECT_EQ(s.logs.at(0), std::string("a\0b", 3)); }},
+        {"LargestStampGivesNoReward", R"({"savedAtTicks": 9223372036854775807})", nullptr,
+         [](const GameState& s) { EXPECT_FALSE(s.offlineReward.pending); }},
+        {"SmallestStampGivesNoReward", R"({"savedAtTicks": -9223372036854775808})", nullptr,
+         [](const GameState& s) { EXPECT_FALSE(s.offlineReward.pending); }},
+        {"AncientStampGivesACappedReward", R"({"savedAtTicks": 1})", nullptr,
+         [](const GameState& s) {
+             EXPECT_TRUE(s.offlineReward.pending);
+             EXPECT_EQ(s.offlineReward.elapsedSeconds, 10800);
+         }},
+        {"ExtremeNumbersAreRepairedByTheRuntime",
+         "{\"hp\":" + std::to_string(kIntMax) + ",\"maxHp\":" + std::to_string(kIntMin) +
+             ",\"baseLevel\":" + std::to_string(kIntMin) + ",\"survivalDays\":" +
+             std::to_string(kIntMin) + ",\"doubleLootUntilDay\":" + std::to_string(kIntMax) +
+             ",\"questIndex\":" + std::to_string(kIntMin) + ",\"outputBuffAdCount\":" +
+             std::to_string(kIntMax) + ",\"dayTimer\":-3.4e38,\"eventTimer\":3.4e38" +
+             ",\"resources\":[{\"key\":\"wood\",\"value\":" + std::to_string(kIntMin) + "}]" +
+             ",\"offlineReward\":{\"pending\":true,\"elapsedSeconds\":" + std::to_string(kIntMin) +
+             ",\"rewards\":[{\"resourceId\":\"wood\",\"amount\":" + std::to_string(kIntMax) +
+             "}]}}",
+         nullptr,
+         [](const GameState& s) {
+             EXPECT_GT(s.outputBuffUntilUnixSeconds, kNowUnix);
+             EXPECT_EQ(s.offlineReward.elapsedSeconds, 0);
+         }},
+    };
+    return cases;
+}
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SaveHostileInputTest : public ::testing::TestWithParam<HostileCase> {};
+
+// Every input either loads, and then survives runtime construction and writes a file that loads
+// again, or fails with the load warning.
+TEST_P(SaveHostileInputTest, LoadsOrFailsWithTheWarning) {
+    const HostileCase& c = GetParam();
+    ConfigRepository config{SmallContent()};
+    ManualClock clock{kNowUnix};
+    engine::platform::SeededRandom random;
+    SaveRepository repo("/unused", clock);
+    LogCapture log;
+    std::optional<GameState> state;
+    const bool loaded = repo.TryLoadFromText(config, c.text, state);
+    if (c.failure != nullptr) {
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(state.has_value());
+        ASSERT_EQ(log.Count("读取本地存档失败: "), 1u);
+        EXPECT_TRUE(log.Contains(c.failure)) << ::testing::PrintToString(log.Lines());
+        return;
+    }
+    ASSERT_TRUE(loaded) << ::testing::PrintToString(log.Lines());
+    if (c.check) {
+        c.check(*state);
+    }
+    GameplayRuntime runtime(config, *state, clock, random);
+    runtime.Tick(0.5f);
+    EXPECT_GE(state->hp, 0);
+    EXPECT_LE(state->hp, state->maxHp);
+    EXPECT_GE(state->baseLevel, 1);
+    EXPECT_GE(state->questIndex, 1);
+    std::optional<GameState> again;
+    EXPECT_TRUE(repo.TryLoadFromText(config, repo.BuildStateSignature(*state), again));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveHostileInputTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveRuntimeRoundTrip, ALoadedGameIsStableThroughTheRuntime) {
+    ConfigRepository config{SmallContent()};
+    ManualClock clock{kNowUnix};
+    engine::platform::SeededRandom random;
+    TempDir dir;
+    SaveRepository repo(dir.Str(), clock);
+    ASSERT_TRUE(repo.Save(MidGame(config)));
+
+    std::vector<std::string> files;
+    for (int pass = 0; pass < 3; ++pass) {
+        std::optional<GameState> state;
+        ASSERT_TRUE(repo.TryLoad(config, state));
+        GameplayRuntime runtime(config, *state, clock, random);
+        ASSERT_TRUE(repo.Save(*state));
+        files.push_back(ReadFile(dir.Path() / "save.json"));
+    }
+    // The first pass may repair (derived maximum HP, runtime counters); after that nothing moves.
+    EXPECT_EQ(files[1], files[0]);
+    EXPECT_EQ(files[2], files[1]);
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
