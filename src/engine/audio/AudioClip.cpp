@@ -19,7 +19,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, st
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
     if (bytes.empty()) {
-        platform::LogWarning("[Audio] {} is empty; skipped.", file);
+        platform::LogWarning("[Audio] {} is empty; skipped.", file.string());
         return nullptr;
     }
     return std::make_shared<AudioClip>(std::move(name), std::move(bytes));

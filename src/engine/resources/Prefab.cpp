@@ -466,7 +466,10 @@ class Reader final : public FieldVisitor {
 };
 
 void ReadRect(const Json& rect, Node* node, ReadContext& ctx, const std::string& where) {
+    // Hand-written prefabs leave out what is zero: no offsets means the anchor rectangle itself.
     RectLayout layout;
+    layout.offsetMin = {0, 0};
+    layout.offsetMax = {0, 0};
     auto vec = [&](const char* key, Vec2& into) {
         if (auto it = rect.find(key); it != rect.end() && !ReadVec2(*it, into)) {
             ctx.Problem("{} field 'rect.{}': expected two numbers [x, y]; skipped.", where, key);

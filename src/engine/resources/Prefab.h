@@ -24,6 +24,7 @@ using Json = nlohmann::ordered_json;
 //    "position": [x, y, z], "rotation": degrees, "scale": [x, y, z],
 //    "components": [{"type": "Image", "enabled": true, "color": [1, 1, 1, 1], ...}],
 //    "children": [...]}
+// Missing rect values take the defaults (anchors and pivot at the centre, zero offsets).
 // A field that references a node or component holds its path from the prefab root ("." is the
 // root itself; "#2" picks a child by index where names repeat).
 

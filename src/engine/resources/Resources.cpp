@@ -74,7 +74,7 @@ std::optional<nlohmann::ordered_json> Resources::LoadJson(std::string_view path)
     std::ifstream in(*file, std::ios::binary);
     auto parsed = nlohmann::ordered_json::parse(in, nullptr, false);
     if (parsed.is_discarded()) {
-        platform::LogWarning("[Resources] {} is not valid JSON.", *file);
+        platform::LogWarning("[Resources] {} is not valid JSON.", file->string());
         return std::nullopt;
     }
     return parsed;
@@ -127,7 +127,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
     if (!texture) {
         if (!S().reportedBroken[key]) {
             S().reportedBroken[key] = true;
-            platform::LogWarning("[Resources] Picture {} does not decode: {}", *file, error);
+            platform::LogWarning("[Resources] Picture {} does not decode: {}", file->string(), error);
         }
         return nullptr;
     }

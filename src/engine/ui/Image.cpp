@@ -14,7 +14,7 @@ constexpr std::array<const char*, 2> kFillMethods = {"Horizontal", "Vertical"};
 void Image::VisitFields(FieldVisitor& v) {
     VisitGraphicFields(v);
     v.Field("sprite", sprite);
-    VisitEnum(v, "type", type, kTypes);
+    VisitEnum(v, "imageType", type, kTypes);  // "type" names the component
     VisitEnum(v, "fillMethod", fillMethod, kFillMethods);
     v.Field("fillOrigin", fillOrigin);
     v.Field("fillAmount", fillAmount);

@@ -1,0 +1,73 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace kelpmoor::app {
+
+namespace {
+
+// "WxH" with both at least 1.
+bool ParseSize(const std::string& text, int& w, int& h) {
+    int a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X') ||
+        a < 1 || b < 1 || a > 16384 || b > 16384) {
+        return false;
+    }
+    w = a;
+    h = b;
+    return true;
+}
+
+// "X,Y,W,H" in pixels, bottom-left based.
+bool ParseRect(const std::string& text, engine::Rect& out) {
+    float v[4];
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &extra) != 4 ||
+        v[2] < 0 || v[3] < 0) {
+        return false;
+    }
+    out = engine::Rect(v[0], v[1], v[2], v[3]);
+    return true;
+}
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
+    CLI::App cli{"Kelpmoor"};
+    std::string size;
+    std::string safeArea;
+    cli.add_flag("--headless", out.app.headless, "Run without a window (offscreen rendering)");
+    cli.add_option("--prefab", out.prefab,
+                   "Show one prefab: a resource path (Prefabs/...) or a .json file");
+    cli.add_option("--size", size, "Screen size in pixels, WxH (default 540x1170)");
+    cli.add_option("--safe-area", safeArea, "Safe area X,Y,W,H in pixels, bottom-left based");
+    cli.add_option("--screenshot", out.screenshot, "Write a PNG of the first frame and exit");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (!size.empty() && !ParseSize(size, out.app.width, out.app.height)) {
+        std::fprintf(stderr, "--size expects WxH, e.g. 1080x2340; got '%s'\n", size.c_str());
+        return 2;
+    }
+    if (!safeArea.empty()) {
+        engine::Rect r;
+        if (!ParseRect(safeArea, r)) {
+            std::fprintf(stderr, "--safe-area expects X,Y,W,H, e.g. 0,60,1080,2200; got '%s'\n",
+                         safeArea.c_str());
+            return 2;
+        }
+        out.app.safeArea = r;
+    }
+    if (out.app.headless && out.screenshot.empty()) {
+        std::fprintf(stderr, "--headless needs --screenshot FILE (there is nothing else to see)\n");
+        return 2;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kelpmoor::app
