@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/platform/Clock.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Random.h"
+
+namespace kelpmoor::runtime::services {
+class IRewardedAdService;
+class ILeaderboardService;
+class RewardedAdUsageLimiter;
+class TapTapAuthComplianceService;
+}  // namespace kelpmoor::runtime::services
+
+namespace kelpmoor::core {
+
+// What the game takes from the machine it runs on: folders, the clock, the random source, the
+// preference store and the makers of the platform services. The services are created through
+// these makers so that tests and the headless runs can put scripted SDKs in their place.
+struct PlatformServices {
+    // Holds the "config" folder of the content files.
+    std::string streamingAssetsPath;
+    // Writable: the save file and the preference store live here.
+    std::string persistentDataPath;
+
+    std::shared_ptr<engine::platform::IClock> clock;
+    std::shared_ptr<engine::platform::IRandomSource> random;
+    std::shared_ptr<engine::platform::PreferenceStore> preferences;
+    // One limiter serves the whole process (the ad service and the HUD share it).
+    std::shared_ptr<runtime::services::RewardedAdUsageLimiter> adUsageLimiter;
+
+    // Each call makes a new service; the returned pointer keeps whatever SDK it needs alive.
+    std::function<std::shared_ptr<runtime::services::IRewardedAdService>()> createRewardedAdService;
+    std::function<std::shared_ptr<runtime::services::ILeaderboardService>()>
+        createLeaderboardService;
+    std::function<std::shared_ptr<runtime::services::TapTapAuthComplianceService>()>
+        createAuthComplianceService;
+
+    // The desktop set-up: system clock, seeded random source, preference store in the
+    // persistent folder, the local ad and login stand-ins configured from the environment.
+    static PlatformServices CreateDesktop(std::string streamingAssetsPath,
+                                          std::string persistentDataPath);
+};
+
+}  // namespace kelpmoor::core
