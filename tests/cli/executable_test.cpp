@@ -1,0 +1,166 @@
+#include "CliFixture.h"
+#include "CliProcess.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using kelpmoor::testing::ReadFile;
+using kelpmoor::testing::RunCli;
+using kelpmoor::testing::ShellQuote;
+using kelpmoor::testing::TempDir;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+TEST(CliExecutable, ValidateReportsCleanContentWithItsRecordCounts) {
+    TempDir content;
+    kelpmoor::testing::WriteFixtureContent(content);
+    const auto result = RunCli("validate --config " + ShellQuote(content.Str()));
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_THAT(result.lines,
+                ElementsAre("ok resources=3 functions=3 scenes=1 jobs=3 buildings=1 "
+                            "random_events=2 quests=1 achievements=1 privileges=1 "
+                            "exploration_dungeons=1 exploration_rooms=0 exploration_events=0"));
+}
+
+TEST(CliExecutable, ValidateAcceptsTheConfigFolderItself) {
+    TempDir content;
+    kelpmoor::testing::WriteFixtureContent(content);
+    const auto result =
+        RunCli("validate --config " + ShellQuote((content.Path() / "config").string()));
+    EXPECT_EQ(result.exitStatus, 0);
+    ASSERT_EQ(result.lines.size(), 1u);
+    EXPECT_THAT(result.lines[0], StartsWith("ok "));
+}
+
+TEST(CliExecutable, ValidateNamesEachProblemAndExitsWithOne) {
+    TempDir content;
+    kelpmoor::testing::WriteFixtureContent(content);
+    content.Write("config/scenes.json",
+                  R"({"items": [{"id": "shore", "functionId": "fish", "name": "浅滩"}]})");
+    const auto result = RunCli("validate --config " + ShellQuote(content.Str()));
+    EXPECT_EQ(result.exitStatus, 1);
+    ASSERT_FALSE(result.lines.empty());
+    for (const auto& line : result.lines) {
+        EXPECT_THAT(line, StartsWith("problem "));
+    }
+    EXPECT_THAT(result.lines[0], StartsWith("problem scenes.json shore /functionId: "));
+}
+
+TEST(CliExecutable, ValidateExitsWithTwoWhenTheContentDoesNotLoad) {
+    TempDir content;
+    kelpmoor::testing::WriteFixtureContent(content);
+    content.Write("config/quests.json", "{ not json");
+    const auto result = RunCli("validate --config " + ShellQuote(content.Str()));
+    EXPECT_EQ(result.exitStatus, 2);
+    ASSERT_EQ(result.lines.size(), 1u);
+    EXPECT_THAT(result.lines[0], StartsWith("error: "));
+    EXPECT_THAT(result.lines[0], HasSubstr("quests.json"));
+}
+
+TEST(CliExecutable, TheShippedContentPassesTheContentCheck) {
+    const auto result = RunCli("validate");
+    EXPECT_EQ(result.exitStatus, 0);
+    ASSERT_EQ(result.lines.size(), 1u);
+    EXPECT_THAT(result.lines[0], StartsWith("ok resources="));
+}
+
+TEST(CliExecutable, RunReadsStandardInputAndExitsWithTwoAfterAnyError) {
+    TempDir content;
+    kelpmoor::testing::WriteFixtureContent(content);
+    const std::string config = " --config " + ShellQuote(content.Str());
+    const auto clean = RunCli("run" + config + " - <<'EOF'\nnew\nquery GetResourceValue food\nEOF");
+    EXPECT_EQ(clean.exitStatus, 0);
+    EXPECT_THAT(clean.lines, ElementsAre("ok", "value 10"));
+
+    const auto failing = RunCli("run" + config + " - <<'EOF'\nnew\nfly away\nstate\nEOF");
+    EXPECT_EQ(failing.exitStatus, 2);
+    ASSERT_EQ(failing.lines.size(), 3u);
+    EXPECT_EQ(failing.lines[1], "error 2: unknown command \"fly\"");
+    EXPECT_THAT(failing.lines[2], StartsWith("state {\"version\":2,"));
+}
+
+TEST(CliExecutable, RunWithAMissingScriptIsAnError) {
+    const auto result = RunCli("run /nonexistent/path.script");
+    EXPECT_EQ(result.exitStatus, 2);
+    ASSERT_EQ(result.lines.size(), 1u);
+    EXPECT_THAT(result.lines[0], StartsWith("error 0: "));
+}
+
+TEST(CliExecutable, RunKeepsTheSaveInTheDataFolderBetweenRuns) {
+    TempDir content;
+    kelpmoor::testing::WriteFixtureContent(content);
+    TempDir data;
+    const std::string options =
+        " --config " + ShellQuote(content.Str()) + " --data " + ShellQuote(data.Str());
+    const auto first =
+        RunCli("run" + options + " - <<'EOF'\nnew\nstart collect_wood\ntick 2\nsave\nEOF");
+    EXPECT_EQ(first.exitStatus, 0);
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "save.json"));
+    const auto second =
+        RunCli("run" + options + " - <<'EOF'\nload\nquery GetResourceValue wood\nEOF");
+    EXPECT_EQ(second.exitStatus, 0);
+    EXPECT_THAT(second.lines, ElementsAre("ok", "value 2"));
+}
+
+TEST(CliExecutable, TheSeedDecidesDrawsThatNoQueuedValueCovers) {
+    TempDir content;
+    kelpmoor::testing::WriteFixtureContent(content);
+    // Twenty events, each picked by the seeded generator; the same seed repeats them.
+    std::string script = "new\n";
+    for (int i = 0; i < 20; ++i) {
+        script += "tick 91\nevent 0\n";
+    }
+    auto run = [&](const char* seed) {
+        return RunCli("run --config " + ShellQuote(content.Str()) + " --seed " + seed +
+                      " - <<'EOF'\n" + script + "EOF");
+    };
+    const auto a = run("7");
+    const auto b = run("7");
+    const auto c = run("8");
+    EXPECT_EQ(a.exitStatus, 0);
+    EXPECT_EQ(a.lines, b.lines);
+    EXPECT_NE(a.lines, c.lines);
+}
+
+TEST(CliExecutable, BalancePrintsOneRowPerDayAndASummary) {
+    TempDir out;
+    const auto csv = out.Path() / "rows.csv";
+    const auto result = RunCli("balance --days 3 --seed 5 --csv " + ShellQuote(csv.string()));
+    EXPECT_EQ(result.exitStatus, 0);
+    ASSERT_GE(result.lines.size(), 4u);
+    EXPECT_THAT(result.lines[0], StartsWith("day level hp population defense wood "));
+    EXPECT_THAT(result.lines[1], StartsWith("2 "));
+    EXPECT_THAT(result.lines[3], StartsWith("4 "));
+    EXPECT_THAT(result.lines[4], StartsWith("summary policy attentive seed 5 days 3"));
+    const std::string text = ReadFile(csv);
+    EXPECT_THAT(text, StartsWith("day,level,hp,population,defense,wood,"));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+    // The same seed plays the same game.
+    const auto again = RunCli("balance --days 3 --seed 5");
+    EXPECT_EQ(again.lines, result.lines);
+}
+
+TEST(CliExecutable, BalanceIdlePolicyEndsWhenTheSurvivorFalls) {
+    const auto result = RunCli("balance --days 60 --policy idle");
+    EXPECT_EQ(result.exitStatus, 0);
+    bool sawFalls = false;
+    for (const auto& line : result.lines) {
+        if (line.rfind("summary falls ", 0) == 0) {
+            sawFalls = true;
+            EXPECT_THAT(line, HasSubstr("stayed down on day"));
+        }
+    }
+    EXPECT_TRUE(sawFalls);
+}
+
+TEST(CliExecutable, BalanceRefusesAnUnknownPolicy) {
+    const auto result = RunCli("balance --policy lazy 2>/dev/null");
+    EXPECT_NE(result.exitStatus, 0);
+}
+
+}  // namespace
