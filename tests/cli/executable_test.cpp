@@ -136,7 +136,7 @@ TEST(CliExecutable, BalancePrintsOneRowPerDayAndASummary) {
     EXPECT_THAT(result.lines[0], StartsWith("day level hp population defense wood "));
     EXPECT_THAT(result.lines[1], StartsWith("2 "));
     EXPECT_THAT(result.lines[3], StartsWith("4 "));
-    EXPECT_THAT(result.lines[4], StartsWith("summary policy attentive seed 5 days 3"));
+    EXPECT_THAT(result.lines[4], StartsWith("summary policy attentive seed 5 days 3 of 3"));
     const std::string text = ReadFile(csv);
     EXPECT_THAT(text, StartsWith("day,level,hp,population,defense,wood,"));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);

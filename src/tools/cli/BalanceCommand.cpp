@@ -196,7 +196,7 @@ int RunBalance(const BalanceOptions& options, std::ostream& out) {
     }
 
     out << "summary policy " << options.policy << " seed " << options.seed << " days "
-        << (state.survivalDays - firstDay) << '\n';
+        << (state.survivalDays - firstDay) << " of " << options.days << '\n';
     std::string levels;
     for (int32_t level = 2; level <= kLastReportedLevel; ++level) {
         const auto it = tally.dayByLevel.find(level);

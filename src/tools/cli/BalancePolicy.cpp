@@ -228,6 +228,54 @@ class AttentivePolicy final : public BalancePolicy {
         }
     }
 
+    const JobDefinition* BestInFunction(const GameplayRuntime& rt,
+                                        const std::string& functionId) const {
+        return BestJob(rt, [&](const JobDefinition& job) {
+            return job.functionId == functionId ? 1.0f / rt.GetAdjustedInterval(job) : 0.0f;
+        });
+    }
+
+    const JobDefinition* QuestWork(const GameplayRuntime& rt) const {
+        data::QuestDefinition quest;
+        if (!rt.TryGetCurrentQuest(quest)) {
+            return nullptr;
+        }
+        if (quest.type == "order") {
+            // Gather what the delivery lacks most.
+            std::string worst;
+            int32_t worstMissing = 0;
+            for (const auto& c : quest.cost) {
+                const int32_t lack = c.amount - rt.GetResourceValue(c.resourceId);
+                if (lack > worstMissing) {
+                    worstMissing = lack;
+                    worst = c.resourceId;
+                }
+            }
+            return worst.empty() ? nullptr : BestProducer(rt, worst);
+        }
+        if (rt.GetMetricValue(quest.metric, quest.metricId) >= quest.targetValue) {
+            return nullptr;
+        }
+        if (quest.metric == "resource_amount") {
+            return BestProducer(rt, quest.metricId);
+        }
+        if (quest.metric == "function_level") {
+            return BestInFunction(rt, quest.metricId);
+        }
+        if (quest.metric == "defense_value") {
+            return BestJob(rt, [&](const JobDefinition& job) {
+                return static_cast<float>(job.defenseOutput) / rt.GetAdjustedInterval(job);
+            });
+        }
+        if (quest.metric == "counter" && quest.metricId == "salvage_jobs") {
+            return BestInFunction(rt, "salvage");
+        }
+        if (quest.metric == "counter" && quest.metricId == "expand_jobs") {
+            return BestInFunction(rt, "expand");
+        }
+        return nullptr;
+    }
+
     const JobDefinition* ChooseTarget(GameplayRuntime& rt) {
         const auto& s = rt.State();
         // Heal when hurt.
@@ -274,6 +322,10 @@ class AttentivePolicy final : public BalancePolicy {
                 })) {
                 return job;
             }
+        }
+        // The current quest, when work can move it on.
+        if (const auto* job = QuestWork(rt)) {
+            return job;
         }
         // Growth: materials for the next building, or levels for the function that builds it.
         std::string resourceId;
