@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/app/AppPaths.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/input/EventSystem.h"
 #include "engine/platform/Log.h"
@@ -13,6 +14,9 @@ Application::Application(AppOptions options) : options_(std::move(options)) {}
 
 Application::~Application() {
     world_.reset();  // components first: they may hold sounds and textures
+    if (dispatcher_ && platform::MainThreadDispatcher::Current() == dispatcher_.get()) {
+        platform::MainThreadDispatcher::SetCurrent(nullptr);
+    }
     renderer_.reset();
     audio::AudioOutput::Instance().Close();
     if (window_) {
@@ -50,7 +54,13 @@ bool Application::Init(std::string& error) {
     if (options_.audio && !options_.headless) {
         audio::AudioOutput::Instance().Open();
     }
+    dispatcher_ = std::make_unique<platform::MainThreadDispatcher>();
+    platform::MainThreadDispatcher::SetCurrent(dispatcher_.get());
+    // Headless runs (screenshots, tests) leave the player's settings alone.
+    preferences_ = std::make_unique<platform::PreferenceStore>(
+        options_.headless ? std::filesystem::path{} : AppPaths::PersistentData());
     world_ = std::make_unique<World>();
+    world_->AddFrameHook([this] { dispatcher_->Drain(); });
     SyncScreenSize();
     return true;
 }

@@ -6,6 +6,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/platform/MainThreadDispatcher.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Window;
@@ -38,6 +40,10 @@ class Application {
     bool Init(std::string& error);
     World& GetWorld() { return *world_; }
     render::Renderer& GetRenderer() { return *renderer_; }
+    // Drained at the start of every frame; also the process-wide current dispatcher.
+    platform::MainThreadDispatcher& Dispatcher() { return *dispatcher_; }
+    // The player's settings, kept in the persistent-data folder.
+    platform::PreferenceStore& Preferences() { return *preferences_; }
 
     // One frame of the given real length.
     void RunFrame(float realSeconds);
@@ -51,6 +57,8 @@ class Application {
     AppOptions options_;
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<platform::MainThreadDispatcher> dispatcher_;
+    std::unique_ptr<platform::PreferenceStore> preferences_;
     std::unique_ptr<World> world_;
     std::unique_ptr<render::Renderer> renderer_;
 };
