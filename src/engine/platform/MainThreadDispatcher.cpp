@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <functional>
 
 #include "engine/platform/Log.h"
 
@@ -53,7 +54,7 @@ void MainThreadDispatcher::PostDelayed(double seconds, Action action) {
     }
     const double due = Now() + std::max(0.0, seconds);
     std::lock_guard lock(mutex_);
-    delayed_.push_back(Delayed{due, nextSequence_++, std::move(action)});
+    delayed_.push(Delayed{due, nextSequence_++, std::move(action)});
 }
 
 size_t MainThreadDispatcher::Drain() {
@@ -63,14 +64,11 @@ size_t MainThreadDispatcher::Drain() {
     {
         std::lock_guard lock(mutex_);
         batch.swap(queue_);
-        auto split = std::partition(delayed_.begin(), delayed_.end(),
-                                    [now](const Delayed& d) { return d.due > now; });
-        due.assign(std::make_move_iterator(split), std::make_move_iterator(delayed_.end()));
-        delayed_.erase(split, delayed_.end());
+        while (!delayed_.empty() && delayed_.top().due <= now) {
+            due.push_back(delayed_.top());
+            delayed_.pop();
+        }
     }
-    std::sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) {
-        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-    });
     for (const Action& action : batch) {
         RunGuarded(action);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <queue>
 #include <thread>
 #include <vector>
 
@@ -49,13 +50,17 @@ class MainThreadDispatcher {
         double due;
         uint64_t sequence;
         Action action;
+        // Min-heap order: earliest due first, then first posted.
+        bool operator>(const Delayed& other) const {
+            return due != other.due ? due > other.due : sequence > other.sequence;
+        }
     };
 
     TimeSource timeSource_;
     std::thread::id mainThread_;
     mutable std::mutex mutex_;
     std::vector<Action> queue_;
-    std::vector<Delayed> delayed_;
+    std::priority_queue<Delayed, std::vector<Delayed>, std::greater<Delayed>> delayed_;
     uint64_t nextSequence_ = 0;
 };
 

@@ -1,0 +1,87 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/MainThreadDispatcher.h"
+#include "engine/platform/PreferenceStore.h"
+#include "kelpmoor/runtime/services/ads/RewardedAdUsageLimiter.h"
+#include "kelpmoor/runtime/services/ads/ScriptedAdMediationSdk.h"
+#include "kelpmoor/runtime/services/ads/TakuRewardedAdService.h"
+
+namespace {
+
+using namespace kelpmoor::runtime::services;
+using engine::platform::MainThreadDispatcher;
+using engine::platform::PreferenceStore;
+
+// One frame's worth of posted work: post N actions, drain them.
+void BM_DispatcherPostAndDrain(benchmark::State& state) {
+    MainThreadDispatcher dispatcher;
+    int64_t ran = 0;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            dispatcher.Post([&ran] { ++ran; });
+        }
+        dispatcher.Drain();
+    }
+    benchmark::DoNotOptimize(ran);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DispatcherPostAndDrain)->Arg(1)->Arg(64);
+
+// A whole rewarded video: request, reward and close notifications, the answer at the next drain.
+void BM_RewardedShowRoundTrip(benchmark::State& state) {
+    engine::platform::SetConsoleLogEnabled(false);
+    MainThreadDispatcher dispatcher([] { return 0.0; });
+    PreferenceStore store("");
+    engine::platform::ManualClock clock;
+    RewardedAdUsageLimiter limiter(store, clock);
+    ScriptedAdMediationSdk sdk;
+    TakuRewardedAdService service(
+        sdk, limiter, game::ads::TakuAdSettings{"a", SecretString("k"), "p"}, &dispatcher);
+    sdk.FireInitSuccess();
+    dispatcher.Drain();
+    sdk.SetReady(true);
+    int64_t rewarded = 0;
+    for (auto _ : state) {
+        clock.AdvanceSeconds(86400);  // a fresh day: the limiter always allows
+        service.ShowRewardedAd(RewardAdPlacement::EnergyBuff, [&](bool r) { rewarded += r; });
+        sdk.FireReward("p");
+        sdk.FireClosed("p", false);
+        dispatcher.Drain();
+        sdk.ClearCalls();
+    }
+    engine::platform::SetConsoleLogEnabled(true);
+    if (rewarded != static_cast<int64_t>(state.iterations())) {
+        state.SkipWithError("a request was not rewarded");
+    }
+}
+BENCHMARK(BM_RewardedShowRoundTrip);
+
+// The durable write every limiter reservation makes.
+void BM_PreferenceStoreFlush(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("kelpmoor-bench-prefs-" + std::to_string(::getpid()));
+    {
+        PreferenceStore store(folder);
+        for (int i = 0; i < 16; ++i) {
+            store.SetInt("key." + std::to_string(i), i);
+        }
+        store.SetString(RewardedAdUsageLimiter::DayKey, "20260101");
+        for (auto _ : state) {
+            store.SetInt(RewardedAdUsageLimiter::CountKey,
+                         static_cast<int32_t>(state.iterations()));
+            if (!store.Flush()) {
+                state.SkipWithError("flush failed");
+                break;
+            }
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PreferenceStoreFlush)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
