@@ -1,0 +1,53 @@
+// One content file replaced by the input (its first byte picks which), the others shipped:
+// loading either succeeds, and the runtime can be built over it, or fails with a load error.
+#include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "kelpmoor/runtime/services/config/ConfigRepository.h"
+#include "kelpmoor/runtime/state/GameState.h"
+#include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "persistence_fuzz_content.h"
+
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace kelpmoor;
+    static const bool quiet = [] {
+        engine::platform::SetConsoleLogEnabled(false);
+        return true;
+    }();
+    (void)quiet;
+    if (size == 0) {
+        return 0;
+    }
+    auto texts = fuzz::ShippedConfigTexts();
+    const char* file = fuzz::kConfigFiles[data[0] % fuzz::kConfigFiles.size()];
+    texts[file] = std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    runtime::services::ConfigRepository config{runtime::services::ConfigData{}};
+    try {
+        config.LoadAllFromTexts(texts);
+    } catch (const runtime::services::ConfigLoadError&) {
+        return 0;
+    }
+    std::vector<std::string> resourceIds;
+    for (const auto& r : config.Resources()) {
+        resourceIds.push_back(r.id);
+    }
+    std::vector<std::string> functionIds;
+    for (const auto& f : config.Functions()) {
+        functionIds.push_back(f.id);
+    }
+    auto state = runtime::state::GameState::CreateDefault(
+        config.GlobalBalance().defaultHp, resourceIds, functionIds,
+        functionIds.empty() ? std::string() : functionIds.front());
+    engine::platform::ManualClock clock{1767225600};
+    engine::platform::SeededRandom random{7};
+    try {
+        runtime::systems::GameplayRuntime runtime(config, state, clock, random);
+        runtime.Tick(0.5f);
+    } catch (const runtime::systems::RuntimeConstructionError&) {
+    }
+    return 0;
+}
