@@ -147,10 +147,13 @@ TEST_F(ScriptSessionTest, ScriptsPrintWhatHappensInOrder) {
          "query ScaleEventAmount 7 1.1\nquery GetAutoWorkCandidate\n"
          "query GetExplorationFloorCost cave\nquery GetUnlockedDungeons\n"
          "query GetQuestBaseExpReward q1\nquery GetQuestPanelRewardText rq_salvage_6\n"
-         "query GetQuestProgressText rq_nope_1\n",
+         "query GetQuestProgressText rq_nope_1\nquery FormatResourceList wood:3,food:2\n"
+         "query HasEnoughResources food:5,water:50\nquery HasEnoughResources food:5\n"
+         "query FormatResourceList wood:\n",
          {"ok", "value shore", "value 木材", "value nope", "value true", "value 1", "value 2",
           "value 8", "value collect_wood", "value food:1", "value cave", "value 10",
-          "value 基地经验 +14", "error 14: no quest with id \"rq_nope_1\""},
+          "value 基地经验 +14", "error 14: no quest with id \"rq_nope_1\"", "value 木材x3 食物x2",
+          "value false", "value true", "error 18: not an ID:AMOUNT list: \"wood:\""},
          2},
         {"an exploration run pays out what it staged",
          1767225600,

@@ -2,6 +2,7 @@
 
 #include "tools/cli/OutputText.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -59,6 +60,32 @@ struct Float32 {
             throw CommandError("not a number: \"" + word + "\"");
         }
         return v;
+    }
+};
+
+// A list of amounts, written as it is printed: "wood:3,food:2" (`""` for none).
+struct Costs {
+    using Type = ResourceAmountList;
+    static constexpr const char* Name = "ID:AMOUNT[,ID:AMOUNT...]";
+    static Type Parse(ScriptSession&, const std::string& word) {
+        Type list;
+        if (word == "\"\"") {
+            return list;
+        }
+        size_t start = 0;
+        while (start <= word.size()) {
+            const size_t end = std::min(word.find(',', start), word.size());
+            const std::string item = word.substr(start, end - start);
+            const size_t colon = item.rfind(':');
+            int32_t amount = 0;
+            if (colon == std::string::npos || colon == 0 ||
+                !ParseInt32(item.substr(colon + 1), amount)) {
+                throw CommandError("not an ID:AMOUNT list: \"" + word + "\"");
+            }
+            list.push_back({item.substr(0, colon), amount});
+            start = end + 1;
+        }
+        return list;
     }
 };
 
@@ -262,6 +289,15 @@ const std::map<std::string, QueryEntry>& Table() {
         {"GetResourceValue", Game<Text>([](R& r, Str id) { return r.GetResourceValue(id); })},
         {"GetResourceName", Game<Text>([](R& r, Str id) { return r.GetResourceName(id); })},
         {"GetResourceCapacity", Game<Text>([](R& r, Str id) { return r.GetResourceCapacity(id); })},
+        {"HasEnoughResources",
+         Game<Costs>([](R& r, const ResourceAmountList& c) { return r.HasEnoughResources(c); })},
+        {"CanAffordResourceCost",
+         Game<Costs>([](R& r, const ResourceAmountList& c) { return r.CanAffordResourceCost(c); })},
+        {"FormatResourceList",
+         Game<Costs>([](R& r, const ResourceAmountList& c) { return r.FormatResourceList(c); })},
+        {"FormatResourceProgress", Game<Costs>([](R& r, const ResourceAmountList& c) {
+             return r.FormatResourceProgress(c);
+         })},
         {"IsResourceBelowTipThreshold",
          Game<Text>([](R& r, Str id) { return r.IsResourceBelowTipThreshold(id); })},
         // Progression
