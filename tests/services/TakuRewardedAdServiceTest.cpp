@@ -400,6 +400,25 @@ TEST(TakuRewardedAdService, SdkExceptionsAreCaughtLoggedAndRetriedOnTheNextReque
     }
 }
 
+TEST(TakuRewardedAdService, AThrownValueThatIsNoExceptionIsCaughtToo) {
+    LogCapture capture;
+    AdServiceFixture f;
+    f.sdk.ThrowNonStandardOn("InitSdk");
+    f.Create();
+    EXPECT_TRUE(capture.Contains(kTag + "SDK init exception: unknown error"));
+    f.sdk.ClearThrows();
+    f.service->Initialize();
+    f.sdk.FireInitSuccess();
+    f.dispatcher.Drain();
+    f.sdk.SetReady(true);
+    f.sdk.ThrowNonStandardOn("ShowAd");
+    auto answer = f.Ask();
+    f.dispatcher.Drain();
+    EXPECT_TRUE(capture.Contains(kTag + "Show rewarded exception: unknown error"));
+    EXPECT_EQ(answer->calls, 1);
+    EXPECT_FALSE(answer->rewarded);
+}
+
 TEST(TakuRewardedAdService, AThrowingShowIsAnsweredLaterOnTheMainThreadAndReloads) {
     for (const char* call : {"EntryScenario", "ShowAd"}) {
         LogCapture capture;
@@ -553,6 +572,8 @@ TEST(TakuRewardedAdService, EveryNotificationWritesItsLogLine) {
         l.finishBiddingADSource(id, std::nullopt);
         l.failBiddingADSource(id, info, "8", "n");
         l.onRewardedVideoAdLoadFail(id, "5", "no fill");
+        l.onRewardedVideoAdPlayEnd(id, info);
+        l.onReward(id, std::nullopt);
     });
     const std::vector<std::string> expected = {
         kTag + "Rewarded loaded: " + id,
@@ -565,6 +586,8 @@ TEST(TakuRewardedAdService, EveryNotificationWritesItsLogLine) {
         kTag + "Source bidding finish: placement=" + id + ", callback=null",
         kTag + "Source bidding failed: " + F + " code=8 message=n",
         kTag + "Rewarded load failed: " + id + " code=5 message=no fill",
+        kTag + "Rewarded play end: " + F,
+        kTag + "Reward granted: placement=" + id + ", callback=null",
     };
     EXPECT_EQ(capture.Lines(), expected);
     // None of them schedules anything.

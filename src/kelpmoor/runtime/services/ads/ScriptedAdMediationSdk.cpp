@@ -10,6 +10,9 @@ void ScriptedAdMediationSdk::Record(const std::string& call, const std::string& 
     {
         std::lock_guard lock(mutex_);
         calls_.push_back(text);
+        if (nonStandardThrows_.count(call) > 0) {
+            throw 42;
+        }
         auto it = throws_.find(call);
         if (it == throws_.end()) {
             return;
@@ -71,9 +74,15 @@ void ScriptedAdMediationSdk::ThrowOn(const std::string& call, const std::string&
     throws_[call] = message;
 }
 
+void ScriptedAdMediationSdk::ThrowNonStandardOn(const std::string& call) {
+    std::lock_guard lock(mutex_);
+    nonStandardThrows_.insert(call);
+}
+
 void ScriptedAdMediationSdk::ClearThrows() {
     std::lock_guard lock(mutex_);
     throws_.clear();
+    nonStandardThrows_.clear();
 }
 
 std::vector<std::string> ScriptedAdMediationSdk::Calls() const {

@@ -29,6 +29,8 @@ class ScriptedAdMediationSdk final : public IAdMediationSdk {
     // Call names are the method names ("InitSdk", "ShowAd", ...).
     void SetReady(bool ready);
     void ThrowOn(const std::string& call, const std::string& message);
+    // Throws a value that is not a std::exception, as foreign bridges sometimes do.
+    void ThrowNonStandardOn(const std::string& call);
     void ClearThrows();
 
     // Every call as "Name(arguments)", without the app key.
@@ -56,6 +58,7 @@ class ScriptedAdMediationSdk final : public IAdMediationSdk {
     AdListenerHub hub_;
     std::vector<std::string> calls_;
     std::map<std::string, std::string> throws_;
+    std::set<std::string> nonStandardThrows_;
     std::string lastAppKey_;
     bool ready_ = false;
 };

@@ -1,9 +1,8 @@
 #include "kelpmoor/runtime/services/ads/TakuRewardedAdService.h"
 
-#include <exception>
-
 #include "engine/platform/Log.h"
 #include "kelpmoor/runtime/services/ads/AdCodeConfig.h"
+#include "kelpmoor/runtime/services/ads/SdkCall.h"
 
 namespace kelpmoor::runtime::services {
 
@@ -124,16 +123,16 @@ void TakuRewardedAdService::Initialize() {
         std::lock_guard lock(mutex_);
         initializing_ = true;
     }
-    try {
-        sdk_.SetLogDebug(game::ads::AdCodeConfig::VerboseLog);
-        sdk_.InitSdk(settings_.appId, settings_.appKey.Reveal(), this);
-        LogInfo(Line("Initializing SDK. appId=" + settings_.appId));
-    } catch (const std::exception& e) {
+    if (auto error = CatchSdkError([this] {
+            sdk_.SetLogDebug(game::ads::AdCodeConfig::VerboseLog);
+            sdk_.InitSdk(settings_.appId, settings_.appKey.Reveal(), this);
+            LogInfo(Line("Initializing SDK. appId=" + settings_.appId));
+        })) {
         {
             std::lock_guard lock(mutex_);
             initializing_ = false;
         }
-        LogWarning(Line("SDK init exception: " + Redact(e.what())));
+        LogWarning(Line("SDK init exception: " + Redact(*error)));
     }
 }
 
@@ -144,14 +143,13 @@ void TakuRewardedAdService::RegisterRewardedCallbacks() {
             return;
         }
     }
-    try {
-        sdk_.SetRewardedVideoListener(this);
-        std::lock_guard lock(mutex_);
-        callbacksRegistered_ = true;
-    } catch (const std::exception& e) {
+    if (auto error = CatchSdkError([this] { sdk_.SetRewardedVideoListener(this); })) {
         // Left clear so that the next initialisation attempt registers again.
-        LogWarning(Line("Register listener exception: " + Redact(e.what())));
+        LogWarning(Line("Register listener exception: " + Redact(*error)));
+        return;
     }
+    std::lock_guard lock(mutex_);
+    callbacksRegistered_ = true;
 }
 
 void TakuRewardedAdService::initSuccess() {
@@ -185,12 +183,11 @@ void TakuRewardedAdService::LoadRewarded(const std::string& placementId) {
         std::lock_guard lock(mutex_);
         rewardedPlacementId_ = placementId;
     }
-    try {
-        sdk_.LoadVideoAd(placementId, EmptyStringPairs());
-        LogInfo(Line("Load rewarded. placement=" + placementId));
-    } catch (const std::exception& e) {
-        LogWarning(Line("Load rewarded exception: " + Redact(e.what())));
+    if (auto error = CatchSdkError([&] { sdk_.LoadVideoAd(placementId, EmptyStringPairs()); })) {
+        LogWarning(Line("Load rewarded exception: " + Redact(*error)));
+        return;
     }
+    LogInfo(Line("Load rewarded. placement=" + placementId));
 }
 
 void TakuRewardedAdService::ShowRewardedAd(RewardAdPlacement placement,
@@ -222,10 +219,8 @@ void TakuRewardedAdService::ShowRewardedAd(RewardAdPlacement placement,
         return;
     }
     bool ready = false;
-    try {
-        ready = sdk_.HasAdReady(placementId);
-    } catch (const std::exception& e) {
-        LogWarning(Line("Ready check exception: " + Redact(e.what())));
+    if (auto error = CatchSdkError([&] { ready = sdk_.HasAdReady(placementId); })) {
+        LogWarning(Line("Ready check exception: " + Redact(*error)));
     }
     if (!ready) {
         LogWarning(Line("Rewarded ad is not ready, loading now. placement=" + placementId));
@@ -259,12 +254,12 @@ void TakuRewardedAdService::ShowRewardedAd(RewardAdPlacement placement,
                                       }
                                   });
     }
-    try {
-        LogInfo(Line("Show rewarded. placement=" + placementId + " scene=" + scene));
-        sdk_.EntryScenario(placementId, scene);
-        sdk_.ShowAd(placementId, EmptyStringPairs());
-    } catch (const std::exception& e) {
-        LogWarning(Line("Show rewarded exception: " + Redact(e.what())));
+    LogInfo(Line("Show rewarded. placement=" + placementId + " scene=" + scene));
+    if (auto error = CatchSdkError([&] {
+            sdk_.EntryScenario(placementId, scene);
+            sdk_.ShowAd(placementId, EmptyStringPairs());
+        })) {
+        LogWarning(Line("Show rewarded exception: " + Redact(*error)));
         CompleteRewarded(false);
         LoadRewarded(placementId);
     }

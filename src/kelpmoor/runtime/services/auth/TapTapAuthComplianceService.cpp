@@ -1,9 +1,9 @@
 #include "kelpmoor/runtime/services/auth/TapTapAuthComplianceService.h"
 
 #include <atomic>
-#include <exception>
 
 #include "engine/platform/Log.h"
+#include "kelpmoor/runtime/services/ads/SdkCall.h"
 
 namespace kelpmoor::runtime::services {
 
@@ -112,10 +112,8 @@ void TapTapAuthComplianceService::LoginAndCheckComplianceAsync(StatusCallback on
     op->onFinished = std::move(onFinished);
     statusChanged_ = std::move(onStatusChanged);
     ReportStatus("正在初始化 TapTap...");
-    try {
-        InitializeSdk();
-    } catch (const std::exception& e) {
-        Finish(op, LoginGateResult{false, Redact(e.what())});
+    if (auto error = CatchSdkError([this] { InitializeSdk(); })) {
+        Finish(op, LoginGateResult{false, Redact(*error)});
         return;
     }
     GetOrLoginTapAccountAsync(op, [this, op](std::optional<TapAccount> account) {
@@ -126,11 +124,7 @@ void TapTapAuthComplianceService::LoginAndCheckComplianceAsync(StatusCallback on
             Finish(op, LoginGateResult{false, std::nullopt});
             return;
         }
-        try {
-            StartComplianceAsync(op, account->openId);
-        } catch (const std::exception& e) {
-            Finish(op, LoginGateResult{false, Redact(e.what())});
-        }
+        StartComplianceAsync(op, account->openId);
     });
 }
 
@@ -170,10 +164,8 @@ void TapTapAuthComplianceService::GetOrLoginTapAccountAsync(const std::shared_pt
         LoginAsync(op, next);
     };
     auto continuation = OnMain<AccountQueryResult>(onCached);
-    try {
-        sdk_.GetCurrentTapAccount(continuation);
-    } catch (const std::exception& e) {
-        continuation(AccountQueryResult{std::nullopt, std::string(e.what())});
+    if (auto error = CatchSdkError([&] { sdk_.GetCurrentTapAccount(continuation); })) {
+        continuation(AccountQueryResult{std::nullopt, *error});
     }
 }
 
@@ -201,10 +193,8 @@ void TapTapAuthComplianceService::LoginAsync(const std::shared_ptr<Operation>&,
         next(std::nullopt);
     };
     auto continuation = OnMain<LoginResult>(onLogin);
-    try {
-        sdk_.LoginWithScopes({LoginScope}, continuation);
-    } catch (const std::exception& e) {
-        continuation(LoginResult{LoginResult::Status::Failed, std::nullopt, e.what()});
+    if (auto error = CatchSdkError([&] { sdk_.LoginWithScopes({LoginScope}, continuation); })) {
+        continuation(LoginResult{LoginResult::Status::Failed, std::nullopt, *error});
     }
 }
 
@@ -214,7 +204,12 @@ void TapTapAuthComplianceService::StartComplianceAsync(const std::shared_ptr<Ope
     auto wait = std::make_shared<ComplianceWait>();
     wait->operation = op;
     complianceCompletionSource_ = wait;
-    sdk_.ComplianceStartup(openId);
+    if (auto error = CatchSdkError([&] { sdk_.ComplianceStartup(openId); })) {
+        // Not one of the handled outcomes: the whole operation fails.
+        wait->decided = true;
+        Finish(op, LoginGateResult{false, Redact(*error)});
+        return;
+    }
     if (mainContext_ == nullptr) {
         return;
     }
@@ -282,10 +277,8 @@ void TapTapAuthComplianceService::CompleteCompliance(bool canEnterGame) {
 }
 
 void TapTapAuthComplianceService::LogoutTapAccount() {
-    try {
-        sdk_.Logout();
-    } catch (const std::exception& e) {
-        LogWarning("[TapTap] Logout failed: " + Redact(e.what()));
+    if (auto error = CatchSdkError([this] { sdk_.Logout(); })) {
+        LogWarning("[TapTap] Logout failed: " + Redact(*error));
     }
 }
 

@@ -15,88 +15,100 @@ namespace kelpmoor::runtime::services {
 
 namespace {
 
+// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is invalid (bad lead or
+// continuation bytes, overlong forms, surrogates, code points beyond U+10FFFF).
+size_t Utf8SequenceLength(const unsigned char* s, size_t n, size_t i) {
+    const unsigned char c = s[i];
+    size_t length = 0;
+    uint32_t min = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > n) {
+        return 0;
+    }
+    uint32_t cp = c & (0xFFu >> (length + 1));
+    for (size_t k = 1; k < length; ++k) {
+        if ((s[i + k] & 0xC0) != 0x80) {
+            return 0;
+        }
+        cp = (cp << 6) | (s[i + k] & 0x3Fu);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
+}
+
 // Appends `text` as a JSON string. Invalid UTF-8 becomes U+FFFD: the reader rejects invalid
-// UTF-8, so writing it through would make the whole save unreadable.
+// UTF-8, so writing it through would make the whole save unreadable. Runs of bytes that need
+// no escaping are copied in one go (the signature is built every two seconds).
 void AppendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     out.push_back('"');
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
+    size_t run = 0;
     size_t i = 0;
+    auto flush = [&](size_t end) { out.append(text.data() + run, end - run); };
     while (i < n) {
         const unsigned char c = s[i];
-        if (c < 0x80) {
-            switch (c) {
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                default:
-                    if (c < 0x20) {
-                        out += "\\u00";
-                        out.push_back(kHex[c >> 4]);
-                        out.push_back(kHex[c & 0xF]);
-                    } else {
-                        out.push_back(static_cast<char>(c));
-                    }
-            }
+        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
             ++i;
             continue;
         }
-        // Multi-byte sequence: validate length, continuation bytes, overlongs and surrogates.
-        size_t length = 0;
-        uint32_t min = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            min = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            min = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            min = 0x10000;
+        if (c >= 0x80) {
+            const size_t length = Utf8SequenceLength(s, n, i);
+            if (length != 0) {
+                i += length;
+                continue;
+            }
+            flush(i);
+            out += kReplacement;
+            run = ++i;
+            continue;
         }
-        bool valid = length != 0 && i + length <= n;
-        uint32_t cp = 0;
-        if (valid) {
-            cp = c & (0xFF >> (length + 1));
-            for (size_t k = 1; k < length; ++k) {
-                if ((s[i + k] & 0xC0) != 0x80) {
-                    valid = false;
-                    break;
-                }
-                cp = (cp << 6) | (s[i + k] & 0x3F);
+        flush(i);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default: {
+                const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                out.append(escape, sizeof escape);
             }
         }
-        if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-            valid = false;
-        }
-        if (valid) {
-            out.append(text.data() + i, length);
-            i += length;
-        } else {
-            out += kReplacement;
-            ++i;
-        }
+        run = ++i;
     }
+    flush(n);
     out.push_back('"');
 }
 
@@ -137,11 +149,13 @@ class JsonTextWriter {
 
     void Field(std::string_view key, int32_t value) {
         Key(key);
-        out_ += fmt::format_int(value).c_str();
+        const fmt::format_int digits(value);
+        out_.append(digits.data(), digits.size());
     }
     void Field(std::string_view key, int64_t value) {
         Key(key);
-        out_ += fmt::format_int(value).c_str();
+        const fmt::format_int digits(value);
+        out_.append(digits.data(), digits.size());
     }
     void Field(std::string_view key, float value) {
         Key(key);
