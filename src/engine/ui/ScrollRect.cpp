@@ -148,7 +148,8 @@ void ScrollRect::OnBeginDrag(input::PointerEventData& e) {
     }
     dragging_ = true;
     velocity_ = {};
-    pointerStart_ = Viewport()->LocalToWorld().Inverse().Apply(e.position);
+    // From the press, so that the distance covered before the drag threshold is not lost.
+    pointerStart_ = Viewport()->LocalToWorld().Inverse().Apply(e.pressPosition);
     contentStart_ = ContentBounds().Min();
 }
 

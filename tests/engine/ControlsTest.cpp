@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineTestUtil.h"
+#include "engine/input/EventSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+
+namespace engine::ui {
+namespace {
+
+using test::UiFixture;
+
+struct Tabs {
+    UiFixture f;
+    Node* groupNode = f.Panel("Tabs", nullptr, {0, 0}, {1, 1});
+    ToggleGroup* group = groupNode->AddComponent<ToggleGroup>();
+    std::vector<Toggle*> toggles;
+    std::vector<std::string> changes;
+
+    explicit Tabs(bool allowSwitchOff) {
+        group->allowSwitchOff = allowSwitchOff;
+        for (int i = 0; i < 3; ++i) {
+            Node* n = f.Panel("Tab_" + std::to_string(i), groupNode, {0, 0}, {0, 0},
+                              {i * 100.0f, 0}, {i * 100.0f + 90, 50});
+            n->AddComponent<Image>();
+            auto* t = n->AddComponent<Toggle>();
+            t->SetIsOnWithoutNotify(i == 0);
+            t->SetGroup(group);
+            t->onValueChanged.AddListener(
+                [this, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
+            toggles.push_back(t);
+        }
+        f.world.Step(0.016f);
+    }
+    std::string States() const {
+        std::string s;
+        for (auto* t : toggles) {
+            s += t->IsOn() ? '1' : '0';
+        }
+        return s;
+    }
+    void Tap(int i) {
+        Vec2 p = f.ScreenRect(toggles[static_cast<size_t>(i)]->GetNode()).Center();
+        f.world.Events().PointerDown(1, p);
+        f.world.Events().PointerUp(1, p);
+        f.world.Step(0.016f);
+    }
+};
+
+TEST(ToggleGroup, SingleChoiceWithoutSwitchOff) {
+    Tabs tabs(false);
+    EXPECT_EQ(tabs.States(), "100");
+    tabs.Tap(2);
+    EXPECT_EQ(tabs.States(), "001");
+    EXPECT_EQ(tabs.changes, (std::vector<std::string>{"0-", "2+"}));
+    tabs.changes.clear();
+    tabs.Tap(2);  // the chosen one cannot be tapped off
+    EXPECT_EQ(tabs.States(), "001");
+    EXPECT_TRUE(tabs.changes.empty());
+    tabs.toggles[2]->SetIsOn(false);  // nor turned off from code while it is the only one
+    EXPECT_EQ(tabs.States(), "001");
+    tabs.toggles[1]->SetIsOnWithoutNotify(true);
+    EXPECT_EQ(tabs.States(), "010");
+    EXPECT_TRUE(tabs.changes.empty());
+}
+
+TEST(ToggleGroup, SwitchOffAllowed) {
+    Tabs tabs(true);
+    tabs.Tap(0);
+    EXPECT_EQ(tabs.States(), "000");
+    tabs.Tap(1);
+    EXPECT_EQ(tabs.States(), "010");
+    EXPECT_EQ(tabs.group->ActiveToggles().size(), 1u);
+}
+
+TEST(ToggleGroup, DisabledToggleIgnoresTaps) {
+    Tabs tabs(false);
+    tabs.toggles[1]->interactable = false;
+    tabs.Tap(1);
+    EXPECT_EQ(tabs.States(), "100");
+}
+
+TEST(ToggleGroup, CheckmarkFollowsState) {
+    Tabs tabs(false);
+    Node* mark = tabs.f.Panel("Checkmark", tabs.toggles[1]->GetNode(), {0, 0}, {1, 1});
+    tabs.toggles[1]->graphic = mark->AddComponent<Image>();
+    tabs.f.world.Step(0.016f);
+    EXPECT_EQ(mark->GetComponent<Image>()->DrawAlpha(), 0.0f);
+    tabs.Tap(1);
+    EXPECT_EQ(mark->GetComponent<Image>()->DrawAlpha(), 1.0f);
+}
+
+TEST(Button, ColorTintStatesAndFade) {
+    UiFixture f;
+    Node* n = f.Panel("B", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -20}, {50, 20});
+    auto* image = n->AddComponent<Image>();
+    auto* button = n->AddComponent<Button>();
+    f.world.Step(0.016f);
+    EXPECT_EQ(image->TintColor(), button->colors.normalColor);
+    button->interactable = false;
+    for (int i = 0; i < 10; ++i) {
+        f.world.Step(0.02f);  // 0.2 s > fade duration
+    }
+    EXPECT_EQ(image->TintColor(), button->colors.disabledColor);
+    button->interactable = true;
+    f.world.Step(0.05f);  // half way back
+    Color mid = image->TintColor();
+    EXPECT_GT(mid.a, button->colors.disabledColor.a);
+    EXPECT_LT(mid.a, 1.0f);
+}
+
+struct ScrollFixture {
+    UiFixture f{1080, 2340};
+    Node* view = f.Panel("List", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, -300}, {200, 300});
+    Node* content = f.Panel("Content", view, {0, 1}, {1, 1});
+    ScrollRect* scroll;
+
+    ScrollFixture() {
+        view->AddComponent<Image>();
+        view->AddComponent<RectClip>();
+        // Pivot first: changing it later keeps the anchored position and moves the rectangle.
+        content->SetPivot({0.5f, 1});
+        content->SetOffsets({0, -1800}, {0, 0});
+        scroll = view->AddComponent<ScrollRect>();
+        scroll->content = content;
+        scroll->horizontal = false;
+        scroll->movementType = MovementType::Clamped;
+        f.world.Step(0.016f);
+    }
+    float Top() const { return scroll->VerticalNormalizedPosition(); }
+};
+
+TEST(ScrollRect, NormalisedPositionAndClampedEnds) {
+    ScrollFixture s;
+    EXPECT_NEAR(s.Top(), 1.0f, 1e-4);  // content top at the viewport top
+    s.scroll->SetVerticalNormalizedPosition(0.0f);
+    EXPECT_NEAR(s.content->AnchoredPosition().y, 1200.0f, 1e-3);
+    EXPECT_NEAR(s.Top(), 0.0f, 1e-4);
+    s.scroll->SetVerticalNormalizedPosition(0.5f);
+    EXPECT_NEAR(s.content->AnchoredPosition().y, 600.0f, 1e-3);
+
+    struct Drag {
+        float dy;
+        float expectedTop;
+    };
+    // Dragging up by 2000 px (canvas scale 1) runs into the bottom end; down again into the top.
+    for (const Drag& d : {Drag{2000, 0.0f}, Drag{-5000, 1.0f}}) {
+        auto& events = s.f.world.Events();
+        Vec2 start{540, 1170};
+        events.PointerDown(1, start);
+        events.PointerMove(1, start + Vec2{0, 20});
+        events.PointerMove(1, start + Vec2{0, d.dy});
+        events.PointerUp(1, start + Vec2{0, d.dy});
+        s.f.world.Step(0.016f);
+        EXPECT_NEAR(s.Top(), d.expectedTop, 1e-4) << d.dy;
+    }
+}
+
+TEST(ScrollRect, WheelAndInertia) {
+    ScrollFixture s;
+    s.scroll->scrollSensitivity = 24;
+    s.f.world.Events().Scroll({540, 1170}, {0, -10});  // wheel down: towards the end
+    s.f.world.Step(0.016f);
+    EXPECT_NEAR(s.content->AnchoredPosition().y, 240.0f, 1e-3);
+    s.f.world.Events().Scroll({540, 1170}, {0, 50});  // far past the top: clamped
+    s.f.world.Step(0.016f);
+    EXPECT_NEAR(s.Top(), 1.0f, 1e-4);
+
+    s.scroll->SetVerticalNormalizedPosition(0.5f);
+    s.scroll->SetVelocity({0, 400});
+    s.f.world.Step(1.0f);
+    // One second leaves 0.135 of the velocity, applied for that second.
+    EXPECT_NEAR(s.scroll->Velocity().y, 400 * 0.135f, 1e-2);
+    EXPECT_NEAR(s.content->AnchoredPosition().y, 600 + 400 * 0.135f, 1e-2);
+    s.scroll->StopMovement();
+    float y = s.content->AnchoredPosition().y;
+    s.f.world.Step(0.5f);
+    EXPECT_FLOAT_EQ(s.content->AnchoredPosition().y, y);
+}
+
+TEST(Slider, RangeWholeNumbersAndNotification) {
+    UiFixture f;
+    Node* n = f.Panel("S", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-100, -10}, {100, 10});
+    n->AddComponent<Image>();
+    Node* area = f.Panel("FillArea", n, {0, 0}, {1, 1});
+    Node* fill = f.Panel("Fill", area, {0, 0}, {1, 1});
+    auto* slider = n->AddComponent<Slider>();
+    slider->fillRect = fill;
+    slider->minValue = 0;
+    slider->maxValue = 10;
+    slider->wholeNumbers = true;
+    std::vector<float> seen;
+    slider->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+    slider->SetValue(3.4f);
+    slider->SetValue(14);
+    slider->SetValueWithoutNotify(-3);
+    EXPECT_EQ(seen, (std::vector<float>{3, 10}));
+    EXPECT_EQ(slider->Value(), 0);
+    // A tap at 75 % of the track.
+    Rect r = f.ScreenRect(area);
+    f.world.Events().PointerDown(1, {r.x + r.width * 0.75f, r.Center().y});
+    f.world.Events().PointerUp(1, {r.x + r.width * 0.75f, r.Center().y});
+    f.world.Step(0.016f);
+    EXPECT_EQ(slider->Value(), 8);  // 7.5 on a whole-number slider
+    EXPECT_NEAR(fill->AnchorMax().x, 0.8f, 1e-5);
+}
+
+}  // namespace
+}  // namespace engine::ui
