@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "AdServiceFixture.h"
+#include "kelpmoor/runtime/services/ads/DesktopServices.h"
 #include "kelpmoor/runtime/services/ads/LocalAdMediationSdk.h"
 #include "kelpmoor/runtime/services/auth/LocalLoginComplianceSdk.h"
 #include "kelpmoor/runtime/services/auth/TapTapAuthComplianceService.h"
@@ -156,6 +157,32 @@ TEST(LocalLoginComplianceSdk, SignsInALocalPlayerAndAnswersWithTheConfiguredCode
                                                          : "正在打开 TapTap 登录...")
             << c.code;
     }
+}
+
+TEST(DesktopServices, TheDesktopGameRunsTheGateAndAVideoWithoutAnySecret) {
+    MainThreadDispatcher dispatcher;
+    PreferenceStore store("");
+    engine::platform::ManualClock clock;
+    DesktopServices services(store, clock, &dispatcher, ServiceSettings{},
+                             LocalAdOptions{0.0, 0.0, 0.0, true}, 0.0);
+
+    std::optional<LoginGateResult> gate;
+    auto login = services.CreateLoginService();
+    login->LoginAndCheckComplianceAsync(nullptr, [&](const LoginGateResult& r) { gate = r; });
+    ASSERT_TRUE(PumpUntil(dispatcher, [&] { return gate.has_value(); }));
+    EXPECT_TRUE(gate->canEnterGame);
+
+    ASSERT_TRUE(PumpUntil(dispatcher, [&] {
+        return services.RewardedAds().IsInitialized() &&
+               services.AdSdk().HasAdReady(services.RewardedAds().GetRewardedPlacementId());
+    }));
+    std::optional<bool> rewarded;
+    IRewardedAdService& ads = services.RewardedAds();
+    ads.ShowRewardedAd(RewardAdPlacement::EnergyBuff, [&](bool r) { rewarded = r; });
+    ASSERT_TRUE(PumpUntil(dispatcher, [&] { return rewarded.has_value(); }));
+    EXPECT_TRUE(*rewarded);
+    EXPECT_EQ(services.Limiter().ConsumeLastBlockMessage("fallback"), "fallback");
+    EXPECT_EQ(store.GetInt(RewardedAdUsageLimiter::CountKey), 1);
 }
 
 }  // namespace
