@@ -155,6 +155,35 @@ TEST_F(ScriptSessionTest, ScriptsPrintWhatHappensInOrder) {
           "value 基地经验 +14", "error 14: no quest with id \"rq_nope_1\"", "value 木材x3 食物x2",
           "value false", "value true", "error 18: not an ID:AMOUNT list: \"wood:\""},
          2},
+        {"the remaining actions each print what they did",
+         1767225600,
+         "new\ndamage 0\ndamage 150\nstart collect_wood\nrebirth\nrebirth\npirate-reverse\n"
+         "pirate-ack\nprivilege p1\nprivilege p1\nquest\nfill collect_wood\nbuff auto\n"
+         "buff exp\nexplore cave\nretreat\n",
+         {"ok",
+          "feedback 伤害值无效。",
+          "feedback 受到 150 点伤害，幸存者倒下了。",
+          "feedback 当前无法行动",
+          "result false 当前无法行动",
+          "feedback 重生成功，HP 恢复至 50/100",
+          "result true 重生成功，HP 恢复至 50/100",
+          "feedback 当前无需重生",
+          "result false 当前无需重生",
+          "result false 当前没有可逆转的海盗战败结果",
+          "feedback 特权激活: 木筏 - 产出提升",
+          "result true 特权激活: 木筏 - 产出提升",
+          "feedback 特权已激活",
+          "result false 特权已激活",
+          "result false 第一次: 尚未完成，0/2  打捞两次",
+          "feedback 资源已补满",
+          "feedback 打捞木头 产出资源已满，请先消耗或扩容",
+          "result false 打捞木头 产出资源已满，请先消耗或扩容",
+          "feedback 自动工作已激活，剩余 30min 0s",
+          "feedback 经验增益已激活，倍率 x2.2",
+          "feedback 开始探索 洞穴，第1层消耗 食物x1",
+          "result true 开始探索 洞穴，第1层消耗 食物x1",
+          "feedback 已主动撤离探索，临时收获已丢失"},
+         0},
         {"an exploration run pays out what it staged",
          1767225600,
          "new\nrng 0.6 0.7 0.9\nexplore cave\nrng 0.9 0.9 0.9\nroom 1\nrng 0.9 0.9\nroom 0\n"
@@ -196,6 +225,38 @@ TEST_F(ScriptSessionTest, SaveLoadAndDeleteUseTheDataFolder) {
     EXPECT_EQ(out.lines[11], "result false");
     EXPECT_FALSE(std::filesystem::exists(data.Path() / "save.json"));
     EXPECT_EQ(out.exitStatus, 0);
+}
+
+TEST_F(ScriptSessionTest, AnOfflineRewardWaitsAfterALoadLaterOnTheClock) {
+    TempDir data;
+    RunOptions options;
+    options.dataFolder = data.Str();
+    const auto out =
+        Run("new\nsave\nclock +600\nload\nquery HasPendingOfflineReward\noffline 3\noffline 1\n",
+            options);
+    EXPECT_THAT(out.lines, ElementsAreArray(std::vector<std::string>{
+                               "ok", "ok", "ok", "value true", "gained wood 3 workerHead",
+                               "gained food 6 workerHead", "gained water 6 workerHead",
+                               "feedback 离线奖励 x3 领取: 木材+3 食物+6 淡水+6",
+                               "result true 离线奖励 x3 领取: 木材+3 食物+6 淡水+6",
+                               "result false 当前没有可领取的离线收益"}));
+    EXPECT_EQ(out.exitStatus, 0);
+}
+
+TEST_F(ScriptSessionTest, ContentTheRuntimeRefusesIsAnErrorOfTheLineThatStartsTheGame) {
+    TempDir duplicate;
+    kelpmoor::testing::WriteFixtureContent(duplicate);
+    duplicate.Write("config/functions.json", R"({"items": [
+        {"id": "salvage", "name": "打捞", "levelCap": 10},
+        {"id": "salvage", "name": "又一个", "levelCap": 10}]})");
+    RunOptions options;
+    options.contentFolder = duplicate.Str();
+    const auto out = Run("new\nquery GetResourceValue food\n", options);
+    ASSERT_EQ(out.lines.size(), 2u);
+    EXPECT_THAT(out.lines[0], ::testing::StartsWith("error 1: "));
+    EXPECT_THAT(out.lines[0], ::testing::HasSubstr("salvage"));
+    EXPECT_THAT(out.lines[1], ::testing::StartsWith("error 2: no game"));
+    EXPECT_EQ(out.exitStatus, 2);
 }
 
 TEST_F(ScriptSessionTest, ContentThatDoesNotLoadIsAnErrorOfEveryLineThatNeedsIt) {

@@ -17,11 +17,19 @@ int32_t IntArg(const std::string& text, const char* what) {
     return value;
 }
 
+// Longer steps are refused: a day timer in 32-bit floats stops counting down once a frame is
+// so long that subtracting one day no longer changes it.
+constexpr double kMaxSeconds = 1e7;
+
 double SecondsArg(const std::string& text, const char* what) {
     double value = 0;
     if (!ParseDouble(text, value) || value < 0) {
         throw CommandError(std::string(what) + " must be a number of seconds, 0 or more: \"" +
                            text + "\"");
+    }
+    if (value > kMaxSeconds) {
+        throw CommandError(std::string(what) + " must be at most 10000000 seconds: \"" + text +
+                           "\"");
     }
     return value;
 }
