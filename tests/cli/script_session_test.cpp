@@ -259,6 +259,33 @@ TEST_F(ScriptSessionTest, ContentTheRuntimeRefusesIsAnErrorOfTheLineThatStartsTh
     EXPECT_EQ(out.exitStatus, 2);
 }
 
+TEST_F(ScriptSessionTest, APirateDefeatCanBeReversedAndIsAcknowledged) {
+    // Thirty safe days: nothing is eaten before the first wave on day 20.
+    content_.Write("config/balance_global.json", R"({"defaultHp": 100, "baseLevelCap": 50,
+        "dayDurationSeconds": 100, "safeDays": 30, "lowHpRetreatThreshold": 0.25})");
+    const auto out =
+        Run("new\nrun 1950 1\nquery HasPendingPirateResult\nquery GetResourceValue food\n"
+            "pirate-reverse\npirate-ack\nquery HasPendingPirateResult\nquery "
+            "GetDaysUntilPirateAttack\n");
+    auto has = [&](const std::string& line) {
+        return std::find(out.lines.begin(), out.lines.end(), line) != out.lines.end();
+    };
+    EXPECT_TRUE(has("feedback 第1波海盗来袭，防线失守，HP -50 食物-2 淡水-2 HP-50"));
+    EXPECT_TRUE(has("feedback 第 20 天总结: 安全期免消耗 30 天 海盗来袭: 防线被突破"));
+    // The pending result and the food left, then the reversal (its refunds and rewards are
+    // drawn at random), then the acknowledged result and the next wave in 10 days.
+    const auto pending = std::find(out.lines.begin(), out.lines.end(), "value true");
+    ASSERT_NE(pending, out.lines.end());
+    ASSERT_NE(pending + 1, out.lines.end());
+    EXPECT_EQ(*(pending + 1), "value 8");
+    ASSERT_GE(out.lines.size(), 3u);
+    const size_t n = out.lines.size();
+    EXPECT_THAT(out.lines[n - 3], ::testing::StartsWith("result true 海盗战败已逆转为胜利。"));
+    EXPECT_EQ(out.lines[n - 2], "value false");
+    EXPECT_EQ(out.lines[n - 1], "value 10");
+    EXPECT_EQ(out.exitStatus, 0);
+}
+
 TEST_F(ScriptSessionTest, ContentThatDoesNotLoadIsAnErrorOfEveryLineThatNeedsIt) {
     TempDir broken;
     kelpmoor::testing::WriteFixtureContent(broken);

@@ -6,6 +6,7 @@
 #include "tools/cli/ContentLoader.h"
 #include "tools/cli/OutputText.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -210,6 +211,8 @@ int RunBalance(const BalanceOptions& options, std::ostream& out) {
     }
     out << '\n';
     out << "summary pirates won " << tally.pirateWins << " lost " << tally.pirateLosses << '\n';
+    out << "summary expeditions completed " << rt.GetCounter("explore_runs") << " quests completed "
+        << std::max(0, state.questIndex - 1) << '\n';
     std::string unusedJobs;
     for (const auto& job : config->Jobs()) {
         if (!job.isConstruction && !tally.jobsUsed.contains(job.id)) {

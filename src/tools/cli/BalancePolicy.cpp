@@ -412,6 +412,7 @@ class AttentivePolicy final : public BalancePolicy {
         const bool lastFloor = run.currentFloor >= run.maxFloors;
         const bool canGoOn =
             lastFloor || rt.CanAffordResourceCost(rt.GetExplorationFloorCost(*dungeon));
+        const bool lowHp = s.hp * 10 < s.maxHp * 4;
         int32_t best = -1;
         float bestScore = -std::numeric_limits<float>::infinity();
         for (size_t i = 0; i < run.rooms.size(); ++i) {
@@ -424,7 +425,9 @@ class AttentivePolicy final : public BalancePolicy {
             if (change < 0) {
                 change = std::min(0, change + rt.GetExploreDangerReduction());
             }
-            if (s.hp + change <= limit) {
+            // Below 40 % HP only healing moves the run on; otherwise no room may bring HP
+            // down to the forced-retreat limit.
+            if (s.hp + change <= limit || (lowHp && change <= 0)) {
                 continue;
             }
             float score = room.roomType == "event" ? 4.0f : 0.0f;
