@@ -101,6 +101,35 @@ void GameplayRuntime::BuildLookups() {
         }
     }
 
+    capacityPassivesByResource_.clear();
+    outputPassives_.clear();
+    defensePassives_.clear();
+    dailyResourcePassives_.clear();
+    dailyHealPassives_.clear();
+    for (const data::ResourceDefinition& resource : config_.Resources()) {
+        capacityPassivesByResource_.try_emplace(resource.id);
+    }
+    for (const data::BuildingDefinition& building : config_.Buildings()) {
+        for (const data::BuildingPassiveDefinition& passive : building.passives) {
+            const PassiveRef ref{&building.id, &passive};
+            if (passive.type == "capacity_bonus") {
+                for (auto& [resourceId, list] : capacityPassivesByResource_) {
+                    if (passive.resourceId.empty() || passive.resourceId == resourceId) {
+                        list.push_back(ref);
+                    }
+                }
+            } else if (passive.type == "global_output_bonus") {
+                outputPassives_.push_back(ref);
+            } else if (passive.type == "defense_bonus") {
+                defensePassives_.push_back(ref);
+            } else if (passive.type == "daily_resource") {
+                dailyResourcePassives_.push_back(ref);
+            } else if (passive.type == "daily_heal") {
+                dailyHealPassives_.push_back(ref);
+            }
+        }
+    }
+
     // Rankings by file position; the first record of an id wins.
     functionPriority_.clear();
     const auto& functions = config_.Functions();

@@ -80,20 +80,15 @@ void GameplayRuntime::ResolveDay() {
 
 std::vector<std::string> GameplayRuntime::ApplyDailyBuildingResources() {
     std::vector<std::string> produced;
-    for (const data::BuildingDefinition& building : config_.Buildings()) {
-        if (!IsBuildingBuilt(building.id)) {
+    for (const PassiveRef& ref : dailyResourcePassives_) {
+        const data::BuildingPassiveDefinition& passive = *ref.passive;
+        if (passive.resourceId.empty() || passive.amount <= 0 ||
+            !IsBuildingBuilt(*ref.buildingId)) {
             continue;
         }
-        for (const data::BuildingPassiveDefinition& passive : building.passives) {
-            if (passive.type != "daily_resource" || passive.resourceId.empty() ||
-                passive.amount <= 0) {
-                continue;
-            }
-            const int32_t gained = AddResource(passive.resourceId, passive.amount, std::string());
-            if (gained > 0) {
-                produced.push_back(
-                    fmt::format("{}+{}", GetResourceName(passive.resourceId), gained));
-            }
+        const int32_t gained = AddResource(passive.resourceId, passive.amount, std::string());
+        if (gained > 0) {
+            produced.push_back(fmt::format("{}+{}", GetResourceName(passive.resourceId), gained));
         }
     }
     return produced;
@@ -101,14 +96,9 @@ std::vector<std::string> GameplayRuntime::ApplyDailyBuildingResources() {
 
 int32_t GameplayRuntime::GetDailyHealAmount() const {
     int32_t heal = 0;
-    for (const data::BuildingDefinition& building : config_.Buildings()) {
-        if (!IsBuildingBuilt(building.id)) {
-            continue;
-        }
-        for (const data::BuildingPassiveDefinition& passive : building.passives) {
-            if (passive.type == "daily_heal") {
-                heal = detail::Add(heal, passive.amount);
-            }
+    for (const PassiveRef& ref : dailyHealPassives_) {
+        if (IsBuildingBuilt(*ref.buildingId)) {
+            heal = detail::Add(heal, ref.passive->amount);
         }
     }
     return heal;

@@ -133,15 +133,10 @@ float GameplayRuntime::GetOutputMultiplier(const std::string& functionId) const 
         m *= 1.0f + function->outputBonusPerLevel *
                         static_cast<float>(std::max(0, GetFunctionLevel(functionId) - 1));
     }
-    for (const data::BuildingDefinition& building : config_.Buildings()) {
-        if (!IsBuildingBuilt(building.id)) {
-            continue;
-        }
-        for (const data::BuildingPassiveDefinition& passive : building.passives) {
-            if (passive.type == "global_output_bonus" &&
-                (passive.resourceId.empty() || passive.resourceId == functionId)) {
-                m *= 1.0f + passive.value;
-            }
+    for (const PassiveRef& ref : outputPassives_) {
+        if ((ref.passive->resourceId.empty() || ref.passive->resourceId == functionId) &&
+            IsBuildingBuilt(*ref.buildingId)) {
+            m *= 1.0f + ref.passive->value;
         }
     }
     const data::AchievementBonusSnapshot bonus = GetAchievementBonuses();
@@ -156,14 +151,9 @@ float GameplayRuntime::GetOutputMultiplier(const std::string& functionId) const 
 
 int32_t GameplayRuntime::GetTotalDefense() const {
     int32_t sum = 0;
-    for (const data::BuildingDefinition& building : config_.Buildings()) {
-        if (!IsBuildingBuilt(building.id)) {
-            continue;
-        }
-        for (const data::BuildingPassiveDefinition& passive : building.passives) {
-            if (passive.type == "defense_bonus") {
-                sum = detail::Add(sum, passive.amount);
-            }
+    for (const PassiveRef& ref : defensePassives_) {
+        if (IsBuildingBuilt(*ref.buildingId)) {
+            sum = detail::Add(sum, ref.passive->amount);
         }
     }
     const float factor = 1.0f + std::max(0.0f, GetAchievementBonuses().defenseBonus);

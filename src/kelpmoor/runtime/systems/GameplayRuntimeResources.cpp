@@ -39,14 +39,11 @@ int32_t GameplayRuntime::GetResourceCapacity(const std::string& resourceId) cons
         return std::numeric_limits<int32_t>::max();
     }
     float multiplier = 1.0f;
-    for (const data::BuildingDefinition& building : config_.Buildings()) {
-        if (!IsBuildingBuilt(building.id)) {
-            continue;
-        }
-        for (const data::BuildingPassiveDefinition& passive : building.passives) {
-            if (passive.type == "capacity_bonus" &&
-                (passive.resourceId.empty() || passive.resourceId == resourceId)) {
-                multiplier += passive.value;
+    auto passives = capacityPassivesByResource_.find(resourceId);
+    if (passives != capacityPassivesByResource_.end()) {
+        for (const PassiveRef& ref : passives->second) {
+            if (IsBuildingBuilt(*ref.buildingId)) {
+                multiplier += ref.passive->value;
             }
         }
     }

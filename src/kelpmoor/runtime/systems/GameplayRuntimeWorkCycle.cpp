@@ -264,9 +264,15 @@ const data::JobDefinition* GameplayRuntime::GetAutoWorkCandidate() const {
         if (function.id == "medical" || function.id == "expand" || function.id == "explore") {
             continue;
         }
+        // The filters have no side effects, so the cheap ones go first; the list is sorted by
+        // unlock level, so the first job above the function's level ends it.
+        const int32_t level = GetFunctionLevel(function.id);
         for (const data::JobDefinition* job : GetJobsForFunction(function.id)) {
-            if (!IsJobUnlocked(job) || job->isConstruction || !HasEnoughResources(job->input) ||
-                IsJobOutputFull(*job)) {
+            if (level < std::max(1, job->unlockLevel)) {
+                break;
+            }
+            if (job->isConstruction || IsJobOutputFull(*job) || !HasEnoughResources(job->input) ||
+                !IsJobUnlocked(job)) {
                 continue;
             }
             const float score = GetAutoWorkOutputPerSecond(job);
