@@ -418,6 +418,17 @@ class GameplayRuntime {
     std::unordered_map<std::string, std::vector<const data::SceneDefinition*>> scenesByFunction_;
     std::unordered_map<std::string, int32_t> sceneOrder_;
     std::unordered_map<std::string, int32_t> functionPriority_;
+    // Building passives by type, in building and passive order (the order of every sum and
+    // product over them); each holds while its building is built.
+    struct PassiveRef {
+        const std::string* buildingId;
+        const data::BuildingPassiveDefinition* passive;
+    };
+    std::unordered_map<std::string, std::vector<PassiveRef>> capacityPassivesByResource_;
+    std::vector<PassiveRef> outputPassives_;
+    std::vector<PassiveRef> defensePassives_;
+    std::vector<PassiveRef> dailyResourcePassives_;
+    std::vector<PassiveRef> dailyHealPassives_;
     // Reused by Tick so that a frame in which nothing completes allocates nothing.
     std::vector<std::string> tickKeys_;
 };
