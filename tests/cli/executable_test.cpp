@@ -127,6 +127,14 @@ TEST(CliExecutable, TheSeedDecidesDrawsThatNoQueuedValueCovers) {
     EXPECT_NE(a.lines, c.lines);
 }
 
+TEST(CliExecutable, TheDemoScriptOfScriptsPlayRunsCleanly) {
+    const auto result = RunCli("run " + ShellQuote(KELPMOOR_DEMO_SCRIPT));
+    EXPECT_EQ(result.exitStatus, 0);
+    ASSERT_FALSE(result.lines.empty());
+    EXPECT_EQ(result.lines.front(), "ok");
+    EXPECT_THAT(result.lines.back(), StartsWith("state {"));
+}
+
 TEST(CliExecutable, BalancePrintsOneRowPerDayAndASummary) {
     TempDir out;
     const auto csv = out.Path() / "rows.csv";

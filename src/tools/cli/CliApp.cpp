@@ -26,6 +26,16 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     runCmd->add_option("--seed", run.seed, "Seed of the random source");
     runCmd->add_option("--clock", run.clockUnixSeconds, "Starting Unix time of the clock");
     runCmd->add_option("script", script, "Script file, or - for standard input");
+    runCmd->footer(R"(Commands, one per line ('#' starts a comment):
+  new | load | save | delete
+  tick S | run S [DT] | clock +S | clock =UNIX | rng U1 [U2 ...]
+  start JOB | stop JOB | select FUNCTION | fill JOB
+  event I | explore DUNGEON | room I | retreat
+  quest | offline M | privilege ID | pirate-ack | pirate-reverse | rebirth | damage N
+  buff auto|output|exp | query NAME [ARG ...] | state
+Output, one item per line: feedback, gained, built, achievement, granted, result, value,
+state, ok, error <line>: <reason>. Line breaks print as \n and backslashes as \\.
+Exit status 2 when any line failed, else 0.)");
 
     std::string validateFolder = DefaultContentFolder();
     auto* validateCmd = app.add_subcommand("validate", "Load the content and check it");
