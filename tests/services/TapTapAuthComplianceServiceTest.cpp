@@ -358,6 +358,24 @@ TEST(TapTapAuthComplianceService, AnSdkThatAnswersTwiceIsHeardOnce) {
               0);
 }
 
+TEST(TapTapAuthComplianceService, AGateStillRunningWhenTheServiceGoesIsAnsweredWithAnError) {
+    MainThreadDispatcher dispatcher;
+    ScriptedLoginComplianceSdk sdk;
+    std::vector<LoginGateResult> results;
+    {
+        TapTapAuthComplianceService service(sdk, TapTapSettings{}, &dispatcher);
+        service.LoginAndCheckComplianceAsync(
+            nullptr, [&](const LoginGateResult& r) { results.push_back(r); });
+    }
+    // The SDK's late answer finds nobody.
+    sdk.AnswerAccountQuery({kAccount, std::nullopt});
+    dispatcher.Drain();
+    dispatcher.Drain();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].canEnterGame);
+    EXPECT_TRUE(results[0].error);
+}
+
 TEST(TapTapAuthComplianceService, OptionsCarryTheSettingsAndTheTokenIsNeverLogged) {
     LogCapture capture;
     GateFixture f;

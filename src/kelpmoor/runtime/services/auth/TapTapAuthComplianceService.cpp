@@ -26,6 +26,15 @@ TapTapAuthComplianceService::TapTapAuthComplianceService(
     engine::platform::MainThreadDispatcher* mainContext)
     : sdk_(sdk), settings_(std::move(settings)), mainContext_(mainContext) {}
 
+TapTapAuthComplianceService::~TapTapAuthComplianceService() {
+    for (const auto& weak : operations_) {
+        if (auto op = weak.lock()) {
+            Finish(op, LoginGateResult{false, std::string("The login service was destroyed before "
+                                                          "the gate finished.")});
+        }
+    }
+}
+
 TapTapSdkOptions TapTapAuthComplianceService::MakeSdkOptions() const {
     TapTapSdkOptions options;
     options.clientId = settings_.clientId;
@@ -110,6 +119,11 @@ void TapTapAuthComplianceService::LoginAndCheckComplianceAsync(StatusCallback on
                                                                ResultCallback onFinished) {
     auto op = std::make_shared<Operation>();
     op->onFinished = std::move(onFinished);
+    std::erase_if(operations_, [](const auto& weak) {
+        auto live = weak.lock();
+        return !live || live->finished;
+    });
+    operations_.push_back(op);
     statusChanged_ = std::move(onStatusChanged);
     ReportStatus("正在初始化 TapTap...");
     if (auto error = CatchSdkError([this] { InitializeSdk(); })) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/platform/MainThreadDispatcher.h"
 #include "kelpmoor/runtime/services/ads/ServiceSettings.h"
@@ -43,6 +44,8 @@ class TapTapAuthComplianceService {
     TapTapAuthComplianceService(ILoginComplianceSdk& sdk, TapTapSettings settings,
                                 engine::platform::MainThreadDispatcher* mainContext =
                                     engine::platform::MainThreadDispatcher::Current());
+    // An operation still running is answered with an error: nothing else could answer it.
+    ~TapTapAuthComplianceService();
     TapTapAuthComplianceService(const TapTapAuthComplianceService&) = delete;
     TapTapAuthComplianceService& operator=(const TapTapAuthComplianceService&) = delete;
 
@@ -88,6 +91,7 @@ class TapTapAuthComplianceService {
     bool initialized_ = false;
     std::optional<TapAccount> currentAccount_;
     std::shared_ptr<ComplianceWait> complianceCompletionSource_;
+    std::vector<std::weak_ptr<Operation>> operations_;
 };
 
 }  // namespace kelpmoor::runtime::services
