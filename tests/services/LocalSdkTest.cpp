@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "AdServiceFixture.h"
-#include "kelpmoor/runtime/services/ads/DesktopServices.h"
 #include "kelpmoor/runtime/services/ads/LocalAdMediationSdk.h"
 #include "kelpmoor/runtime/services/auth/LocalLoginComplianceSdk.h"
 #include "kelpmoor/runtime/services/auth/TapTapAuthComplianceService.h"
@@ -159,30 +158,35 @@ TEST(LocalLoginComplianceSdk, SignsInALocalPlayerAndAnswersWithTheConfiguredCode
     }
 }
 
-TEST(DesktopServices, TheDesktopGameRunsTheGateAndAVideoWithoutAnySecret) {
+TEST(LocalSdks, TheDesktopSetRunsTheGateAndAVideoOverOneStoreWithoutAnySecret) {
     MainThreadDispatcher dispatcher;
     PreferenceStore store("");
     engine::platform::ManualClock clock;
-    DesktopServices services(store, clock, &dispatcher, ServiceSettings{},
-                             LocalAdOptions{0.0, 0.0, 0.0, true}, 0.0);
+    const ServiceSettings settings = ServiceSettings{}.WithLocalAdDefaults();
+    RewardedAdUsageLimiter limiter(store, clock);
+    LocalAdMediationSdk adSdk(LocalAdOptions{0.0, 0.0, 0.0, true});
+    LocalLoginComplianceSdk loginSdk(store, LocalLoginOptions{0.0, 500});
+    TakuRewardedAdService rewardedAds(adSdk, limiter, settings.ads, &dispatcher);
 
     std::optional<LoginGateResult> gate;
-    auto login = services.CreateLoginService();
+    auto login =
+        std::make_unique<TapTapAuthComplianceService>(loginSdk, settings.login, &dispatcher);
     login->LoginAndCheckComplianceAsync(nullptr, [&](const LoginGateResult& r) { gate = r; });
     ASSERT_TRUE(PumpUntil(dispatcher, [&] { return gate.has_value(); }));
     EXPECT_TRUE(gate->canEnterGame);
 
     ASSERT_TRUE(PumpUntil(dispatcher, [&] {
-        return services.RewardedAds().IsInitialized() &&
-               services.AdSdk().HasAdReady(services.RewardedAds().GetRewardedPlacementId());
+        return rewardedAds.IsInitialized() &&
+               adSdk.HasAdReady(rewardedAds.GetRewardedPlacementId());
     }));
     std::optional<bool> rewarded;
-    IRewardedAdService& ads = services.RewardedAds();
+    IRewardedAdService& ads = rewardedAds;
     ads.ShowRewardedAd(RewardAdPlacement::EnergyBuff, [&](bool r) { rewarded = r; });
     ASSERT_TRUE(PumpUntil(dispatcher, [&] { return rewarded.has_value(); }));
     EXPECT_TRUE(*rewarded);
-    EXPECT_EQ(services.Limiter().ConsumeLastBlockMessage("fallback"), "fallback");
+    EXPECT_EQ(limiter.ConsumeLastBlockMessage("fallback"), "fallback");
     EXPECT_EQ(store.GetInt(RewardedAdUsageLimiter::CountKey), 1);
+    EXPECT_TRUE(store.HasKey(LocalLoginComplianceSdk::OpenIdKey));
 }
 
 }  // namespace
