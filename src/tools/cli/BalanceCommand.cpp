@@ -4,6 +4,7 @@
 #include "engine/platform/Random.h"
 #include "tools/cli/BalancePolicy.h"
 #include "tools/cli/ContentLoader.h"
+#include "tools/cli/NewGame.h"
 #include "tools/cli/OutputText.h"
 
 #include <algorithm>
@@ -22,24 +23,6 @@ using runtime::systems::GameplayRuntime;
 
 constexpr int kFramesPerSecond = 60;
 constexpr int32_t kLastReportedLevel = 20;
-
-GameState NewGame(const ConfigRepository& config) {
-    std::vector<std::string> resourceIds;
-    for (const auto& r : config.Resources()) {
-        resourceIds.push_back(r.id);
-    }
-    std::vector<std::string> functionIds;
-    for (const auto& f : config.Functions()) {
-        functionIds.push_back(f.id);
-    }
-    auto state =
-        GameState::CreateDefault(config.GlobalBalance().defaultHp, resourceIds, functionIds,
-                                 functionIds.empty() ? std::string() : functionIds.front());
-    for (const auto& r : config.Resources()) {
-        state.resources[r.id] = r.initialAmount;
-    }
-    return state;
-}
 
 struct Tally {
     std::map<int32_t, int32_t> dayByLevel;
@@ -118,7 +101,7 @@ int RunBalance(const BalanceOptions& options, std::ostream& out) {
 
     engine::platform::ManualClock clock;
     engine::platform::SeededRandom random(options.seed);
-    GameState state = NewGame(*config);
+    GameState state = CreateNewGameState(*config);
     std::unique_ptr<GameplayRuntime> runtime;
     try {
         runtime = std::make_unique<GameplayRuntime>(*config, state, clock, random);

@@ -1,6 +1,7 @@
 #include "tools/cli/ScriptSession.h"
 
 #include "tools/cli/ContentLoader.h"
+#include "tools/cli/NewGame.h"
 #include "tools/cli/OutputText.h"
 #include "tools/cli/ScriptCommands.h"
 
@@ -151,8 +152,7 @@ void ScriptSession::StartGame(GameState state) {
     subscriptions_.reset();
     runtime_.reset();
     auto newState = std::make_unique<GameState>(std::move(state));
-    // Construction may throw for broken content; the previous game is gone either way, as in
-    // the game, where a failed runtime ends the session.
+    // Construction may throw for broken content; the previous game is gone either way.
     state_.reset();
     auto runtime = std::make_unique<GameplayRuntime>(Config(), *newState, clock_, random_);
     auto subs = std::make_unique<Subscriptions>();
@@ -182,22 +182,7 @@ void ScriptSession::StartGame(GameState state) {
 }
 
 void ScriptSession::StartNewGame() {
-    const auto& config = Config();
-    std::vector<std::string> resourceIds;
-    for (const auto& r : config.Resources()) {
-        resourceIds.push_back(r.id);
-    }
-    std::vector<std::string> functionIds;
-    for (const auto& f : config.Functions()) {
-        functionIds.push_back(f.id);
-    }
-    const std::string firstFunction = functionIds.empty() ? std::string() : functionIds.front();
-    auto state = GameState::CreateDefault(config.GlobalBalance().defaultHp, resourceIds,
-                                          functionIds, firstFunction);
-    for (const auto& r : config.Resources()) {
-        state.resources[r.id] = r.initialAmount;
-    }
-    StartGame(std::move(state));
+    StartGame(CreateNewGameState(Config()));
 }
 
 void ScriptSession::ExecuteLine(std::string_view line, int lineNumber) {

@@ -61,7 +61,6 @@ class ScriptSession {
     bool HasGame() const { return runtime_ != nullptr; }
     GameplayRuntime& Runtime();
     GameState& State();
-    engine::platform::ManualClock& Clock() { return clock_; }
     engine::platform::ScriptedRandom& Random() { return random_; }
     // Moves the virtual clock by `seconds` without losing sub-tick remainders over many frames.
     void AdvanceClock(double seconds);
