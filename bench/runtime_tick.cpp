@@ -130,15 +130,26 @@ void BM_TickSteadyStateAutoWork(benchmark::State& st) {
 }
 BENCHMARK(BM_TickSteadyStateAutoWork);
 
-// Ticking on without winding back: cycles, level-ups, events and days as they come.
-void BM_TickContinuous(benchmark::State& st) {
+// Auto-work with nothing to pick: every store is full, so each frame ranks every job again.
+void BM_TickAutoWorkIdle(benchmark::State& st) {
     Bench b;
-    b.state.autoWorkBuffUntilUnixSeconds = b.clock.UnixSeconds() + 1000000;
+    b.state.autoWorkBuffUntilUnixSeconds = b.clock.UnixSeconds() + 1800;
+    b.state.activeJobs.clear();
+    for (const auto& r : b.config.Resources()) {
+        b.state.resources[r.id] = b.runtime.GetResourceCapacity(r.id);
+    }
+    b.runtime.Tick(kFrame);
+    const uint64_t before = gAllocations.load();
     for (auto _ : st) {
         b.runtime.Tick(kFrame);
+        b.state.dayTimer = 0.0f;
+        b.state.eventTimer = 60.0f;
+        benchmark::ClobberMemory();
     }
+    st.counters["allocs/tick"] = benchmark::Counter(
+        static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TickContinuous);
+BENCHMARK(BM_TickAutoWorkIdle);
 
 // One in-game day of frames at 60 fps, from the same mid-game state each time, auto-work on.
 void BM_OneInGameDay(benchmark::State& st) {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kelpmoor::runtime::systems {
@@ -232,7 +233,56 @@ void GameplayRuntime::AutoStartJobsIfNeeded() {
     state_.activeJobs.insert_or_assign(candidate->functionId, std::move(started));
 }
 
+namespace {
+
+// While auto-work has nothing to pick it ranks every job each frame; the stores cannot change
+// during one ranking, so whether a configured resource is full is worked out once per call.
+class FullStoreCache {
+  public:
+    explicit FullStoreCache(const GameplayRuntime& runtime) : runtime_(runtime) {
+        known_.fill(kUnknown);
+    }
+
+    // Same rule as IsJobOutputFull.
+    bool IsJobOutputFull(const data::JobDefinition& job) {
+        if (job.output.empty()) {
+            return false;
+        }
+        for (const data::ResourceAmount& entry : job.output) {
+            if (entry.amount > 0 && !IsFull(entry.resourceId)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+  private:
+    static constexpr int8_t kUnknown = -1;
+
+    bool IsFull(const std::string& resourceId) {
+        const auto& resources = runtime_.Config().Resources();
+        const data::ResourceDefinition* resource = runtime_.FindResource(resourceId);
+        const size_t index =
+            resource == nullptr ? known_.size() : static_cast<size_t>(resource - resources.data());
+        if (index < known_.size() && known_[index] != kUnknown) {
+            return known_[index] == 1;
+        }
+        const bool full =
+            runtime_.GetResourceValue(resourceId) >= runtime_.GetResourceCapacity(resourceId);
+        if (index < known_.size()) {
+            known_[index] = full ? 1 : 0;
+        }
+        return full;
+    }
+
+    const GameplayRuntime& runtime_;
+    std::array<int8_t, 64> known_;
+};
+
+}  // namespace
+
 const data::JobDefinition* GameplayRuntime::GetAutoWorkCandidate() const {
+    FullStoreCache stores(*this);
     const data::JobDefinition* best = nullptr;
     float bestScore = 0.0f;
     const auto before = [this](const data::JobDefinition& a, float scoreA,
@@ -271,8 +321,8 @@ const data::JobDefinition* GameplayRuntime::GetAutoWorkCandidate() const {
             if (level < std::max(1, job->unlockLevel)) {
                 break;
             }
-            if (job->isConstruction || IsJobOutputFull(*job) || !HasEnoughResources(job->input) ||
-                !IsJobUnlocked(job)) {
+            if (job->isConstruction || stores.IsJobOutputFull(*job) ||
+                !HasEnoughResources(job->input) || !IsJobUnlocked(job)) {
                 continue;
             }
             const float score = GetAutoWorkOutputPerSecond(job);
