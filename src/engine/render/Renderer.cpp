@@ -252,6 +252,16 @@ void Renderer::DrawQuad(SDL_Texture* texture, const int* src, const Rect& local,
                                                           (flipY ? SDL_FLIP_VERTICAL : 0));
     bool axisAligned = std::abs(ex.y) < 0.001f && std::abs(ey.x) < 0.001f && ex.x > 0 && ey.y > 0;
     ++stats_.drawCalls;
+    if (axisAligned && texture == white_) {
+        // Flat colour: a fill respects the clip exactly (a stretched small picture would lose
+        // whole clipped strips to rounding in the software renderer).
+        SDL_FRect dst{p0.x, screenH - (p0.y + ey.y), ex.x, ey.y};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b),
+                               ToByte(color.a));
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
     if (axisAligned) {
         SDL_FRect dst{p0.x, screenH - (p0.y + ey.y), ex.x, ey.y};
         if (snap) {
@@ -274,10 +284,12 @@ void Renderer::DrawQuad(SDL_Texture* texture, const int* src, const Rect& local,
 void Renderer::Render(World& world) {
     ++stats_.frames;
     if (!white_) {
-        white_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
-        const uint32_t pixel = 0xffffffffu;
-        SDL_UpdateTexture(white_, nullptr, &pixel, 4);
+        // Large enough that a clipped part of a rotated flat quad still maps to whole pixels.
+        constexpr int kWhiteSize = 64;
+        white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                   kWhiteSize, kWhiteSize);
+        std::vector<uint32_t> pixels(kWhiteSize * kWhiteSize, 0xffffffffu);
+        SDL_UpdateTexture(white_, nullptr, pixels.data(), kWhiteSize * 4);
         SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
     }
     ApplyClip(nullptr);

@@ -414,7 +414,14 @@ class Reader final : public FieldVisitor {
         return it == in_.end() ? nullptr : &*it;
     }
     void Wrong(const char* name, const std::string& expected) {
-        ctx_.Problem("{} field '{}': expected {}; skipped.", where_, name, expected);
+        std::string got;
+        if (const Json* j = Get(name)) {
+            got = j->dump();
+            if (got.size() > 40) {
+                got = got.substr(0, 37) + "...";
+            }
+        }
+        ctx_.Problem("{} field '{}': expected {}, got {}; skipped.", where_, name, expected, got);
     }
     void ReadSprite(const char* name, const Json& j, std::shared_ptr<Sprite>& out) {
         if (j.is_null()) {

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "EngineTestUtil.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/sprites/Camera.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Effects.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine::render {
+namespace {
+
+namespace fs = std::filesystem;
+using test::UiFixture;
+
+// A 200 × 400 screen; the canvas scale is 200/1080 ≈ 0.185 with match 0.5 between 200/1080 and
+// 400/2340, so tests place things by anchors rather than by canvas units.
+struct Scene {
+    UiFixture f{200, 400};
+    std::unique_ptr<Renderer> renderer = Renderer::CreateOffscreen(200, 400);
+
+    void Frame() {
+        f.world.BeginFrame(0.016f);
+        renderer->Render(f.world);
+        f.world.EndFrame();
+    }
+    // Pixel by screen coordinates with y up.
+    Color At(int x, int y) const { return renderer->ReadPixel(x, 399 - y); }
+    ui::Image* Panel(const char* name, Node* parent, Vec2 amin, Vec2 amax, Color color) {
+        auto* image = f.Panel(name, parent, amin, amax)->AddComponent<ui::Image>();
+        image->color = color;
+        return image;
+    }
+};
+
+void ExpectColor(Color got, Color want, float tolerance = 2.0f / 255.0f) {
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+TEST(Render, FlatImagesInTreeOrderWithFadeAndClip) {
+    Scene s;
+    ASSERT_NE(s.renderer, nullptr);
+    s.Panel("Back", nullptr, {0, 0}, {1, 1}, Color(0, 0, 1, 1));
+    s.Panel("Left", nullptr, {0, 0}, {0.5f, 1}, Color(1, 0, 0, 1));
+    auto* faded = s.Panel("Faded", nullptr, {0.5f, 0.5f}, {1, 1}, Color(1, 1, 1, 1));
+    faded->GetNode()->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
+    ui::Image* clipped = s.Panel("Window", nullptr, {0, 0}, {0.25f, 0.25f}, Color(0, 0, 0, 0));
+    clipped->GetNode()->AddComponent<ui::RectClip>();
+    s.Panel("Spill", clipped->GetNode(), {0, 0}, {4, 4}, Color(0, 1, 0, 1));  // covers the screen
+    s.Frame();
+    ExpectColor(s.At(20, 20), Color(0, 1, 0, 1));   // inside the clip
+    ExpectColor(s.At(80, 150), Color(1, 0, 0, 1));  // the clip stops the spill
+    ExpectColor(s.At(150, 100), Color(0, 0, 1, 1));
+    ExpectColor(s.At(150, 300), Color(0.5f, 0.5f, 1, 1), 3.0f / 255.0f);  // half white over blue
+}
+
+TEST(Render, FilledImageShowsTheLeftPart) {
+    Scene s;
+    s.Panel("Track", nullptr, {0, 0}, {1, 1}, Color(0, 0, 0, 1));
+    auto* fill = s.Panel("Fill", nullptr, {0, 0}, {1, 1}, Color(1, 1, 1, 1));
+    fill->type = ui::ImageType::Filled;
+    fill->fillAmount = 0.25f;
+    s.Frame();
+    ExpectColor(s.At(45, 200), Color(1, 1, 1, 1));
+    ExpectColor(s.At(55, 200), Color(0, 0, 0, 1));
+    fill->fillOrigin = static_cast<int>(ui::FillOrigin::Right);
+    s.Frame();
+    ExpectColor(s.At(45, 200), Color(0, 0, 0, 1));
+    ExpectColor(s.At(160, 200), Color(1, 1, 1, 1));
+}
+
+TEST(Render, CanvasesBySortingOrderAndShadow) {
+    Scene s;
+    s.Panel("Under", nullptr, {0, 0}, {1, 1}, Color(1, 0, 0, 1));
+    Node* overlay = s.f.world.CreateUiNode("Overlay");
+    auto* canvas = overlay->AddComponent<ui::Canvas>();
+    canvas->sortingOrder = -5;  // below the fixture's canvas at 0
+    s.Panel("Over", overlay, {0, 0}, {1, 1}, Color(0, 1, 0, 1));
+    s.Frame();
+    ExpectColor(s.At(100, 200), Color(1, 0, 0, 1));
+    canvas->sortingOrder = 5;
+    s.Frame();
+    ExpectColor(s.At(100, 200), Color(0, 1, 0, 1));
+
+    auto* box = s.Panel("Box", overlay, {0.25f, 0.25f}, {0.5f, 0.5f}, Color(1, 1, 1, 1));
+    auto* shadow = box->GetNode()->AddComponent<ui::Shadow>();
+    shadow->effectColor = Color(0, 0, 0, 1);
+    shadow->effectDistance = {0, -30};  // this canvas has a constant scale of 1
+    s.Frame();
+    ExpectColor(s.At(75, 150), Color(1, 1, 1, 1));  // the box covers its shadow
+    ExpectColor(s.At(75, 85), Color(0, 0, 0, 1));
+    ExpectColor(s.At(75, 60), Color(0, 1, 0, 1));
+}
+
+TEST(Render, TextIsRasterisedOnlyWhenItChanges) {
+    Scene s;
+    s.Panel("Back", nullptr, {0, 0}, {1, 1}, Color(0, 0, 0, 1));
+    Node* label = s.f.Panel("Label", nullptr, {0, 0}, {1, 1});
+    auto* text = label->AddComponent<ui::Text>();
+    text->text = "<b>雾港</b> <color=#FF0000FF>孤灯</color>";
+    text->fontSize = 200;
+    text->alignment = ui::TextAnchor::MiddleCenter;
+    s.Frame();
+    uint64_t first = s.renderer->Stats().textRasterisations;
+    ASSERT_GT(first, 0u);
+    // Something was drawn in the middle band, and some of it is red.
+    bool any = false, red = false;
+    for (int x = 0; x < 200; x += 1) {
+        for (int y = 170; y < 230; y += 2) {
+            Color c = s.At(x, y);
+            any = any || c.r + c.g + c.b > 0.5f;
+            red = red || (c.r > 0.6f && c.g < 0.2f);
+        }
+    }
+    EXPECT_TRUE(any);
+    EXPECT_TRUE(red);
+    s.Frame();
+    s.Frame();
+    EXPECT_EQ(s.renderer->Stats().textRasterisations, first);
+    text->color = Color(0, 1, 0, 0.5f);  // colour alone needs no new pictures
+    s.Frame();
+    EXPECT_EQ(s.renderer->Stats().textRasterisations, first);
+    text->text = "第 2 天";
+    s.Frame();
+    EXPECT_GT(s.renderer->Stats().textRasterisations, first);
+}
+
+TEST(Render, SpritesThroughTheCameraByOrder) {
+    Scene s;
+    s.f.canvasNode->SetActive(false);
+    Node* cam = s.f.world.CreateNode("Camera");
+    auto* camera = cam->AddComponent<sprites::Camera>();
+    camera->backgroundColor = Color::FromBytes(2, 8, 16);
+    camera->orthographicSize = 2.0f;  // 400 px / 4 units = 100 px per unit
+    auto white = std::make_shared<Texture>(8, 8, "white");
+    white->Fill(Color::White());
+    auto square = Sprite::FromTexture(white, 8.0f);  // 1 unit
+    auto place = [&](const char* name, Vec3 position, Color color, int order) {
+        Node* n = s.f.world.CreateNode(name);
+        n->SetLocalPosition(position);
+        auto* r = n->AddComponent<sprites::SpriteRenderer>();
+        r->sprite = square;
+        r->color = color;
+        r->sortingOrder = order;
+        return r;
+    };
+    place("Front", {0, 0, 0}, Color(1, 0, 0, 1), 10);
+    place("Back", {0.5f, 0, 0}, Color(0, 0, 1, 1), 5);
+    s.Frame();
+    ExpectColor(s.At(100, 200), Color(1, 0, 0, 1));         // centre: the higher order wins
+    ExpectColor(s.At(190, 200), Color(0, 0, 1, 1));         // only the back one reaches here
+    ExpectColor(s.At(10, 10), Color::FromBytes(2, 8, 16));  // clear colour
+}
+
+TEST(Render, ScreenshotDecodesBackAsAPicture) {
+    Scene s;
+    s.Panel("Back", nullptr, {0, 0}, {1, 1}, Color(0, 0.5f, 1, 1));
+    s.Frame();
+    fs::path dir = fs::temp_directory_path() / "kelpmoor-render-test";
+    fs::create_directories(dir / "Images");
+    ASSERT_TRUE(s.renderer->SavePng(dir / "Images" / "shot.png"));
+    fs::path previous = Resources::Root();
+    Resources::SetRoot(dir);
+    auto texture = Resources::LoadTexture("Images/shot");
+    Resources::SetRoot(previous);
+    fs::remove_all(dir);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), 200);
+    EXPECT_EQ(texture->Height(), 400);
+    ExpectColor(texture->GetPixel(5, 5), Color(0, 0.5f, 1, 1));
+}
+
+}  // namespace
+}  // namespace engine::render
