@@ -808,3 +808,59 @@ TEST(FeaturesExploration, WithoutAnyEventTheEventRoomIsAnOrdinaryRoom) {
 
 }  // namespace
 }  // namespace kelpmoor::features_test
+
+namespace kelpmoor::features_test {
+namespace {
+
+TEST(FeaturesExploration, WhereTheRunGoesAfterAnEvent) {
+    struct Case {
+        const char* name;
+        int32_t floor;
+        int32_t food;
+        int32_t hpDelta;
+        const char* advance;
+        const char* summary;
+        bool granted;
+    };
+    const Case cases[] = {
+        {"past the last floor", 5, 50, 0, "探索完成", "事件后抵达地牢深处并完成探索", true},
+        {"next floor unaffordable", 1, 0, 0, "资源不足，探索中断，进入第 2 层需要 食物x2 淡水x1",
+         "资源不足，探索中断（进入第 2 层需要 食物x2 淡水x1）", false},
+        {"killed by the event", 2, 50, -500, "探索失败", "探索失败", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeatureShelter s;
+        UseReef(s);
+        s.state.resources["food"] = c.food;
+        auto& run = s.state.exploration;
+        run.active = true;
+        run.dungeonId = "reef";
+        run.dungeonName = "礁石浅滩";
+        run.currentFloor = c.floor;
+        run.maxFloors = 5;
+        run.collectedRewards = {{"rope", 2}};
+        ActiveEventState ev;
+        ev.eventId = "e";
+        ev.title = "探索事件: 漩涡";
+        ev.source = "exploration";
+        ev.advanceExplorationAfterResolve = true;
+        ev.options.push_back({"冲", "", "", "", 0, c.hpDelta, {{"wood", 1}}, {}});
+        s.state.currentEvent = ev;
+        auto& rt = s.Build();
+        s.random.Push(0.0);
+        std::string fb;
+        ASSERT_TRUE(rt.TryResolveCurrentEvent(0, fb));
+        EXPECT_EQ(fb, "探索事件: 漩涡: 冲");
+        EXPECT_EQ(s.feedback.back(), std::string("探索事件: 漩涡: 冲, ") + c.advance);
+        EXPECT_FALSE(run.active);
+        EXPECT_EQ(run.lastSummary, c.summary);
+        EXPECT_EQ(s.Held("rope"), c.granted ? 2 : 0);
+        EXPECT_EQ(s.Held("wood"), c.granted ? 51 : 50);
+        EXPECT_EQ(rt.GetCounter("explore_runs"), c.granted ? 1 : 0);
+        s.ExpectDraws(1);
+    }
+}
+
+}  // namespace
+}  // namespace kelpmoor::features_test
