@@ -351,8 +351,8 @@ class GameplayRuntime {
     using DungeonDefinition = data::ExplorationDungeonDefinition;
     state::ActiveEventState BuildGlobalEventState(const data::RandomEventDefinition& definition);
     void GenerateExplorationRooms(const DungeonDefinition& dungeon, int32_t floor);
-    const data::ExplorationRoomDefinition* PickExplorationRoomTemplate(
-        const std::string& dungeonId, const std::string& roomType);
+    const data::ExplorationRoomDefinition* PickExplorationRoomTemplate(const std::string& dungeonId,
+                                                                       const std::string& roomType);
     state::ExplorationRoomState BuildExplorationRoomState(
         const data::ExplorationRoomDefinition* roomTemplate, const DungeonDefinition& dungeon,
         int32_t floor, const std::string& fallbackRoomType);
