@@ -154,16 +154,20 @@ TEST(CliExecutable, BalancePrintsOneRowPerDayAndASummary) {
 }
 
 TEST(CliExecutable, BalanceIdlePolicyEndsWhenTheSurvivorFalls) {
-    const auto result = RunCli("balance --days 60 --policy idle");
+    // One food job (the first by name) and nothing else: the water runs out after the safe day,
+    // and each day without it costs 80 HP.
+    TempDir content;
+    kelpmoor::testing::WriteFixtureContent(content);
+    const auto result =
+        RunCli("balance --days 60 --policy idle --config " + ShellQuote(content.Str()));
     EXPECT_EQ(result.exitStatus, 0);
-    bool sawFalls = false;
-    for (const auto& line : result.lines) {
-        if (line.rfind("summary falls ", 0) == 0) {
-            sawFalls = true;
-            EXPECT_THAT(line, HasSubstr("stayed down on day"));
-        }
-    }
-    EXPECT_TRUE(sawFalls);
+    ASSERT_EQ(result.lines.size(), 12u);
+    EXPECT_THAT(result.lines[3], StartsWith("4 1 20/100 1 0 "));
+    EXPECT_THAT(result.lines[4], StartsWith("5 1 0/100 1 0 "));
+    EXPECT_EQ(result.lines[5], "summary policy idle seed 1 days 4 of 60");
+    EXPECT_EQ(result.lines[7], "summary falls 1 (stayed down on day 5)");
+    EXPECT_EQ(result.lines[10], "summary jobs-never-used collect_wood");
+    EXPECT_EQ(result.lines[11], "summary buildings-never-built hut");
 }
 
 TEST(CliExecutable, BalanceRefusesAnUnknownPolicy) {
