@@ -256,9 +256,11 @@ void Renderer::DrawQuad(SDL_Texture* texture, const int* src, const Rect& local,
         // Flat colour: a fill respects the clip exactly (a stretched small picture would lose
         // whole clipped strips to rounding in the software renderer).
         SDL_FRect dst{p0.x, screenH - (p0.y + ey.y), ex.x, ey.y};
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b),
-                               ToByte(color.a));
+        // Opaque fills need no blending, which the software renderer does pixel by pixel.
+        uint8_t alpha = ToByte(color.a);
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), alpha);
         SDL_RenderFillRectF(renderer_, &dst);
         return;
     }

@@ -1,0 +1,3 @@
+if(TARGET kelpmoor_engine)
+  kelpmoor_bench(kelpmoor_engine_bench engine_hud_frame.cpp kelpmoor_engine)
+endif()
