@@ -170,6 +170,38 @@ TEST(CliExecutable, BalanceIdlePolicyEndsWhenTheSurvivorFalls) {
     EXPECT_EQ(result.lines[11], "summary buildings-never-built hut");
 }
 
+TEST(CliExecutable, BalanceAttentivePolicyKeepsTheSurvivorFedAndBuilds) {
+    // The inline content plus a water job: enough to live on, a hut to build, a dungeon.
+    TempDir content;
+    kelpmoor::testing::WriteFixtureContent(content);
+    content.Write("config/jobs.json", R"({"items": [
+        {"id": "collect_wood", "functionId": "salvage", "sceneId": "shore", "name": "打捞木头",
+         "intervalSeconds": 2, "unlockLevel": 1, "output": [{"resourceId": "wood", "amount": 2}],
+         "baseExpReward": 1},
+        {"id": "odd_job", "functionId": "salvage", "sceneId": "shore", "name": "a\\b",
+         "intervalSeconds": 6, "unlockLevel": 1, "output": [{"resourceId": "food", "amount": 1}]},
+        {"id": "collect_rain", "functionId": "salvage", "sceneId": "shore", "name": "接雨水",
+         "intervalSeconds": 2, "unlockLevel": 1, "output": [{"resourceId": "water", "amount": 2}]},
+        {"id": "build_hut", "functionId": "expand", "name": "建造小屋", "intervalSeconds": 2,
+         "unlockLevel": 1, "input": [{"resourceId": "wood", "amount": 4}], "baseExpReward": 5,
+         "isConstruction": true}]})");
+    const auto result = RunCli("balance --days 10 --config " + ShellQuote(content.Str()));
+    EXPECT_EQ(result.exitStatus, 0);
+    auto summary = [&](const std::string& prefix) {
+        for (const auto& line : result.lines) {
+            if (line.rfind(prefix, 0) == 0) {
+                return line.substr(prefix.size());
+            }
+        }
+        return std::string("(missing)");
+    };
+    EXPECT_EQ(summary("summary policy attentive seed 1 days "), "10 of 10");
+    EXPECT_EQ(summary("summary falls "), "0");
+    EXPECT_EQ(summary("summary buildings-never-built "), "-");
+    EXPECT_EQ(summary("summary jobs-never-used "), "-");
+    EXPECT_THAT(summary("summary expeditions completed "), ::testing::Not(StartsWith("0 ")));
+}
+
 TEST(CliExecutable, BalanceRefusesAnUnknownPolicy) {
     const auto result = RunCli("balance --policy lazy 2>/dev/null");
     EXPECT_NE(result.exitStatus, 0);
