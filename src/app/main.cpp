@@ -1,10 +1,14 @@
 #include <cstdio>
 
 #include "CommandLine.h"
+#include "GameApp.h"
 #include "PrefabPreview.h"
 #include "engine/app/Application.h"
 
 int main(int argc, char** argv) {
+    if (kelpmoor::app::WantsGameMode(argc, argv)) {
+        return kelpmoor::app::RunGameMode(argc, argv);
+    }
     kelpmoor::app::CommandLine args;
     if (auto exit = kelpmoor::app::ParseCommandLine(argc, argv, args)) {
         return *exit;

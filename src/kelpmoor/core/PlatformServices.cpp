@@ -30,9 +30,10 @@ struct LocalAdBundle {
 
 struct LocalLoginBundle {
     LocalLoginBundle(std::shared_ptr<platform::PreferenceStore> store,
-                     services::TapTapSettings settings)
+                     services::TapTapSettings settings, double delaySeconds)
         : preferences(std::move(store)),
-          sdk(*preferences, services::LocalLoginOptions{0.3, settings.localComplianceCode}),
+          sdk(*preferences,
+              services::LocalLoginOptions{delaySeconds, settings.localComplianceCode}),
           service(sdk, std::move(settings)) {}
     std::shared_ptr<platform::PreferenceStore> preferences;
     services::LocalLoginComplianceSdk sdk;
@@ -41,19 +42,25 @@ struct LocalLoginBundle {
 
 }  // namespace
 
-PlatformServices PlatformServices::CreateDesktop(std::string streamingAssetsPath,
-                                                 std::string persistentDataPath) {
+PlatformServices PlatformServices::CreateDesktop(DesktopOptions options) {
     PlatformServices p;
-    p.streamingAssetsPath = std::move(streamingAssetsPath);
-    p.persistentDataPath = std::move(persistentDataPath);
-    p.clock = std::make_shared<platform::SystemClock>();
-    p.random = std::make_shared<platform::SeededRandom>(
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    p.preferences = std::make_shared<platform::PreferenceStore>(p.persistentDataPath);
+    p.streamingAssetsPath = std::move(options.streamingAssetsPath);
+    p.persistentDataPath = std::move(options.persistentDataPath);
+    p.clock = options.clock ? options.clock : std::make_shared<platform::SystemClock>();
+    p.random = options.random ? options.random
+                              : std::make_shared<platform::SeededRandom>(static_cast<uint64_t>(
+                                    std::chrono::steady_clock::now().time_since_epoch().count()));
+    p.preferences = options.preferences
+                        ? options.preferences
+                        : std::make_shared<platform::PreferenceStore>(p.persistentDataPath);
     p.adUsageLimiter = std::make_shared<services::RewardedAdUsageLimiter>(*p.preferences, *p.clock);
 
-    const services::ServiceSettings settings =
+    services::ServiceSettings settings =
         services::ServiceSettings::LoadFromEnvironment().WithLocalAdDefaults();
+    if (options.localComplianceCode) {
+        settings.login.localComplianceCode = *options.localComplianceCode;
+    }
+    const double loginDelay = options.localLoginDelaySeconds;
     auto limiter = p.adUsageLimiter;
     auto preferences = p.preferences;
     p.createRewardedAdService = [limiter, ads = settings.ads] {
@@ -63,8 +70,8 @@ PlatformServices PlatformServices::CreateDesktop(std::string streamingAssetsPath
     p.createLeaderboardService = [] {
         return std::make_shared<services::PlaceholderLeaderboardService>();
     };
-    p.createAuthComplianceService = [preferences, login = settings.login] {
-        auto bundle = std::make_shared<LocalLoginBundle>(preferences, login);
+    p.createAuthComplianceService = [preferences, login = settings.login, loginDelay] {
+        auto bundle = std::make_shared<LocalLoginBundle>(preferences, login, loginDelay);
         return std::shared_ptr<services::TapTapAuthComplianceService>(bundle, &bundle->service);
     };
     return p;

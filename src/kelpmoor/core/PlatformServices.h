@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/Clock.h"
@@ -39,10 +41,24 @@ struct PlatformServices {
     std::function<std::shared_ptr<runtime::services::TapTapAuthComplianceService>()>
         createAuthComplianceService;
 
-    // The desktop set-up: system clock, seeded random source, preference store in the
-    // persistent folder, the local ad and login stand-ins configured from the environment.
-    static PlatformServices CreateDesktop(std::string streamingAssetsPath,
-                                          std::string persistentDataPath);
+    struct DesktopOptions {
+        std::string streamingAssetsPath;
+        std::string persistentDataPath;
+        // The app's store; a store in the persistent folder is made when none is given.
+        std::shared_ptr<engine::platform::PreferenceStore> preferences;
+        // Replaces the system clock and the seeded random source (fixed-step runs).
+        std::shared_ptr<engine::platform::IClock> clock;
+        std::shared_ptr<engine::platform::IRandomSource> random;
+        // Overrides the compliance code the local login stand-in answers with.
+        std::optional<int32_t> localComplianceCode;
+        // Seconds the local login stand-in takes per step.
+        double localLoginDelaySeconds = 0.3;
+    };
+
+    // The desktop set-up: the local ad and login stand-ins configured from the environment, the
+    // placeholder leaderboard, and the clock, random source and preferences given (or the
+    // system's).
+    static PlatformServices CreateDesktop(DesktopOptions options);
 };
 
 }  // namespace kelpmoor::core

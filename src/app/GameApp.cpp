@@ -1,0 +1,306 @@
+#include "GameApp.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameOptions.h"
+#include "engine/app/AppPaths.h"
+#include "engine/app/Application.h"
+#include "engine/core/World.h"
+#include "engine/input/EventSystem.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/MainThreadDispatcher.h"
+#include "engine/resources/Prefab.h"
+#include "engine/resources/Resources.h"
+#include "kelpmoor/core/Bootstrapper.h"
+#include "kelpmoor/core/GameScenes.h"
+#include "kelpmoor/core/ProjectContext.h"
+#include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
+
+namespace kelpmoor::app {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A fresh folder for a headless run's save file, removed when the run ends.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::random_device rd;
+        for (;;) {
+            path_ = fs::temp_directory_path() / ("kelpmoor-run-" + std::to_string(rd()));
+            if (fs::create_directory(path_)) {
+                break;
+            }
+        }
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& Path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+// ---------------------------------------------------------------- authoring
+
+// The white square every flat panel and block-out sprite is tinted from.
+bool EnsureWhiteSquare(std::string& error) {
+    const char* path = ui::views::SeaSceneSpritePrototypeBuilder::SquareSpritePath;
+    if (engine::Resources::FindFile(path, {".png"})) {
+        return true;
+    }
+    const fs::path file = engine::Resources::Root() / (std::string(path) + ".png");
+    fs::create_directories(file.parent_path());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = std::string("cannot make the white square: ") + SDL_GetError();
+        return false;
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+    const bool saved = IMG_SavePNG(surface, file.string().c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!saved) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    std::printf("wrote %s\n", file.string().c_str());
+    return true;
+}
+
+int AuthorSeaScene(const GameOptions& options) {
+    std::string error;
+    if (!EnsureWhiteSquare(error)) {
+        std::fprintf(stderr, "kelpmoor: %s\n", error.c_str());
+        return 1;
+    }
+    const fs::path out = options.out.empty() ? engine::Resources::Root() /
+                                                   "Prefabs/FunctionalModules/ArtShowcaseRoot.json"
+                                             : fs::path(options.out);
+    engine::World world;
+    engine::Node* root = world.CreateNode("ArtShowcaseRoot");
+    ui::views::SeaSceneSpritePrototypeBuilder::BuildInto(
+        *root, ui::views::SeaSceneSpritePrototypeBuilder::LoadSquareSprite());
+    std::error_code ec;
+    if (out.has_parent_path()) {
+        fs::create_directories(out.parent_path(), ec);
+    }
+    if (!engine::prefab::Save(*root, out)) {
+        std::fprintf(stderr, "kelpmoor: cannot write %s\n", out.string().c_str());
+        return 1;
+    }
+    std::printf("wrote %s\n", out.string().c_str());
+    return 0;
+}
+
+// ---------------------------------------------------------------- frame timings
+
+struct FrameSample {
+    double update = 0;
+    double render = 0;
+    double total = 0;
+};
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t index = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+void PrintBench(const std::vector<FrameSample>& samples, double startupMs, int width, int height,
+                bool gate) {
+    std::vector<double> update, render, total;
+    for (const FrameSample& s : samples) {
+        update.push_back(s.update);
+        render.push_back(s.render);
+        total.push_back(s.total);
+    }
+    std::printf("bench: %zu main-scene frames at %dx%d (software renderer)\n", samples.size(),
+                width, height);
+    std::printf("%-8s %8s %8s %8s %8s   (ms)\n", "", "p50", "p90", "p99", "max");
+    const auto row = [](const char* name, const std::vector<double>& v) {
+        std::printf("%-8s %8.3f %8.3f %8.3f %8.3f\n", name, Percentile(v, 0.5), Percentile(v, 0.9),
+                    Percentile(v, 0.99), Percentile(v, 1.0));
+    };
+    row("update", update);
+    row("render", render);
+    row("frame", total);
+    if (startupMs >= 0) {
+        std::printf("start-up to first main-scene frame: %.1f ms (login gate %s)\n", startupMs,
+                    gate ? "on" : "off");
+    } else {
+        std::printf("the main scene was not reached\n");
+    }
+}
+
+// ---------------------------------------------------------------- running
+
+core::Bootstrapper* WaitingBootstrapper(engine::World& world) {
+    auto* boot = world.FindComponent<core::Bootstrapper>();
+    return boot && boot->CurrentPhase() == core::Bootstrapper::Phase::WaitingForGate ? boot
+                                                                                     : nullptr;
+}
+
+// While the gate waits for the login stand-in (which answers from its own thread), each headless
+// frame first waits for one answer, so a run takes the same number of frames every time.
+void WaitForGateAnswer(engine::World& world, engine::platform::MainThreadDispatcher& dispatcher) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (WaitingBootstrapper(world) && Clock::now() < deadline) {
+        if (dispatcher.Drain() > 0) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+int RunHeadless(engine::app::Application& app, const GameOptions& options,
+                engine::platform::ManualClock& clock, Clock::time_point processStart) {
+    engine::World& world = app.GetWorld();
+    std::vector<FrameSample> samples;
+    double startupMs = -1.0;
+    const float height = static_cast<float>(options.height);
+    for (int64_t frame = 1; frame <= options.frames && !world.QuitRequested(); ++frame) {
+        for (const TapAt& tap : options.taps) {
+            if (tap.frame == frame) {
+                const engine::Vec2 p{tap.position.x, height - tap.position.y};
+                world.Events().PointerDown(0, p);
+                world.Events().PointerUp(0, p);
+            }
+        }
+        WaitForGateAnswer(world, app.Dispatcher());
+        clock.AdvanceSeconds(options.dt);
+        const bool mainScene = world.ActiveSceneName() == core::GameScenes::MainSceneName;
+        const auto t0 = Clock::now();
+        world.BeginFrame(options.dt);
+        const auto t1 = Clock::now();
+        app.GetRenderer().Render(world);
+        app.GetRenderer().Present();
+        const auto t2 = Clock::now();
+        world.EndFrame();
+        const auto t3 = Clock::now();
+        if (mainScene) {
+            if (startupMs < 0) {
+                startupMs = std::chrono::duration<double, std::milli>(t3 - processStart).count();
+            }
+            samples.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                               std::chrono::duration<double, std::milli>(t2 - t1).count(),
+                               std::chrono::duration<double, std::milli>(t3 - t0).count()});
+        }
+    }
+    // The end of a run is the player closing the app: the controller saves.
+    world.NotifyQuit();
+    if (!options.screenshot.empty() && !app.GetRenderer().SavePng(options.screenshot)) {
+        std::fprintf(stderr, "kelpmoor: cannot write %s\n", options.screenshot.c_str());
+        return 1;
+    }
+    if (options.bench) {
+        PrintBench(samples, startupMs, options.width, options.height, options.complianceGate);
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool WantsGameMode(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--prefab") == 0 || std::strncmp(argv[i], "--prefab=", 9) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunGameMode(int argc, char** argv) {
+    const auto processStart = Clock::now();
+    GameOptions options;
+    if (auto exit = ParseGameOptions(argc, argv, options)) {
+        return *exit;
+    }
+    if (!options.author.empty()) {
+        return AuthorSeaScene(options);
+    }
+
+    std::optional<ScratchFolder> scratch;
+    if (!options.dataDir.empty()) {
+        engine::app::AppPaths::SetPersistentData(options.dataDir);
+    } else if (options.headless) {
+        scratch.emplace();
+        engine::app::AppPaths::SetPersistentData(scratch->Path());
+    }
+    if (!options.streamingAssetsDir.empty()) {
+        engine::app::AppPaths::SetStreamingAssets(options.streamingAssetsDir);
+    }
+
+    engine::app::AppOptions appOptions;
+    appOptions.headless = options.headless;
+    appOptions.width = options.width;
+    appOptions.height = options.height;
+    appOptions.safeArea = options.safeArea;
+    engine::app::Application app(appOptions);
+    std::string error;
+    if (!app.Init(error)) {
+        std::fprintf(stderr, "kelpmoor: %s\n", error.c_str());
+        if (!options.headless) {
+            std::fprintf(stderr,
+                         "kelpmoor: no display? try --headless --frames N --screenshot FILE\n");
+        }
+        return 1;
+    }
+
+    // Headless runs go on virtual time: the clock moves by the frame step, draws are seeded.
+    auto manualClock = std::make_shared<engine::platform::ManualClock>(
+        engine::platform::SystemClock().UnixSeconds());
+    core::PlatformServices::DesktopOptions platform;
+    platform.streamingAssetsPath = engine::app::AppPaths::StreamingAssets().string();
+    platform.persistentDataPath = engine::app::AppPaths::PersistentData().string();
+    platform.preferences = std::shared_ptr<engine::platform::PreferenceStore>(
+        std::shared_ptr<void>(), &app.Preferences());
+    platform.localComplianceCode = options.complianceCode;
+    if (options.headless) {
+        platform.clock = manualClock;
+        platform.random = std::make_shared<engine::platform::SeededRandom>(options.seed);
+        platform.localLoginDelaySeconds = 0.005;
+    }
+    core::ProjectContext::SetPlatform(core::PlatformServices::CreateDesktop(std::move(platform)));
+
+    engine::World& world = app.GetWorld();
+    core::GameScenes::Register(world, core::GameScenes::Options{options.complianceGate});
+    const std::string start =
+        options.startScene.empty() ? core::GameScenes::BootSceneName : options.startScene;
+    if (!world.LoadSceneNow(start)) {
+        std::fprintf(stderr, "kelpmoor: unknown scene '%s'\n", start.c_str());
+        return 2;
+    }
+
+    int code = 0;
+    if (options.headless) {
+        code = RunHeadless(app, options, *manualClock, processStart);
+    } else {
+        code = app.Run();
+    }
+    app.Preferences().Flush();
+    core::ProjectContext::Clear();
+    return code;
+}
+
+}  // namespace kelpmoor::app

@@ -1,0 +1,110 @@
+#include "GameOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace kelpmoor::app {
+
+bool ParseTap(const std::string& text, TapAt& tap) {
+    float x = 0;
+    float y = 0;
+    long long frame = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%f,%f@%lld%c", &x, &y, &frame, &extra) != 3 || x < 0 || y < 0 ||
+        frame < 1) {
+        return false;
+    }
+    tap.position = {x, y};
+    tap.frame = frame;
+    return true;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    int w = 0;
+    int h = 0;
+    char x = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+        w < 1 || h < 1 || w > 16384 || h > 16384) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
+    CLI::App cli{"Kelpmoor: an idle survival game on the open sea"};
+    std::string size;
+    std::string safeArea;
+    std::vector<std::string> taps;
+    bool noGate = false;
+    int32_t complianceCode = 0;
+    cli.add_flag("--headless", out.headless, "Run without a window, with fixed frame steps");
+    cli.add_option("--frames", out.frames, "Headless: number of frames to run (default 1)")
+        ->check(CLI::Range(int64_t{1}, int64_t{100000000}));
+    cli.add_option("--dt", out.dt, "Headless: seconds per frame (default 1/60)")
+        ->check(CLI::Range(0.0001f, 1.0f));
+    cli.add_option("--size", size, "Screen size in pixels, WxH (default 540x1170)");
+    cli.add_option("--safe-area", safeArea, "Safe area X,Y,W,H in pixels, bottom-left based");
+    cli.add_option("--screenshot", out.screenshot, "Headless: write a PNG after the last frame");
+    cli.add_option("--tap", taps,
+                   "Headless: tap at X,Y (pixels from the top-left) at the start of FRAME "
+                   "(from 1), as X,Y@FRAME; may repeat");
+    cli.add_option("--data", out.dataDir, "Folder for the save file and preferences");
+    cli.add_option("--streaming-assets", out.streamingAssetsDir,
+                   "Folder holding the content files (config/*.json)");
+    cli.add_flag("--bench", out.bench, "Headless: print frame-time percentiles");
+    cli.add_flag("--no-gate", noGate, "Skip the login and compliance gate");
+    auto* code = cli.add_option("--compliance-code", complianceCode,
+                                "Code the local compliance check answers with (500 lets in)");
+    cli.add_option("--scene", out.startScene, "Start in this scene (MainScene skips start-up)");
+    cli.add_option("--seed", out.seed, "Headless: seed of the random source");
+    cli.add_option("--author", out.author, "Authoring command: sea-scene")
+        ->check(CLI::IsMember({"sea-scene"}));
+    cli.add_option("--out", out.out, "Authoring: where to write the prefab");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (!size.empty() && !ParseSize(size, out.width, out.height)) {
+        std::fprintf(stderr, "--size expects WxH, e.g. 540x1170; got '%s'\n", size.c_str());
+        return 2;
+    }
+    if (!safeArea.empty()) {
+        float v[4];
+        char extra = 0;
+        if (std::sscanf(safeArea.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &extra) !=
+                4 ||
+            v[2] < 0 || v[3] < 0) {
+            std::fprintf(stderr, "--safe-area expects X,Y,W,H; got '%s'\n", safeArea.c_str());
+            return 2;
+        }
+        out.safeArea = engine::Rect(v[0], v[1], v[2], v[3]);
+    }
+    for (const std::string& text : taps) {
+        TapAt tap;
+        if (!ParseTap(text, tap)) {
+            std::fprintf(stderr, "--tap expects X,Y@FRAME, e.g. 270,900@30; got '%s'\n",
+                         text.c_str());
+            return 2;
+        }
+        out.taps.push_back(tap);
+    }
+    out.complianceGate = !noGate;
+    if (code->count() > 0) {
+        out.complianceCode = complianceCode;
+    }
+    if (!out.headless && (out.bench || !out.screenshot.empty() || !out.taps.empty())) {
+        std::fprintf(stderr, "--bench, --screenshot and --tap need --headless\n");
+        return 2;
+    }
+    if (out.bench && out.frames < 2) {
+        out.frames = 600;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kelpmoor::app

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace kelpmoor::app {
+
+struct TapAt {
+    // Screen pixels from the top-left corner, as in a screenshot.
+    engine::Vec2 position;
+    // Frames count from 1.
+    int64_t frame = 1;
+};
+
+struct GameOptions {
+    bool headless = false;
+    int width = 540;
+    int height = 1170;
+    std::optional<engine::Rect> safeArea;
+    int64_t frames = 1;
+    float dt = 1.0f / 60.0f;
+    std::string screenshot;
+    std::vector<TapAt> taps;
+    // Persistent data folder (save file, preferences); headless runs use a fresh temporary
+    // folder when none is given, so they never touch the player's save.
+    std::string dataDir;
+    std::string streamingAssetsDir;
+    bool bench = false;
+    bool complianceGate = true;
+    std::optional<int32_t> complianceCode;
+    // "MainScene" enters the main scene directly, without the boot scene.
+    std::string startScene;
+    uint64_t seed = 20260101;
+    // Authoring: "sea-scene" writes the block-out prefab to `out`.
+    std::string author;
+    std::string out;
+};
+
+// "X,Y@FRAME" with X, Y at least 0 and FRAME at least 1.
+bool ParseTap(const std::string& text, TapAt& tap);
+// "WxH", both between 1 and 16384.
+bool ParseSize(const std::string& text, int& width, int& height);
+
+// Parses the game's command line; on a bad or help request returns the exit code.
+std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out);
+
+}  // namespace kelpmoor::app

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class World;
+}
+
+namespace kelpmoor::core {
+
+// The two scenes of the game: the boot scene with the start-up sequence and the gate screen, and
+// the main scene with the sea scene, the HUD and the game controller.
+struct GameScenes {
+    static constexpr const char* BootSceneName = "Boot";
+    static constexpr const char* MainSceneName = "MainScene";
+    static constexpr const char* HudPrefabPath = "Prefabs/UI/MainHudOverlayPrototype";
+    // The camera frames the shelter and the sea around it on a portrait screen: about six
+    // units across, the top of the sky at the top edge; below the sea the clear colour carries
+    // the deep-sea colour on.
+    static constexpr engine::Vec2 CameraPosition{0.0f, -0.45f};
+    static constexpr float CameraOrthographicSize = 6.5f;
+
+    struct Options {
+        // Passed to the bootstrapper; off, the player enters as soon as the content is loaded.
+        bool enableComplianceGate = true;
+    };
+
+    // Registers the game's component types by name (prefabs and the controller's bindings use
+    // the registry). Safe to call more than once.
+    static void RegisterComponents();
+    // Registers both scenes, boot first (build index 0).
+    static void Register(engine::World& world, Options options);
+};
+
+}  // namespace kelpmoor::core
