@@ -2,6 +2,7 @@
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 
 #include "kelpmoor/runtime/systems/RuntimeMath.h"
+#include "kelpmoor/runtime/systems/RuntimeText.h"
 
 #include <fmt/format.h>
 

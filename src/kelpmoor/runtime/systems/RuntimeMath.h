@@ -3,8 +3,6 @@
 #include "kelpmoor/util/Numbers.h"
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 // Small helpers shared by the runtime's source files.
 namespace kelpmoor::runtime::systems::detail {
@@ -38,11 +36,5 @@ inline int32_t Add(int32_t a, int32_t b) {
 inline int32_t Sub(int32_t a, int32_t b) {
     return util::SaturateToInt(static_cast<int64_t>(a) - static_cast<int64_t>(b));
 }
-
-// True for an empty text or one made only of Unicode white space.
-bool IsBlank(std::string_view text);
-
-// Joins the parts with the separator.
-std::string Join(const std::string* begin, const std::string* end, std::string_view separator);
 
 }  // namespace kelpmoor::runtime::systems::detail
