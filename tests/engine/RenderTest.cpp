@@ -4,8 +4,10 @@
 
 #include "EngineTestUtil.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenOverlay.h"
 #include "engine/resources/Resources.h"
 #include "engine/sprites/Camera.h"
+#include "engine/sprites/ParticleEmitter.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -176,6 +178,58 @@ TEST(Render, ScreenshotDecodesBackAsAPicture) {
     EXPECT_EQ(texture->Width(), 200);
     EXPECT_EQ(texture->Height(), 400);
     ExpectColor(texture->GetPixel(5, 5), Color(0, 0.5f, 1, 1));
+}
+
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+class Vignette final : public Component, public IScreenOverlay {
+  public:
+    const char* TypeName() const override { return "Vignette"; }
+    void DrawOverlay(OverlayPainter& painter) override {
+        ++calls;
+        painter.FillRect(Rect(0, 0, static_cast<float>(painter.ScreenWidth()), 10),
+                         Color(1, 0, 0, 1));
+    }
+    int calls = 0;
+};
+
+TEST(Render, OverlayPassDrawsLast) {
+    Scene s;
+    s.Panel("Back", nullptr, {0, 0}, {1, 1}, Color(0, 0, 1, 1));
+    auto* overlay = s.f.world.CreateNode("Fx")->AddComponent<Vignette>();
+    s.Frame();
+    EXPECT_EQ(overlay->calls, 1);
+    ExpectColor(s.At(100, 5), Color(1, 0, 0, 1));
+    ExpectColor(s.At(100, 50), Color(0, 0, 1, 1));
+    overlay->SetEnabled(false);
+    s.Frame();
+    EXPECT_EQ(overlay->calls, 1);
+    ExpectColor(s.At(100, 5), Color(0, 0, 1, 1));
+}
+
+TEST(Render, ParticleBurstFadesAndRemovesItsNode) {
+    Scene s;
+    s.f.canvasNode->SetActive(false);
+    s.f.world.CreateNode("Camera")->AddComponent<sprites::Camera>()->backgroundColor =
+        Color::Black();
+    Node* burst = s.f.world.CreateNode("LegacyCelebrationBurst");
+    auto* emitter = burst->AddComponent<sprites::ParticleEmitter>();
+    emitter->size = 0.5f;
+    emitter->speed = 0.0001f;  // stays in the middle of the screen
+    emitter->destroyWhenDone = true;
+    emitter->Emit(200);
+    EXPECT_EQ(emitter->Particles().size(), 80u);  // capped at maxParticles
+    s.Frame();
+    EXPECT_GT(s.At(100, 200).r, 0.5f);
+    Ref<Node> alive(burst);
+    for (int i = 0; i < 60 && alive; ++i) {
+        s.Frame();
+    }
+    EXPECT_FALSE(alive);  // 0.8 s of particles, then the node removes itself
 }
 
 }  // namespace

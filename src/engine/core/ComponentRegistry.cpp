@@ -1,6 +1,7 @@
 #include "engine/core/ComponentRegistry.h"
 
 #include "engine/sprites/Camera.h"
+#include "engine/sprites/ParticleEmitter.h"
 #include "engine/sprites/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -40,6 +41,7 @@ ComponentRegistry::ComponentRegistry() {
     Register<ui::RectClip>("RectClip");
     Register<sprites::SpriteRenderer>("SpriteRenderer");
     Register<sprites::Camera>("Camera");
+    Register<sprites::ParticleEmitter>("ParticleEmitter");
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) const {

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
+#include "engine/render/ScreenOverlay.h"
 #include "engine/sprites/Camera.h"
+#include "engine/sprites/ParticleEmitter.h"
 #include "engine/sprites/SpriteRenderer.h"
 #include "engine/sprites/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -332,6 +335,7 @@ void Renderer::Render(World& world) {
         DrawCanvasTree(canvas->GetNode(), state);
     }
     ApplyClip(nullptr);
+    DrawOverlays(world);
     Prune();
 }
 
@@ -369,6 +373,17 @@ void Renderer::DrawSprites(World& world) {
         Affine flipY = s->flipY ? Affine::Scale({1, -1}) : Affine{};
         DrawQuad(texture, src, Rect(min.x, min.y, size.x, size.y), m * flipY, s->color, s->flipX,
                  false);
+    }
+    for (sprites::ParticleEmitter* emitter : world.FindComponents<sprites::ParticleEmitter>()) {
+        if (!emitter->IsActiveAndEnabled()) {
+            continue;
+        }
+        float half = emitter->size * 0.5f;
+        for (const auto& p : emitter->Particles()) {
+            DrawQuad(white_, nullptr,
+                     Rect(p.position.x - half, p.position.y - half, emitter->size, emitter->size),
+                     view, emitter->ParticleColor(p), false, false);
+        }
     }
 }
 
@@ -527,6 +542,36 @@ void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
         float x = rect.x + piece.x / ppu + offset.x;
         float top = rect.y + rect.height - piece.y / ppu + offset.y;
         DrawQuad(tex.texture, nullptr, Rect(x, top - h, w, h), state.matrix, c, false, true);
+    }
+}
+
+namespace {
+
+class Painter final : public OverlayPainter {
+  public:
+    using Quad = std::function<void(const Texture*, const Rect&, Color)>;
+    Painter(int w, int h, Quad quad) : w_(w), h_(h), quad_(std::move(quad)) {}
+    int ScreenWidth() const override { return w_; }
+    int ScreenHeight() const override { return h_; }
+    void FillRect(const Rect& r, Color color) override { quad_(nullptr, r, color); }
+    void DrawTexture(const Texture& t, const Rect& r, Color tint) override { quad_(&t, r, tint); }
+
+  private:
+    int w_;
+    int h_;
+    Quad quad_;
+};
+
+}  // namespace
+
+void Renderer::DrawOverlays(World& world) {
+    Painter painter(Width(), Height(), [this](const Texture* t, const Rect& r, Color c) {
+        DrawQuad(t ? Upload(*t) : white_, nullptr, r, Affine{}, c, false, false);
+    });
+    for (Component* c : world.FindComponents<Component>()) {
+        if (auto* overlay = dynamic_cast<IScreenOverlay*>(c); overlay && c->IsActiveAndEnabled()) {
+            overlay->DrawOverlay(painter);
+        }
     }
 }
 

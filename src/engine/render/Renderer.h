@@ -80,6 +80,7 @@ class Renderer {
     void DrawQuad(SDL_Texture* texture, const int* srcRect, const Rect& local, const Affine& m,
                   Color color, bool flipX, bool snap);
     void ApplyClip(const Rect* clip);
+    void DrawOverlays(World& world);
     void Prune();
 
     SDL_Window* window_ = nullptr;

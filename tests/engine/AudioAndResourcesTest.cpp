@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/resources/Resources.h"
+#include "engine/sprites/Sprite.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+    fs::path root = fs::temp_directory_path() /
+                    ("kelpmoor-res-" +
+                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::path previous = Resources::Root();
+    Folder() {
+        fs::remove_all(root);
+        fs::create_directories(root / "Images" / "Icons");
+        fs::create_directories(root / "Audio" / "sfx");
+        Resources::SetRoot(root);
+    }
+    ~Folder() {
+        Resources::SetRoot(previous);
+        fs::remove_all(root);
+    }
+    void Png(const std::string& rel, int w, int h) const {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
+        IMG_SavePNG(s, (root / rel).string().c_str());
+        SDL_FreeSurface(s);
+    }
+};
+
+TEST(Resources, AllPicturesOfAFolderByName) {
+    Folder f;
+    f.Png("Images/Icons/wood.png", 4, 2);
+    f.Png("Images/Icons/food.png", 3, 3);
+    std::ofstream(f.root / "Images/Icons/readme.txt") << "not a picture";
+    f.Png("Images/Icons/../outside.png", 1, 1);
+    auto sprites = Resources::LoadAllSprites("Images/Icons");
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0]->Name(), "food");
+    EXPECT_EQ(sprites[1]->Name(), "wood");
+    EXPECT_EQ(sprites[1]->PixelRect().Size(), (Vec2{4, 2}));
+    EXPECT_EQ(sprites[1]->ResourcePath(), "Images/Icons/wood");
+    EXPECT_EQ(sprites[1]->GetTexture()->GetPixel(0, 0), Color::FromBytes(10, 200, 30, 255));
+    EXPECT_TRUE(Resources::LoadAllSprites("Images/Nothing").empty());
+    EXPECT_TRUE(Resources::LoadAllSprites("../").empty());
+    // The same picture is decoded once and shared.
+    EXPECT_EQ(Resources::LoadTexture("Images/Icons/wood"), sprites[1]->GetTexture());
+}
+
+TEST(Audio, ClipsLoadWithoutADeviceAndPlaySilently) {
+    Folder f;
+    std::ofstream(f.root / "Audio/sfx/sfx_collect.ogg", std::ios::binary) << "OggS-not-really";
+    auto clip = Resources::LoadAudioClip("Audio/sfx/sfx_collect");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Name(), "Audio/sfx/sfx_collect");
+    EXPECT_EQ(Resources::LoadAudioClip("Audio/sfx/missing"), nullptr);
+    ASSERT_FALSE(audio::AudioOutput::Instance().IsOpen());
+    audio::AudioSource music;
+    music.loop = true;
+    music.clip = clip;
+    music.SetVolume(1.4f);
+    EXPECT_FLOAT_EQ(music.Volume(), 1.0f);
+    music.Play();
+    EXPECT_FALSE(music.IsPlaying());
+    music.PlayOneShot(clip, 0.5f);
+    music.Stop();
+    EXPECT_EQ(clip->Chunk(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine

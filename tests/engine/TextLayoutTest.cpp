@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EngineTestUtil.h"
+#include "engine/ui/Text.h"
+
+namespace engine::ui {
+namespace {
+
+using test::UiFixture;
+
+// Text of one line, unscaled: its natural width in canvas units.
+float LineWidth(const std::string& s, int size) {
+    auto runs =
+        ParseRichText(s, TextStyle{static_cast<float>(size), false, false, Color::White()}, true);
+    return BreakLines(runs, TextLayoutParams{"", 1.0f, 0.0f, 1.0f}).width;
+}
+
+std::string LineText(const TextLayoutResult& r, int line) {
+    std::string s;
+    for (const auto& p : r.pieces) {
+        if (p.line == line) {
+            s += p.text;
+        }
+    }
+    return s;
+}
+
+TEST(TextLayout, WrapsChineseBetweenCharactersAndLatinBetweenWords) {
+    float width = LineWidth("一二三四", 20);
+    ASSERT_GT(width, 0.0f) << "no font with Chinese glyphs";
+    struct Case {
+        const char* text;
+        float wrapFactor;  // wrap width as a multiple of the width of "一二三四"
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"一二三四五六七八", 1.01f, {"一二三四", "五六七八"}},
+        {"一二\n三", 4.0f, {"一二", "三"}},
+        {"一二\n\n三", 4.0f, {"一二", "", "三"}},
+        {"alpha beta gamma", 1.0f, {}},  // filled in below: words stay whole
+    };
+    for (const Case& c : cases) {
+        auto runs = ParseRichText(c.text, TextStyle{20.0f, false, false, Color::White()}, true);
+        TextLayoutResult r =
+            BreakLines(runs, TextLayoutParams{"", 1.0f, width * c.wrapFactor, 1.0f});
+        if (c.lines.empty()) {
+            for (int line = 0; line < r.lineCount; ++line) {
+                std::string t = LineText(r, line);
+                EXPECT_TRUE(t == "alpha" || t == "beta" || t == "gamma" || t == "alpha beta" ||
+                            t == "beta gamma")
+                    << t;
+            }
+            continue;
+        }
+        ASSERT_EQ(r.lineCount, static_cast<int>(c.lines.size())) << c.text;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(LineText(r, static_cast<int>(i)), c.lines[i]) << c.text;
+        }
+    }
+}
+
+TEST(TextLayout, LineSpacingAndTruncation) {
+    auto runs = ParseRichText("一\n二\n三", TextStyle{20.0f, false, false, Color::White()}, true);
+    TextLayoutResult single = BreakLines(runs, TextLayoutParams{"", 1.0f, 0.0f, 1.0f});
+    TextLayoutResult spaced = BreakLines(runs, TextLayoutParams{"", 1.0f, 0.0f, 2.0f});
+    float line = single.lines[0].bottom - single.lines[0].top;
+    EXPECT_NEAR(spaced.height - single.height, 2 * line, 0.01f);  // two gaps doubled
+
+    TextLayoutResult cut = single;
+    AlignLines(cut, {100, line * 2.5f}, TextAnchor::UpperLeft, true);
+    EXPECT_EQ(cut.lineCount, 2);
+    EXPECT_EQ(LineText(cut, 2), "");
+    TextLayoutResult over = single;
+    AlignLines(over, {100, line * 2.5f}, TextAnchor::UpperLeft, false);
+    EXPECT_EQ(over.lineCount, 3);
+}
+
+TEST(TextLayout, NineAlignments) {
+    auto runs = ParseRichText("一", TextStyle{20.0f, false, false, Color::White()}, true);
+    TextLayoutResult base = BreakLines(runs, TextLayoutParams{"", 1.0f, 0.0f, 1.0f});
+    Vec2 box{200, 100};
+    float w = base.lines[0].width;
+    float h = base.height;
+    for (int a = 0; a < 9; ++a) {
+        TextLayoutResult r = base;
+        AlignLines(r, box, static_cast<TextAnchor>(a), false);
+        float fx = static_cast<float>(a % 3) * 0.5f;
+        float fy = static_cast<float>(a / 3) * 0.5f;
+        EXPECT_NEAR(r.pieces[0].x, (box.x - w) * fx, 0.01f) << a;
+        EXPECT_NEAR(r.pieces[0].y - base.pieces[0].y, (box.y - h) * fy, 0.01f) << a;
+    }
+}
+
+TEST(Text, BestFitPicksTheLargestSizeThatFits) {
+    UiFixture f;
+    Node* n = f.Panel("Label", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, -40}, {150, 40});
+    auto* text = n->AddComponent<Text>();
+    text->text = "探险准备完成";
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 10;
+    text->resizeTextMaxSize = 200;
+    const TextLayoutResult& r = text->LayoutFor(1.0f, {300, 80});
+    float chosen = r.fontSize;
+    EXPECT_LT(chosen, 80.0f);
+    EXPECT_GT(chosen, 20.0f);
+    EXPECT_LE(r.height, 80.5f);
+    EXPECT_EQ(r.lineCount, 1);  // six characters on one line fit best here
+    // One size larger does not fit.
+    auto runs =
+        ParseRichText(text->text, TextStyle{chosen + 1, false, false, Color::White()}, true);
+    TextLayoutResult bigger = BreakLines(runs, TextLayoutParams{"", 1.0f, 300, 1.0f});
+    EXPECT_GT(bigger.height, 80.5f);
+    // The cache returns the same layout while nothing changes.
+    uint64_t count = text->LayoutCount();
+    text->LayoutFor(1.0f, {300, 80});
+    EXPECT_EQ(text->LayoutCount(), count);
+    text->text = "探险";
+    text->LayoutFor(1.0f, {300, 80});
+    EXPECT_EQ(text->LayoutCount(), count + 1);
+}
+
+TEST(Text, InvalidUtf8IsDroppedNotDrawn) {
+    auto runs = ParseRichText(
+        "A\xff\xfe"
+        "B",
+        TextStyle{20.0f, false, false, Color::White()}, true);
+    TextLayoutResult r = BreakLines(runs, TextLayoutParams{"", 1.0f, 0.0f, 1.0f});
+    EXPECT_EQ(LineText(r, 0), "AB");
+}
+
+}  // namespace
+}  // namespace engine::ui
