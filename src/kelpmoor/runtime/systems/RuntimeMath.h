@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelpmoor/runtime/systems/RuntimeText.h"
 #include "kelpmoor/util/Numbers.h"
 
 #include <cstdint>
