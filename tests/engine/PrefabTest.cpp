@@ -260,3 +260,30 @@ TEST(Prefab, ShippedPrefabsLoadCleanly) {
 
 }  // namespace
 }  // namespace engine::prefab
+
+namespace engine::prefab {
+namespace {
+
+// Fields of the wrong JSON type anywhere in the node structure never throw.
+TEST(Prefab, MistypedStructureIsSkippedNotThrown) {
+    const char* cases[] = {
+        R"({"name": 3, "children": 5})",
+        R"({"name": "R", "ui": "yes", "active": 1, "rotation": "x", "scale": "big", "position": {}})",
+        R"({"name": "R", "components": [{"type": 7}, 5, {"type": "Image", "sprite": {"texture": 3}}]})",
+        R"({"name": "R", "components": [{"type": "Image", "sprite": {"$sprite": "x"}}]})",
+        R"({"name": "R", "components": [{"type": "Toggle", "group": {"$external": -1}}]})",
+        R"({"name": "R", "components": [{"type": "Text", "text": null, "fontSize": 1e40}]})",
+    };
+    for (const char* c : cases) {
+        test::UiFixture f;
+        platform::LogCapture log;
+        Node* root = nullptr;
+        EXPECT_NO_THROW(root = Instantiate(f.world, Json::parse(c), f.canvasNode, "typo.json"))
+            << c;
+        EXPECT_NE(root, nullptr) << c;
+        EXPECT_FALSE(log.Lines().empty()) << c;
+    }
+}
+
+}  // namespace
+}  // namespace engine::prefab

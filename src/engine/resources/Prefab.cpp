@@ -1,6 +1,7 @@
 #include "engine/resources/Prefab.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <optional>
 
@@ -275,6 +276,7 @@ struct ReadContext {
     const Externals* externals = nullptr;
     std::vector<PendingRef> refs;
     size_t problems = 0;
+    Node* root = nullptr;
 
     template <typename... Args>
     void Problem(fmt::format_string<Args...> format, Args&&... args) {
@@ -295,17 +297,20 @@ class Reader final : public FieldVisitor {
         }
     }
     void Field(const char* name, int32_t& v) override {
-        if (const Json* j = Get(name)) {
-            if (j->is_number_integer()) {
-                v = j->get<int32_t>();
-            } else if (j->is_number_float() &&
-                       j->get<double>() ==
-                           static_cast<double>(static_cast<int32_t>(j->get<double>()))) {
-                v = static_cast<int32_t>(j->get<double>());
-            } else {
-                Wrong(name, "a whole number");
-            }
+        const Json* j = Get(name);
+        if (!j) {
+            return;
         }
+        // Whole numbers only, and only those a 32-bit field holds (1.0 counts as whole).
+        double d = j->is_number() ? j->get<double>() : 0.5;
+        if (j->is_number_integer()) {
+            d = static_cast<double>(j->get<int64_t>());
+        }
+        if (!j->is_number() || d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0) {
+            Wrong(name, "a whole number");
+            return;
+        }
+        v = static_cast<int32_t>(d);
     }
     void Field(const char* name, float& v) override {
         if (const Json* j = Get(name)) {
@@ -393,7 +398,8 @@ class Reader final : public FieldVisitor {
         if (!j || j->is_null()) {
             return;
         }
-        if (j->is_object() && j->contains("$external") && ctx_.externals) {
+        if (j->is_object() && j->contains("$external") && (*j)["$external"].is_number_unsigned() &&
+            ctx_.externals) {
             size_t i = (*j)["$external"].get<size_t>();
             if (i < ctx_.externals->refs.size()) {
                 ref = ctx_.externals->refs[i];
@@ -428,7 +434,8 @@ class Reader final : public FieldVisitor {
             out = nullptr;
             return;
         }
-        if (j.is_object() && j.contains("$sprite") && ctx_.externals) {
+        if (j.is_object() && j.contains("$sprite") && j["$sprite"].is_number_unsigned() &&
+            ctx_.externals) {
             size_t i = j["$sprite"].get<size_t>();
             out = i < ctx_.externals->sprites.size() ? ctx_.externals->sprites[i] : nullptr;
             return;
@@ -459,7 +466,10 @@ class Reader final : public FieldVisitor {
             if (j.contains("pivot")) {
                 ReadVec2(j["pivot"], pivot);
             }
-            float ppu = j.value("pixelsPerUnit", 100.0f);
+            float ppu = 100.0f;
+            if (auto it = j.find("pixelsPerUnit"); it != j.end() && it->is_number()) {
+                ppu = it->get<float>();
+            }
             out = std::make_shared<Sprite>(texture, Rect(r[0], r[1], r[2], r[3]), pivot, ppu,
                                            texture->Name());
             return;
@@ -502,14 +512,25 @@ void ReadRect(const Json& rect, Node* node, ReadContext& ctx, const std::string&
 
 Node* ReadNode(World& world, const Json& j, Node* parent, ReadContext& ctx,
                const std::string& parentPath) {
-    std::string name = j.value("name", std::string("Node"));
-    if (auto it = j.find("name"); it != j.end() && !it->is_string()) {
-        name = "Node";
+    std::string name = "Node";
+    if (auto it = j.find("name"); it != j.end()) {
+        if (it->is_string()) {
+            name = it->get<std::string>();
+        } else {
+            ctx.Problem("node under '{}' field 'name': expected a string, got {}; skipped.",
+                        parentPath.empty() ? "(root)" : parentPath, it->dump());
+        }
     }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     std::string where = "node '" + path + "'";
-    bool isUi = j.contains("rect") || j.value("ui", false) || (parent && parent->IsUi());
+    auto uiFlag = j.find("ui");
+    bool isUi = j.contains("rect") ||
+                (uiFlag != j.end() && uiFlag->is_boolean() && uiFlag->get<bool>()) ||
+                (parent && parent->IsUi());
     Node* node = isUi ? world.CreateUiNode(name, parent) : world.CreateNode(name, parent);
+    if (!ctx.root) {
+        ctx.root = node;
+    }
     if (auto it = j.find("active"); it != j.end()) {
         if (it->is_boolean()) {
             node->SetActive(it->get<bool>());
@@ -602,7 +623,19 @@ Node* Build(World& world, const Json& j, Node* parent, ReadContext& ctx) {
         return nullptr;
     }
     world.SuspendLifecycle();
-    Node* root = ReadNode(world, j, parent, ctx, "");
+    Node* root = nullptr;
+    try {
+        root = ReadNode(world, j, parent, ctx, "");
+    } catch (const std::exception& e) {
+        // Every field is type-checked before it is read; this only guards against a mistake
+        // in that checking turning bad content into a crash.
+        ctx.Problem("unreadable content ({}); the prefab is skipped.", e.what());
+        world.ResumeLifecycle();
+        if (ctx.root) {
+            ctx.root->DestroyImmediate();
+        }
+        return nullptr;
+    }
     for (const PendingRef& p : ctx.refs) {
         Node* target = ResolvePath(root, p.path);
         Object* object = target ? p.picker(target) : nullptr;
