@@ -237,17 +237,20 @@ TEST(Prefab, SceneNodesKeepTheirTransform) {
     EXPECT_TRUE(copiedBoat->GetComponent<sprites::SpriteRenderer>()->flipX);
 }
 
-// Every shipped prefab loads without a single complaint.
-TEST(Prefab, ShippedPrefabsLoadCleanly) {
-    fs::path prefabs = fs::path(KELPMOOR_ASSETS_DIR) / "Resources" / "Prefabs";
+// Every engine sample prefab loads without a single complaint (game prefabs name game
+// components, so the game's own tests sweep those).
+TEST(Prefab, SamplePrefabsLoadCleanly) {
+    fs::path prefabs = fs::path(KELPMOOR_ASSETS_DIR) / "Resources" / "Prefabs" / "Samples";
     size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator(prefabs)) {
         if (entry.path().extension() != ".json") {
             continue;
         }
         ++count;
-        std::string rel =
-            fs::relative(entry.path(), prefabs.parent_path()).replace_extension().generic_string();
+        // "Prefabs/Samples/…" relative to the resources folder, without the extension.
+        std::string rel = fs::relative(entry.path(), prefabs.parent_path().parent_path())
+                              .replace_extension()
+                              .generic_string();
         test::UiFixture f;
         LogCapture log;
         Node* root = InstantiateResource(f.world, rel, f.canvasNode);
