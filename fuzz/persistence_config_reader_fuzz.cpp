@@ -1,5 +1,6 @@
-// One content file replaced by the input (its first byte picks which), the others shipped:
-// loading either succeeds, and the runtime can be built over it, or fails with a load error.
+// One content file is the input (its first byte picks which), the others are minimal valid
+// files so that each run parses little besides the input: loading either succeeds, and the
+// runtime can be built over it, or fails with a load error.
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
@@ -9,6 +10,7 @@
 #include "persistence_fuzz_content.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,7 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    auto texts = fuzz::ShippedConfigTexts();
+    std::map<std::string, std::string> texts;
+    for (const char* name : fuzz::kConfigFiles) {
+        texts[name] = R"({"items": []})";
+    }
+    texts["balance_global.json"] = R"({"defaultHp": 100, "dayDurationSeconds": 60})";
     const char* file = fuzz::kConfigFiles[data[0] % fuzz::kConfigFiles.size()];
     texts[file] = std::string(reinterpret_cast<const char*>(data + 1), size - 1);
 
