@@ -81,7 +81,10 @@ bool SaveRepository::Save(const GameState& gameState) const {
     try {
         const std::string path = GetSavePath();
         const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-        fileOps_->CreateDirectories(parent.empty() ? persistentDataPath_ : parent.string());
+        const std::string folder = parent.empty() ? persistentDataPath_ : parent.string();
+        if (!folder.empty()) {
+            fileOps_->CreateDirectories(folder);
+        }
         const std::string text = WriteSaveJson(FromGameState(gameState, clock_), true);
         WriteFileAtomically(*fileOps_, path, text);
         return true;
