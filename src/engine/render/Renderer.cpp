@@ -479,6 +479,33 @@ void Renderer::DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
     DrawQuad(texture, srcPtr, drawRect, state.matrix, c, false, false);
 }
 
+namespace {
+
+// White glyphs with coverage in alpha; bold pieces overdrawn side by side.
+SDL_Surface* RasterisePiece(const ui::TextPiece& piece) {
+    SDL_Surface* glyphs =
+        TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!glyphs || piece.boldStroke <= 0) {
+        return glyphs;
+    }
+    SDL_Surface* bold = SDL_CreateRGBSurfaceWithFormat(0, glyphs->w + piece.boldStroke, glyphs->h,
+                                                       32, SDL_PIXELFORMAT_RGBA32);
+    if (!bold) {
+        return glyphs;
+    }
+    // Transparent white, so that blending the white glyphs over it keeps them white.
+    SDL_FillRect(bold, nullptr, SDL_MapRGBA(bold->format, 255, 255, 255, 0));
+    SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+    for (int dx = 0; dx <= piece.boldStroke; ++dx) {
+        SDL_Rect at{dx, 0, glyphs->w, glyphs->h};
+        SDL_BlitSurface(glyphs, nullptr, bold, &at);
+    }
+    SDL_FreeSurface(glyphs);
+    return bold;
+}
+
+}  // namespace
+
 void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
                         const Color* overrideColor) {
     if (text.text.empty()) {
@@ -503,8 +530,7 @@ void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
         for (const ui::TextPiece& piece : layout.pieces) {
             TextEntry::Piece out;
             if (piece.font) {
-                SDL_Surface* surface = TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(),
-                                                              SDL_Color{255, 255, 255, 255});
+                SDL_Surface* surface = RasterisePiece(piece);
                 if (surface) {
                     out.texture = SDL_CreateTextureFromSurface(renderer_, surface);
                     out.w = surface->w;

@@ -148,6 +148,10 @@ TTF_Font* FontLibrary::Get(std::string_view fontPath, int pixelSize, bool bold, 
     return font;
 }
 
+int FontLibrary::BoldStroke(int pixelSize) {
+    return std::max(1, (pixelSize + 16) / 32);
+}
+
 fs::path FontLibrary::UiFontFile() {
     auto file = ResolveUiFont();
     return file ? *file : fs::path{};

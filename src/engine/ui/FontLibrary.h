@@ -20,6 +20,10 @@ class FontLibrary {
     static TTF_Font* Get(std::string_view fontPath, int pixelSize, bool bold, bool italic);
     // The file the UI font comes from (empty when none).
     static std::filesystem::path UiFontFile();
+    // Width in pixels of the stroke that draws bold text at a pixel size. Texts embolden by
+    // drawing each piece a few times side by side: SDL_ttf's own emboldening grows with the
+    // size and fills in the counters of dense Chinese glyphs at title sizes.
+    static int BoldStroke(int pixelSize);
     // Closes every font (tests that change the resources folder, shutdown).
     static void Reset();
 };

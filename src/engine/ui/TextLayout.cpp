@@ -125,13 +125,15 @@ std::string TrimRight(std::string s) {
 TextLayoutResult BreakLines(const std::vector<TextRun>& runs, const TextLayoutParams& params) {
     TextLayoutResult result;
     std::vector<TTF_Font*> fonts;
+    std::vector<int> strokes;
     for (const TextRun& run : runs) {
         int px = std::max(1, static_cast<int>(std::lround(run.size * params.pixelsPerUnit)));
-        fonts.push_back(FontLibrary::Get(params.fontPath, px, run.bold, run.italic));
+        fonts.push_back(FontLibrary::Get(params.fontPath, px, false, run.italic));
+        strokes.push_back(run.bold ? FontLibrary::BoldStroke(px) : 0);
     }
     std::vector<Token> tokens = Tokenise(runs);
     for (Token& t : tokens) {
-        t.width = Measure(fonts[t.run], t.text);
+        t.width = Measure(fonts[t.run], t.text) + static_cast<float>(strokes[t.run]);
     }
 
     std::vector<LineBuild> lines(1);
@@ -146,7 +148,8 @@ TextLayoutResult BreakLines(const std::vector<TextRun>& runs, const TextLayoutPa
         LineBuild* line = &lines.back();
         float trimmed = token.width;
         if (!token.text.empty() && token.text.back() == ' ') {
-            trimmed = Measure(fonts[token.run], TrimRight(token.text));
+            trimmed = Measure(fonts[token.run], TrimRight(token.text)) +
+                      static_cast<float>(strokes[token.run]);
         }
         if (wrap && line->width + trimmed > params.wrapWidth + 0.01f) {
             bool lineHasText = std::any_of(line->tokens.begin(), line->tokens.end(),
@@ -222,7 +225,8 @@ TextLayoutResult BreakLines(const std::vector<TextRun>& runs, const TextLayoutPa
             piece.baseColor = !runs[m.run].tagColor;
             piece.line = static_cast<int>(li);
             piece.color = runs[m.run].color;
-            piece.width = Measure(f, m.text);
+            piece.boldStroke = strokes[m.run];
+            piece.width = Measure(f, m.text) + static_cast<float>(piece.boldStroke);
             piece.height = f ? static_cast<float>(TTF_FontHeight(f)) : 0.0f;
             piece.x = x;
             piece.y = y + static_cast<float>(ascent - (f ? TTF_FontAscent(f) : 0));

@@ -35,6 +35,8 @@ struct TextPiece {
     float width = 0.0f;
     float height = 0.0f;
     int line = 0;
+    // Bold pieces are drawn this many extra times, one pixel further right each.
+    int boldStroke = 0;
 };
 
 struct TextLine {
