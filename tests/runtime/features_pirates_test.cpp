@@ -306,3 +306,42 @@ TEST(FeaturesPirates, ScheduleFromDayTwentyEveryTenDays) {
 
 }  // namespace
 }  // namespace kelpmoor::features_test
+
+namespace kelpmoor::features_test {
+namespace {
+
+// Hunger is resolved before the pirates: a survivor who starved on the attack day is neither
+// raised by the defeat nor by its reversal; only rebirth brings them back.
+TEST(FeaturesPirates, PiratesDoNotRaiseASurvivorWhoFellTheSameDay) {
+    FeatureShelter s;
+    s.data.globalBalance.safeDays = 0;
+    s.ResetState();
+    s.state.survivalDays = 19;
+    s.state.hp = 5;
+    s.state.resources["food"] = 0;
+    s.state.resources["water"] = 0;
+    auto& rt = s.Build();
+    rt.ForceAdvanceDay();
+    ASSERT_EQ(s.state.pirateWave, 1);
+    const auto& result = s.state.pirateResult;
+    EXPECT_FALSE(result.victory);
+    EXPECT_EQ(result.hpLoss, 0);
+    EXPECT_EQ(result.losses, (Entries{{"wood", 10}, {"plastic", 10}, {"metal", 10}}));
+    EXPECT_EQ(s.state.hp, 0);
+    EXPECT_TRUE(s.state.dead);
+
+    PushVictoryDraws(s, {0, 1, 2});
+    std::string fb;
+    ASSERT_TRUE(rt.TryConvertPirateDefeatToVictoryByAd(fb));
+    EXPECT_TRUE(result.victory);
+    EXPECT_EQ(s.Held("wood"), 65);
+    EXPECT_EQ(s.state.hp, 0);
+    EXPECT_TRUE(s.state.dead);
+
+    ASSERT_TRUE(rt.TryRebirthAfterFailure(fb));
+    EXPECT_FALSE(s.state.dead);
+    EXPECT_EQ(s.state.hp, 50);
+}
+
+}  // namespace
+}  // namespace kelpmoor::features_test

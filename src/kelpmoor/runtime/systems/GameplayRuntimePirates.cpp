@@ -95,12 +95,16 @@ void GameplayRuntime::ProcessPirateAttack() {
             }
             state_.resources[resourceId] = std::max(0, detail::Sub(held, loss));
         }
-        const int32_t hpLoss = std::min(std::max(0, detail::Sub(state_.hp, 1)),
-                                        util::CeilToInt(static_cast<float>(state_.maxHp) * 0.5f));
-        state_.hp = std::max(1, detail::Sub(state_.hp, hpLoss));
+        // Pirates never kill; nor do they raise a survivor who already fell this day (hunger
+        // is resolved first): only rebirth does that.
+        int32_t hpLoss = 0;
+        if (!state_.dead) {
+            hpLoss = std::min(std::max(0, detail::Sub(state_.hp, 1)),
+                              util::CeilToInt(static_cast<float>(state_.maxHp) * 0.5f));
+            state_.hp = std::max(1, detail::Sub(state_.hp, hpLoss));
+        }
         result.hpLoss = hpLoss;
         state_.defenseValue = 0;
-        state_.dead = false;
         AdjustCounter("pirate_defeats", 1);
         message = fmt::format("第{}波海盗来袭，防线失守，HP -{} {}", wave, hpLoss,
                               BuildPirateLossSummary(result.losses, hpLoss));
@@ -185,14 +189,16 @@ bool GameplayRuntime::TryConvertPirateDefeatToVictoryByAd(std::string& feedback)
         return false;
     }
 
-    int32_t hp = detail::Add(
-        state_.hp,
-        std::max(util::CeilToInt(static_cast<float>(state_.maxHp) * 0.5f), result.hpLoss));
-    if (hp <= 0) {
-        hp = 1;
+    // A survivor who fell meanwhile stays fallen: the reversal undoes the battle, not the fall.
+    if (!state_.dead) {
+        int32_t hp = detail::Add(
+            state_.hp,
+            std::max(util::CeilToInt(static_cast<float>(state_.maxHp) * 0.5f), result.hpLoss));
+        if (hp <= 0) {
+            hp = 1;
+        }
+        state_.hp = std::min(hp, state_.maxHp);
     }
-    state_.hp = std::min(hp, state_.maxHp);
-    state_.dead = false;
     if (result.defenseValueBefore > 0) {
         state_.defenseValue = result.defenseValueBefore;
     }
