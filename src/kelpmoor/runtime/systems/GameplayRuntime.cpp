@@ -130,6 +130,18 @@ void GameplayRuntime::BuildLookups() {
         }
     }
 
+    jobOutputResources_.clear();
+    for (const data::JobDefinition& job : config_.Jobs()) {
+        std::vector<int32_t> indices;
+        for (const data::ResourceAmount& entry : job.output) {
+            const data::ResourceDefinition* resource = FindResource(entry.resourceId);
+            indices.push_back(resource == nullptr
+                                  ? -1
+                                  : static_cast<int32_t>(resource - config_.Resources().data()));
+        }
+        jobOutputResources_.push_back(std::move(indices));
+    }
+
     // Rankings by file position; the first record of an id wins.
     functionPriority_.clear();
     const auto& functions = config_.Functions();

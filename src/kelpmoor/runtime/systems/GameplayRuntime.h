@@ -429,6 +429,9 @@ class GameplayRuntime {
     std::vector<PassiveRef> defensePassives_;
     std::vector<PassiveRef> dailyResourcePassives_;
     std::vector<PassiveRef> dailyHealPassives_;
+    // Per job in file order, per output entry: the index of its resource in the configuration,
+    // or -1 when it names none.
+    std::vector<std::vector<int32_t>> jobOutputResources_;
     // Reused by Tick so that a frame in which nothing completes allocates nothing.
     std::vector<std::string> tickKeys_;
 };

@@ -240,7 +240,9 @@ namespace {
 // during one ranking, so whether a configured resource is full is worked out once per call.
 class FullStoreCache {
   public:
-    explicit FullStoreCache(const GameplayRuntime& runtime) : runtime_(runtime) {
+    FullStoreCache(const GameplayRuntime& runtime,
+                   const std::vector<std::vector<int32_t>>& jobOutputResources)
+        : runtime_(runtime), jobOutputResources_(jobOutputResources) {
         known_.fill(kUnknown);
     }
 
@@ -249,8 +251,10 @@ class FullStoreCache {
         if (job.output.empty()) {
             return false;
         }
-        for (const data::ResourceAmount& entry : job.output) {
-            if (entry.amount > 0 && !IsFull(entry.resourceId)) {
+        const auto& jobs = runtime_.Config().Jobs();
+        const auto& indices = jobOutputResources_[static_cast<size_t>(&job - jobs.data())];
+        for (size_t i = 0; i < job.output.size(); ++i) {
+            if (job.output[i].amount > 0 && !IsFull(job.output[i].resourceId, indices[i])) {
                 return false;
             }
         }
@@ -260,30 +264,28 @@ class FullStoreCache {
   private:
     static constexpr int8_t kUnknown = -1;
 
-    bool IsFull(const std::string& resourceId) {
-        const auto& resources = runtime_.Config().Resources();
-        const data::ResourceDefinition* resource = runtime_.FindResource(resourceId);
-        const size_t index =
-            resource == nullptr ? known_.size() : static_cast<size_t>(resource - resources.data());
-        if (index < known_.size() && known_[index] != kUnknown) {
-            return known_[index] == 1;
+    bool IsFull(const std::string& resourceId, int32_t index) {
+        const bool cacheable = index >= 0 && static_cast<size_t>(index) < known_.size();
+        if (cacheable && known_[static_cast<size_t>(index)] != kUnknown) {
+            return known_[static_cast<size_t>(index)] == 1;
         }
         const bool full =
             runtime_.GetResourceValue(resourceId) >= runtime_.GetResourceCapacity(resourceId);
-        if (index < known_.size()) {
-            known_[index] = full ? 1 : 0;
+        if (cacheable) {
+            known_[static_cast<size_t>(index)] = full ? 1 : 0;
         }
         return full;
     }
 
     const GameplayRuntime& runtime_;
+    const std::vector<std::vector<int32_t>>& jobOutputResources_;
     std::array<int8_t, 64> known_;
 };
 
 }  // namespace
 
 const data::JobDefinition* GameplayRuntime::GetAutoWorkCandidate() const {
-    FullStoreCache stores(*this);
+    FullStoreCache stores(*this, jobOutputResources_);
     const data::JobDefinition* best = nullptr;
     float bestScore = 0.0f;
     const auto before = [this](const data::JobDefinition& a, float scoreA,
@@ -322,7 +324,8 @@ const data::JobDefinition* GameplayRuntime::GetAutoWorkCandidate() const {
             if (level < std::max(1, job->unlockLevel)) {
                 break;
             }
-            if (job->isConstruction || stores.IsJobOutputFull(*job) ||
+            // A job without outputs scores 0 and would be dropped anyway.
+            if (job->isConstruction || job->output.empty() || stores.IsJobOutputFull(*job) ||
                 !HasEnoughResources(job->input) || !IsJobUnlocked(job)) {
                 continue;
             }
