@@ -189,3 +189,20 @@ TEST(FrameTime, HooksRunBeforeUpdates) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(FrameTime, TheCapAppliesToTheScaledTime) {
+    World world;
+    world.SetTimeScale(4.0f);
+    world.Step(0.1f);
+    EXPECT_FLOAT_EQ(world.GetTime().deltaTime, 1.0f / 3.0f);
+    world.SetTimeScale(0.0f);
+    world.Step(0.1f);
+    EXPECT_FLOAT_EQ(world.GetTime().deltaTime, 0.0f);
+    EXPECT_FLOAT_EQ(world.GetTime().unscaledDeltaTime, 0.1f);
+}
+
+}  // namespace
+}  // namespace engine

@@ -2,8 +2,8 @@
 
 namespace engine {
 
-// Frame times of the world. deltaTime is the scaled frame time, capped at kMaxDeltaTime before
-// scaling so that a stall (a breakpoint, a slow load) never becomes one huge simulation step.
+// Frame times of the world. deltaTime is the scaled frame time, capped at kMaxDeltaTime so that
+// a stall (a breakpoint, a slow load, a phone waking up) never becomes one huge simulation step.
 struct Time {
     static constexpr float kMaxDeltaTime = 1.0f / 3.0f;
 

@@ -258,7 +258,7 @@ void World::EndFrame() {
 void World::BeginFrame(float realSeconds) {
     float real = std::max(realSeconds, 0.0f);
     time_.unscaledDeltaTime = real;
-    time_.deltaTime = std::min(real, Time::kMaxDeltaTime) * time_.timeScale;
+    time_.deltaTime = std::min(real * time_.timeScale, Time::kMaxDeltaTime);
     time_.time += time_.deltaTime;
     time_.unscaledTime += real;
     ++time_.frameCount;
