@@ -34,7 +34,11 @@ fs::path AppPaths::StreamingAssets() {
 }
 
 void AppPaths::SetStreamingAssets(fs::path path) {
-    StreamingOverride() = std::move(path);
+    if (path.empty()) {
+        StreamingOverride().reset();
+    } else {
+        StreamingOverride() = std::move(path);
+    }
 }
 
 fs::path AppPaths::PersistentData() {
@@ -56,7 +60,11 @@ fs::path AppPaths::PersistentData() {
 }
 
 void AppPaths::SetPersistentData(fs::path path) {
-    DataOverride() = std::move(path);
+    if (path.empty()) {
+        DataOverride().reset();
+    } else {
+        DataOverride() = std::move(path);
+    }
 }
 
 }  // namespace engine::app
