@@ -372,6 +372,26 @@ TEST(AutoWork, PicksTheMostProductiveJob) {
              s.state.exploration.active = true;
          },
          ""},
+        {"lockedJobsSkipped",
+         [](Shelter& s) {
+             s.state.resources["water"] = 5;
+             auto big = Job("big_haul", "salvage", "大打捞", 3.0f, {{"wood", 50}});
+             big.unlockLevel = 2;
+             auto raft = Job("raft_haul", "salvage", "木筏打捞", 3.0f, {{"wood", 40}});
+             raft.requireBuildingId = "raft";
+             s.data.jobs.push_back(big);
+             s.data.jobs.push_back(raft);
+         },
+         "salvage_wood"},
+        {"unlockedBetterJobWins",
+         [](Shelter& s) {
+             s.state.resources["water"] = 5;
+             s.state.buildings["raft"] = true;
+             auto raft = Job("raft_haul", "salvage", "木筏打捞", 3.0f, {{"wood", 40}});
+             raft.requireBuildingId = "raft";
+             s.data.jobs.push_back(raft);
+         },
+         "raft_haul"},
         {"buffExpired",
          [](Shelter& s) {
              s.state.resources["water"] = 5;
