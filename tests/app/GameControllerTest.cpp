@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "AppHarness.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/platform/Log.h"
+#include "kelpmoor/core/GameController.h"
+#include "kelpmoor/core/GameplayBindings.h"
+
+namespace kelpmoor::testing {
+namespace {
+
+using core::GameController;
+using core::ProjectContext;
+namespace fs = std::filesystem;
+
+GameController* Controller(const AppHarness& app) {
+    return app.world->FindComponent<GameController>();
+}
+
+// Puts a context in place the way start-up does, with a save service whose writes are counted.
+std::shared_ptr<CountingSaveFileOps> PublishNewGame(AppHarness& app) {
+    auto ops = std::make_shared<CountingSaveFileOps>();
+    auto config = std::make_shared<runtime::services::ConfigRepository>(app.LoadShippedConfig());
+    auto state = std::make_shared<runtime::state::GameState>(
+        core::Bootstrapper::CreateNewGameState(*config));
+    auto repository =
+        std::make_shared<runtime::services::SaveRepository>(app.data.Str(), *app.clock, ops);
+    ProjectContext::Initialize(config, state, repository, nullptr, app.leaderboard, true);
+    return ops;
+}
+
+TEST(GameController, EnteringTheMainSceneDirectlyBuildsTheContextWithoutTheGate) {
+    AppHarness app;
+    app.WriteSave([](runtime::state::GameState& s) { s.survivalDays = 4; });
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    ASSERT_TRUE(ProjectContext::CurrentGameState());
+    EXPECT_FALSE(ProjectContext::IsNewGameSession());
+    EXPECT_EQ(ProjectContext::CurrentGameState()->survivalDays, 4);
+    EXPECT_EQ(app.loginSdk->Calls().size(), 0u);
+    app.Frames(1);
+    ASSERT_NE(Controller(app), nullptr);
+    ASSERT_NE(Controller(app)->Gameplay(), nullptr);
+    EXPECT_EQ(&Controller(app)->Gameplay()->State(), ProjectContext::CurrentGameState().get());
+}
+
+struct AutosaveCase {
+    const char* name;
+    float dt;
+    int frames;
+    int expectedSaves;
+};
+
+class ControllerAutosave : public ::testing::TestWithParam<AutosaveCase> {};
+
+// The timer starts at zero, so the first frame writes; then one write per two seconds.
+TEST_P(ControllerAutosave, WritesOnTheTimerAndUploadsASnapshot) {
+    const AutosaveCase& c = GetParam();
+    AppHarness app;
+    auto ops = PublishNewGame(app);
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(c.frames, c.dt);
+    EXPECT_EQ(ops->saves, c.expectedSaves);
+    EXPECT_TRUE(fs::exists(app.SavePath()));
+    ASSERT_TRUE(app.leaderboard->LastSnapshot().has_value());
+    EXPECT_EQ(app.leaderboard->LastSnapshot()->survivalDays,
+              ProjectContext::CurrentGameState()->survivalDays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Timer, ControllerAutosave,
+                         ::testing::Values(AutosaveCase{"FirstFrame", 0.1f, 1, 1},
+                                           AutosaveCase{"JustBeforeTwoSeconds", 0.1f, 20, 1},
+                                           AutosaveCase{"AtTwoSeconds", 0.1f, 21, 2},
+                                           AutosaveCase{"TenSeconds", 0.25f, 40, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GameController, SavesOnPauseAndQuitButNotOnResume) {
+    AppHarness app;
+    auto ops = PublishNewGame(app);
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(2, 0.1f);
+    ASSERT_EQ(ops->saves, 1);
+    app.world->NotifyPause(true);
+    EXPECT_EQ(ops->saves, 2);
+    app.world->NotifyPause(false);
+    EXPECT_EQ(ops->saves, 2);
+    app.world->NotifyQuit();
+    EXPECT_EQ(ops->saves, 3);
+}
+
+TEST(GameController, ReplayDeletesTheSaveAndStartsANewGameWithoutSavingTheOldOne) {
+    AppHarness app;
+    app.WriteSave([](runtime::state::GameState& s) { s.survivalDays = 9; });
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(1);
+    const auto oldState = ProjectContext::CurrentGameState();
+    ASSERT_EQ(oldState->survivalDays, 9);
+
+    Controller(app)->ReplayFromScratch();
+    EXPECT_FALSE(fs::exists(app.SavePath()));
+    EXPECT_FALSE(ProjectContext::CurrentGameState());
+    EXPECT_TRUE(ProjectContext::IsNewGameSession());
+    // Paused before the scene has reloaded: the old game must not come back.
+    app.world->NotifyPause(true);
+    app.world->NotifyQuit();
+    EXPECT_FALSE(fs::exists(app.SavePath()));
+
+    app.world->EndFrame();  // the reload
+    app.Frames(1);
+    GameController* fresh = Controller(app);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->ReplayRequested());
+    ASSERT_TRUE(ProjectContext::CurrentGameState());
+    EXPECT_NE(ProjectContext::CurrentGameState(), oldState);
+    EXPECT_EQ(ProjectContext::CurrentGameState()->survivalDays, 1);
+    EXPECT_TRUE(ProjectContext::IsNewGameSession());
+    EXPECT_EQ(&fresh->Gameplay()->State(), ProjectContext::CurrentGameState().get());
+    EXPECT_TRUE(fs::exists(app.SavePath()));
+}
+
+TEST(GameController, ADeletedSaveOfALoadedGameStartsANewGame) {
+    AppHarness app;
+    app.WriteSave([](runtime::state::GameState& s) { s.survivalDays = 12; });
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(1);
+    ASSERT_EQ(ProjectContext::CurrentGameState()->survivalDays, 12);
+    ASSERT_FALSE(ProjectContext::IsNewGameSession());
+
+    fs::remove(app.SavePath());
+    app.Frames(1);
+    ASSERT_TRUE(ProjectContext::CurrentGameState());
+    EXPECT_EQ(ProjectContext::CurrentGameState()->survivalDays, 1);
+    EXPECT_TRUE(ProjectContext::IsNewGameSession());
+    EXPECT_EQ(&Controller(app)->Gameplay()->State(), ProjectContext::CurrentGameState().get());
+}
+
+TEST(GameController, WithoutAHudRootLogsItsOneWarning) {
+    AppHarness app;
+    PublishNewGame(app);
+    app.world->RegisterScene("Bare", [](engine::World& w) {
+        w.CreateNode("GameController")->AddComponent<GameController>();
+    });
+    engine::platform::LogCapture log;
+    ASSERT_TRUE(app.world->LoadSceneNow("Bare"));
+    app.Frames(10);
+    EXPECT_EQ(log.Count(GameController::MissingHudWarning), 1u);
+    EXPECT_TRUE(log.Contains("Kelpmoor 骨架已启动\n功能模块: 9\n"));
+    EXPECT_TRUE(log.Contains("当前 HP: 100/100\n本地存档: " + app.SavePath().string() + "\n"));
+}
+
+// A stand-in for the HUD presenter, registered under its type name for one test.
+class FakeHudPresenter final : public engine::Component, public core::IHudPresenter {
+  public:
+    const char* TypeName() const override { return "MainHudPresenter"; }
+    void Bind(runtime::systems::GameplayRuntime& gameplay) override {
+        bound = &gameplay;
+        ++binds;
+    }
+    void Refresh() override { ++refreshes; }
+    bool TryShowFirstEnterIntro() override {
+        ++introAsks;
+        return introDecides;
+    }
+    bool IsIntroStoryVisible() const override { return introVisible; }
+
+    runtime::systems::GameplayRuntime* bound = nullptr;
+    int binds = 0;
+    int refreshes = 0;
+    int introAsks = 0;
+    bool introDecides = true;
+    bool introVisible = true;
+};
+
+class RegisteredFakeHud {
+  public:
+    RegisteredFakeHud() {
+        engine::ComponentRegistry::Instance().Register<FakeHudPresenter>("MainHudPresenter");
+    }
+    ~RegisteredFakeHud() {
+        engine::ComponentRegistry::Instance().Register("MainHudPresenter", [] { return nullptr; });
+    }
+};
+
+TEST(GameController, BindsTheHudAndHoldsTheSimulationWhileTheIntroIsShown) {
+    RegisteredFakeHud registered;
+    AppHarness app;
+    auto ops = PublishNewGame(app);
+    engine::platform::LogCapture log;
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(1);
+    auto* hud = app.world->FindComponent<FakeHudPresenter>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetNode()->Name(), GameController::HudFallbackRootName);
+    EXPECT_EQ(hud->bound, Controller(app)->Gameplay());
+    EXPECT_EQ(hud->introAsks, 1);
+    EXPECT_TRUE(log.Contains("[IntroStory] Show intro. isNewGameSession=True, savePath=" +
+                             app.SavePath().string()));
+    EXPECT_EQ(log.Count("HUD root not found"), 0u);
+
+    // Nothing changed between Start and the first check, so the first write waits for the
+    // next check, two seconds on.
+    const float dayTimer = ProjectContext::CurrentGameState()->dayTimer;
+    const int savesBefore = ops->saves;
+    app.Frames(30, 0.1f);
+    EXPECT_EQ(ProjectContext::CurrentGameState()->dayTimer, dayTimer);
+    EXPECT_EQ(hud->refreshes, 31);
+    EXPECT_EQ(ops->saves, savesBefore + 1);  // autosave runs on
+
+    hud->introVisible = false;
+    app.Frames(5, 0.1f);
+    EXPECT_NE(ProjectContext::CurrentGameState()->dayTimer, dayTimer);
+}
+
+TEST(GameController, AnUndecidedIntroIsAskedAgainAtTheNextBind) {
+    RegisteredFakeHud registered;
+    AppHarness app;
+    app.WriteSave([](runtime::state::GameState& s) { s.introSeen = false; });
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(1);
+    auto* hud = app.world->FindComponent<FakeHudPresenter>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->introAsks, 1);
+    EXPECT_TRUE(Controller(app)->FirstEnterIntroChecked());
+
+    // A new runtime (the save is gone) binds again and decides again.
+    hud->introDecides = false;
+    fs::remove(app.SavePath());
+    app.Frames(1);
+    EXPECT_EQ(hud->binds, 2);
+    EXPECT_EQ(hud->introAsks, 2);
+    EXPECT_FALSE(Controller(app)->FirstEnterIntroChecked());
+}
+
+TEST(GameController, BrokenContentIsReportedOnceAndRetriedEveryFrame) {
+    TempDir content;
+    content.Write("config/resources.json", "not json");
+    AppHarness app({.complianceGate = true, .streamingAssets = content.Str()});
+    engine::platform::LogCapture log;
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(20);
+    EXPECT_EQ(Controller(app)->Gameplay(), nullptr);
+    EXPECT_FALSE(ProjectContext::CurrentGameState());
+    size_t errors = 0;
+    for (const auto& record : log.Records()) {
+        errors += record.level == engine::platform::LogLevel::Error &&
+                  record.message.find("[GameController]") == 0;
+    }
+    EXPECT_EQ(errors, 1u);
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
