@@ -33,6 +33,14 @@ struct State {
     std::map<Key, TTF_Font*> fonts;
     std::map<std::string, std::optional<fs::path>, std::less<>> named;
     std::set<std::string, std::less<>> reported;
+
+    ~State() {
+        for (auto& [key, font] : fonts) {
+            if (font) {
+                TTF_CloseFont(font);
+            }
+        }
+    }
 };
 
 State& S() {
