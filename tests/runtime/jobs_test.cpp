@@ -334,6 +334,17 @@ TEST(Tick, EntryWithUnknownJobStaysButDoesNotRun) {
     EXPECT_FLOAT_EQ(s.state.activeJobs.at("salvage").elapsedSeconds, 0.0f);
 }
 
+TEST(Tick, DayTimerTooLargeToCountDownDoesNotHang) {
+    Shelter s;
+    s.state.dayTimer = 1e30f;
+    s.Build();
+    s.rt().Tick(0.1f);
+    EXPECT_FLOAT_EQ(s.state.dayTimer, 0.0f);
+    EXPECT_EQ(s.state.survivalDays, 1);
+    s.rt().Tick(60.0f);
+    EXPECT_EQ(s.state.survivalDays, 2);
+}
+
 TEST(Tick, NonPositiveDayLengthDoesNotHang) {
     for (float length : {0.0f, -10.0f}) {
         Shelter s;

@@ -64,7 +64,14 @@ void GameplayRuntime::Tick(float deltaTime) {
     if (dayLength > 0.0f) {
         state_.dayTimer += deltaTime;
         while (state_.dayTimer >= dayLength) {
-            state_.dayTimer -= dayLength;
+            const float rest = state_.dayTimer - dayLength;
+            // A damaged timer so far beyond a day that subtracting one changes nothing would
+            // never let the loop end; such a timer starts the day afresh.
+            if (!(rest < state_.dayTimer)) {
+                state_.dayTimer = 0.0f;
+                break;
+            }
+            state_.dayTimer = rest;
             ResolveDay();
         }
     }
