@@ -4,6 +4,7 @@
 
 #include "EngineTestUtil.h"
 #include "engine/sprites/Camera.h"
+#include "engine/ui/RectUtility.h"
 
 namespace engine {
 namespace {
@@ -196,6 +197,25 @@ TEST(RectLayout, PointConversionBetweenScreenCanvasAndScene) {
     Vec2 back = camera->ScreenToWorldPoint(q);
     EXPECT_NEAR(back.x, 2, kEps);
     EXPECT_NEAR(back.y, 7, kEps);
+}
+
+TEST(RectLayout, SceneToCanvasForPopupsOverSprites) {
+    UiFixture f(540, 1170);  // canvas scale 0.5
+    Node* layer = f.Panel("PopupLayer", nullptr, {0, 0}, {1, 1});
+    Node* cam = f.world.CreateNode("Camera");
+    auto* camera = cam->AddComponent<sprites::Camera>();
+    camera->orthographicSize = 5.0f;  // 117 px per unit
+    Vec2 local;
+    ASSERT_TRUE(ui::WorldToLocalPointInRectangle(*layer, camera, {0, 1}, local));
+    // 117 px above the screen centre is 234 canvas units above the layer's centred pivot.
+    EXPECT_NEAR(local.x, 0, kEps);
+    EXPECT_NEAR(local.y, 234, kEps);
+    EXPECT_TRUE(ui::RectangleContainsScreenPoint(*layer, {10, 10}));
+    Node* corner = f.Panel("Corner", layer, {0, 0}, {0, 0}, {0, 0}, {100, 100});
+    EXPECT_TRUE(ui::RectangleContainsScreenPoint(*corner, {49, 49}));
+    EXPECT_FALSE(ui::RectangleContainsScreenPoint(*corner, {51, 49}));
+    corner->SetLocalScale({0, 0, 1});
+    EXPECT_FALSE(ui::ScreenPointToLocalPointInRectangle(*corner, {1, 1}, local));
 }
 
 }  // namespace
