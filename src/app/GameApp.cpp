@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -265,6 +266,20 @@ int RunGameMode(int argc, char** argv) {
                          "kelpmoor: no display? try --headless --frames N --screenshot FILE\n");
         }
         return 1;
+    }
+
+    // Without a display SDL falls back to a driver that draws nowhere; a window nobody can see
+    // would run on until killed.
+    if (!options.headless && !std::getenv("SDL_VIDEODRIVER")) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver &&
+            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+            std::fprintf(stderr,
+                         "kelpmoor: no display to open a window on (SDL video driver '%s'); run "
+                         "with --headless --frames N --screenshot FILE instead\n",
+                         driver);
+            return 1;
+        }
     }
 
     // Headless runs go on virtual time: the clock moves by the frame step, draws are seeded.

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "AppHarness.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/Log.h"
+#include "kelpmoor/core/AudioVfxComponent.h"
 #include "kelpmoor/core/GameController.h"
 #include "kelpmoor/core/GameplayBindings.h"
 
@@ -230,6 +233,70 @@ TEST(GameController, AnUndecidedIntroIsAskedAgainAtTheNextBind) {
     EXPECT_EQ(hud->binds, 2);
     EXPECT_EQ(hud->introAsks, 2);
     EXPECT_FALSE(Controller(app)->FirstEnterIntroChecked());
+}
+
+// Records the order of refreshes across both presenters.
+std::vector<std::string>* refreshLog = nullptr;
+
+class FakeScenePresenter final : public engine::Component, public core::IScenePresenter {
+  public:
+    const char* TypeName() const override { return "SeaSceneStatePresenter"; }
+    void Bind(runtime::systems::GameplayRuntime& gameplay) override { bound = &gameplay; }
+    void Refresh() override {
+        if (refreshLog) {
+            refreshLog->push_back("scene");
+        }
+    }
+    runtime::systems::GameplayRuntime* bound = nullptr;
+};
+
+class OrderedHudPresenter final : public engine::Component, public core::IHudPresenter {
+  public:
+    const char* TypeName() const override { return "MainHudPresenter"; }
+    void Bind(runtime::systems::GameplayRuntime& gameplay) override { bound = &gameplay; }
+    void Refresh() override {
+        if (refreshLog) {
+            refreshLog->push_back("hud");
+        }
+    }
+    bool TryShowFirstEnterIntro() override { return true; }
+    bool IsIntroStoryVisible() const override { return false; }
+    runtime::systems::GameplayRuntime* bound = nullptr;
+};
+
+TEST(GameController, RefreshesSceneThenHudAndRebindsEverythingToANewRuntime) {
+    auto& registry = engine::ComponentRegistry::Instance();
+    registry.Register<FakeScenePresenter>("SeaSceneStatePresenter");
+    registry.Register<OrderedHudPresenter>("MainHudPresenter");
+    std::vector<std::string> log;
+    refreshLog = &log;
+    {
+        AppHarness app;
+        app.WriteSave([](runtime::state::GameState& s) { s.survivalDays = 3; });
+        ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+        app.Frames(2);
+        auto* scene = app.world->FindComponent<FakeScenePresenter>();
+        auto* hud = app.world->FindComponent<OrderedHudPresenter>();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(scene->GetNode()->Name(), GameController::SceneRootName);
+        EXPECT_EQ(log, (std::vector<std::string>{"scene", "hud", "scene", "hud"}));
+        auto* audio = Controller(app)->GetNode()->GetComponent<core::AudioVfxComponent>();
+        ASSERT_NE(audio, nullptr);
+        EXPECT_TRUE(audio->Service()->IsBound());
+
+        fs::remove(app.SavePath());
+        app.Frames(1);
+        auto* gameplay = Controller(app)->Gameplay();
+        ASSERT_EQ(&gameplay->State(), ProjectContext::CurrentGameState().get());
+        EXPECT_EQ(gameplay->State().survivalDays, 1);
+        EXPECT_EQ(scene->bound, gameplay);
+        EXPECT_EQ(hud->bound, gameplay);
+        EXPECT_TRUE(audio->Service()->IsBound());
+    }
+    refreshLog = nullptr;
+    registry.Register("SeaSceneStatePresenter", [] { return nullptr; });
+    registry.Register("MainHudPresenter", [] { return nullptr; });
 }
 
 TEST(GameController, BrokenContentIsReportedOnceAndRetriedEveryFrame) {

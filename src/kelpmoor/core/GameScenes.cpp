@@ -6,6 +6,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/sprites/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "kelpmoor/core/AudioVfxComponent.h"
 #include "kelpmoor/core/Bootstrapper.h"
 #include "kelpmoor/core/GameController.h"
 #include "kelpmoor/ui/views/MainHudPrototypeBuilder.h"
@@ -72,6 +73,7 @@ void GameScenes::RegisterComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
     registry.Register<Bootstrapper>("Bootstrapper");
     registry.Register<GameController>("GameController");
+    registry.Register<AudioVfxComponent>(IAudioVfxBinding::TypeName);
     registry.Register<views::StartupGateView>("StartupGateView");
     registry.Register<views::MainHudPrototypeBuilder>("MainHudPrototypeBuilder");
     registry.Register<views::ScenePrototypeLoader>("ScenePrototypeLoader");

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/Component.h"
+#include "engine/platform/PreferenceStore.h"
+#include "kelpmoor/core/GameplayBindings.h"
+#include "kelpmoor/runtime/services/audio/IAudioOutput.h"
+#include "kelpmoor/runtime/services/audio/LegacyAudioVfxService.h"
+
+namespace engine::audio {
+class AudioClip;
+}
+
+namespace kelpmoor::core {
+
+// The two audio players of the engine behind the audio rules' output interface. Clips are
+// addressed by resource path and loaded once.
+class EngineAudioOutput final : public runtime::services::IAudioOutput {
+  public:
+    bool LoadClip(const std::string& resourcePath) override;
+    void PlayMusic(const std::string& resourcePath) override;
+    bool IsMusicPlaying() const override;
+    void SetMusicVolume(float volume) override;
+    void PlayEffect(const std::string& resourcePath) override;
+    void SetEffectsVolume(float volume) override;
+
+  private:
+    std::shared_ptr<engine::audio::AudioClip> Clip(const std::string& resourcePath);
+
+    std::map<std::string, std::shared_ptr<engine::audio::AudioClip>> clips_;
+    engine::audio::AudioSource music_;
+    engine::audio::AudioSource effects_;
+};
+
+// The audio service as a component of the game controller's node: the controller binds it to
+// the runtime, and it advances the service's timers every frame.
+class AudioVfxComponent final : public engine::Component, public IAudioVfxBinding {
+  public:
+    const char* TypeName() const override { return IAudioVfxBinding::TypeName; }
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void Bind(runtime::systems::GameplayRuntime& gameplay) override;
+
+    runtime::services::LegacyAudioVfxService* Service() const { return service_.get(); }
+
+  private:
+    void EnsureService();
+
+    // Kept alive for the service, which refers to both.
+    std::shared_ptr<engine::platform::PreferenceStore> preferences_;
+    std::unique_ptr<EngineAudioOutput> output_;
+    std::unique_ptr<runtime::services::LegacyAudioVfxService> service_;
+};
+
+}  // namespace kelpmoor::core
