@@ -214,3 +214,64 @@ TEST(Slider, RangeWholeNumbersAndNotification) {
 
 }  // namespace
 }  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+TEST(Slider, HandleFollowsADrag) {
+    test::UiFixture f;
+    Node* n = f.Panel("S", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, -20}, {200, 20});
+    n->AddComponent<Image>();
+    Node* area = f.Panel("HandleArea", n, {0, 0}, {1, 1});
+    Node* handle = f.Panel("Handle", area, {0, 0}, {0, 1}, {-10, 0}, {10, 0});
+    auto* slider = n->AddComponent<Slider>();
+    slider->handleRect = handle;
+    slider->SetValueWithoutNotify(0.5f);
+    f.world.Step(0.016f);
+    EXPECT_FLOAT_EQ(handle->AnchorMin().x, 0.5f);
+    Rect r = f.ScreenRect(area);
+    auto& events = f.world.Events();
+    float y = r.Center().y;
+    events.PointerDown(1, {r.x + r.width * 0.5f, y});
+    events.PointerMove(1, {r.x + r.width * 0.6f, y});
+    events.PointerMove(1, {r.x + r.width * 0.9f, y});
+    f.world.Step(0.016f);
+    EXPECT_NEAR(slider->Value(), 0.9f, 1e-4);
+    EXPECT_NEAR(handle->AnchorMin().x, 0.9f, 1e-4);
+    EXPECT_NEAR(handle->AnchorMax().x, 0.9f, 1e-4);
+    events.PointerMove(1, {r.x + r.width * 2.0f, y});  // beyond the end: clamped
+    events.PointerUp(1, {r.x + r.width * 2.0f, y});
+    f.world.Step(0.016f);
+    EXPECT_FLOAT_EQ(slider->Value(), 1.0f);
+}
+
+TEST(Button, PressedTintWhileHeldAndNoClickWhenDisabledOrHidden) {
+    test::UiFixture f;
+    Node* n = f.Panel("B", nullptr, {0, 0}, {1, 1});
+    auto* image = n->AddComponent<Image>();
+    auto* button = n->AddComponent<Button>();
+    button->colors.fadeDuration = 0.0f;
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    auto& events = f.world.Events();
+    events.PointerDown(1, {10, 10});
+    f.world.Step(0.016f);
+    EXPECT_EQ(image->TintColor(), button->colors.pressedColor);
+    events.PointerUp(1, {10, 10});
+    f.world.Step(0.016f);
+    EXPECT_EQ(image->TintColor(), button->colors.normalColor);
+    EXPECT_EQ(clicks, 1);
+    button->interactable = false;
+    button->Click();
+    n->SetActive(false);
+    button->interactable = true;
+    button->Click();
+    EXPECT_EQ(clicks, 1);
+    button->onClick.RemoveAllListeners();
+    n->SetActive(true);
+    button->Click();
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace engine::ui

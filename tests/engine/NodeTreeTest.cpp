@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EngineTestUtil.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -134,6 +135,11 @@ TEST(NodeTree, CopySubtreeWithComponentsAndInnerReferences) {
     Node* label = f.Panel("Label", card, {0, 0}, {1, 1});
     label->AddComponent<ui::Text>()->text = "近海残骸";
     Node* outside = f.Panel("Outside", nullptr, {0, 0}, {1, 1});
+    auto* outsideImage = outside->AddComponent<ui::Image>();
+    auto* inner = card->AddComponent<ui::Button>();
+    inner->targetGraphic = card->GetComponent<ui::Image>();
+    auto* crossing = label->AddComponent<ui::Button>();
+    crossing->targetGraphic = outsideImage;
     card->SetActive(false);
 
     Node* copy = f.world.Instantiate(*card, f.canvasNode);
@@ -148,7 +154,10 @@ TEST(NodeTree, CopySubtreeWithComponentsAndInnerReferences) {
     ASSERT_NE(copiedLabel, nullptr);
     EXPECT_NE(copiedLabel, label);
     EXPECT_EQ(copiedLabel->GetComponent<ui::Text>()->text, "近海残骸");
-    EXPECT_NE(outside, nullptr);
+    // A reference inside the subtree follows the copy; one to the outside keeps its target.
+    EXPECT_EQ(copy->GetComponent<ui::Button>()->targetGraphic.Get(),
+              copy->GetComponent<ui::Image>());
+    EXPECT_EQ(copiedLabel->GetComponent<ui::Button>()->targetGraphic.Get(), outsideImage);
 }
 
 }  // namespace
