@@ -165,5 +165,38 @@ TEST(LayoutGroups, TextPreferredSizeDrivesAFitter) {
     EXPECT_NEAR(chip->GetRect().height, 2 * height, 4.0f);
 }
 
+TEST(LayoutGroups, AspectRatioFitterModes) {
+    struct Case {
+        AspectMode mode;
+        Vec2 parent;
+        Vec2 expected;
+    };
+    const float ratio = 1080.0f / 2340.0f;
+    const std::vector<Case> cases = {
+        {AspectMode::EnvelopeParent, {1080, 1000}, {1080, 2340}},  // wide screen: width leads
+        {AspectMode::EnvelopeParent, {540, 2340}, {1080, 2340}},   // narrow screen: height leads
+        {AspectMode::FitInParent, {1080, 1000}, {1000 * ratio, 1000}},
+        {AspectMode::WidthControlsHeight, {1080, 1000}, {200, 200 / ratio}},
+        {AspectMode::HeightControlsWidth, {1080, 1000}, {100 * ratio, 100}},
+    };
+    for (const Case& c : cases) {
+        UiFixture f;
+        Node* parent = f.Panel("P", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f});
+        parent->SetSizeDelta(c.parent);
+        Node* picture = f.Panel("Picture", parent, {0.5f, 0.5f}, {0.5f, 0.5f});
+        picture->SetSizeDelta({200, 100});
+        auto* fitter = picture->AddComponent<AspectRatioFitter>();
+        fitter->aspectMode = c.mode;
+        fitter->aspectRatio = ratio;
+        f.world.RebuildLayoutNow();
+        Rect r = picture->GetRect();
+        EXPECT_NEAR(r.width, c.expected.x, 0.01f) << static_cast<int>(c.mode);
+        EXPECT_NEAR(r.height, c.expected.y, 0.01f) << static_cast<int>(c.mode);
+        Vec3 centre = picture->LocalPosition();
+        EXPECT_NEAR(centre.x, 0, 0.01f);
+        EXPECT_NEAR(centre.y, 0, 0.01f);
+    }
+}
+
 }  // namespace
 }  // namespace engine::ui

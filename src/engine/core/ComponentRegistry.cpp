@@ -37,6 +37,7 @@ ComponentRegistry::ComponentRegistry() {
     Register<ui::GridLayoutGroup>("GridLayoutGroup");
     Register<ui::LayoutElement>("LayoutElement");
     Register<ui::ContentSizeFitter>("ContentSizeFitter");
+    Register<ui::AspectRatioFitter>("AspectRatioFitter");
     Register<ui::CanvasGroup>("CanvasGroup");
     Register<ui::RectClip>("RectClip");
     Register<sprites::SpriteRenderer>("SpriteRenderer");

@@ -376,6 +376,53 @@ void ContentSizeFitter::Fit() {
     }
 }
 
+// --- AspectRatioFitter ---
+
+namespace {
+constexpr std::array<const char*, 5> kAspectModes = {
+    "None", "WidthControlsHeight", "HeightControlsWidth", "FitInParent", "EnvelopeParent"};
+}
+
+void AspectRatioFitter::VisitFields(FieldVisitor& v) {
+    VisitEnum(v, "aspectMode", aspectMode, kAspectModes);
+    v.Field("aspectRatio", aspectRatio);
+}
+
+void AspectRatioFitter::Fit() {
+    Node* node = GetNode();
+    float ratio = std::max(aspectRatio, 0.001f);
+    Rect own = node->GetRect();
+    switch (aspectMode) {
+        case AspectMode::None:
+            return;
+        case AspectMode::WidthControlsHeight:
+            node->SetSizeWithCurrentAnchors(1, own.width / ratio);
+            return;
+        case AspectMode::HeightControlsWidth:
+            node->SetSizeWithCurrentAnchors(0, own.height * ratio);
+            return;
+        case AspectMode::FitInParent:
+        case AspectMode::EnvelopeParent: {
+            Rect parent = node->ParentRect();
+            if (parent.width <= 0.0f || parent.height <= 0.0f) {
+                return;
+            }
+            bool widthLeads = (parent.width / parent.height > ratio) ==
+                              (aspectMode == AspectMode::EnvelopeParent);
+            Vec2 size = widthLeads ? Vec2{parent.width, parent.width / ratio}
+                                   : Vec2{parent.height * ratio, parent.height};
+            // Centred on the parent, whatever the authored anchors were.
+            RectLayout layout = node->Layout();
+            layout.anchorMin = {0.5f, 0.5f};
+            layout.anchorMax = {0.5f, 0.5f};
+            layout.offsetMin = -size * 0.5f;
+            layout.offsetMax = size * 0.5f;
+            node->SetLayout(layout);
+            return;
+        }
+    }
+}
+
 // --- rebuild ---
 
 void RebuildLayout(Node* root) {
@@ -386,6 +433,12 @@ void RebuildLayout(Node* root) {
         if (auto* fitter = dynamic_cast<ContentSizeFitter*>(component.get());
             fitter && fitter->Enabled()) {
             fitter->Fit();
+        }
+    }
+    for (const auto& component : root->Components()) {
+        if (auto* aspect = dynamic_cast<AspectRatioFitter*>(component.get());
+            aspect && aspect->Enabled()) {
+            aspect->Fit();
         }
     }
     for (const auto& component : root->Components()) {

@@ -118,6 +118,27 @@ class ContentSizeFitter final : public Component {
     void Fit();
 };
 
+enum class AspectMode {
+    None,
+    WidthControlsHeight,
+    HeightControlsWidth,
+    FitInParent,
+    EnvelopeParent
+};
+
+// Keeps its node at an aspect ratio (width / height): sizing one side from the other, or
+// fitting inside / covering the parent rectangle, centred on it.
+class AspectRatioFitter final : public Component {
+  public:
+    const char* TypeName() const override { return "AspectRatioFitter"; }
+    void VisitFields(FieldVisitor& v) override;
+
+    AspectMode aspectMode = AspectMode::None;
+    float aspectRatio = 1.0f;
+
+    void Fit();
+};
+
 // What layout groups read from a node: the values of its layout sources, the highest priority
 // winning per value.
 LayoutSizes GetLayoutSizes(Node* node, int axis);
