@@ -254,13 +254,23 @@ TEST(Button, PressedTintWhileHeldAndNoClickWhenDisabledOrHidden) {
     int clicks = 0;
     button->onClick.AddListener([&] { ++clicks; });
     auto& events = f.world.Events();
+    events.PointerMove(input::EventSystem::kMousePointer, {10, 10});  // the mouse comes over it
+    f.world.Step(0.016f);
+    EXPECT_EQ(image->TintColor(), button->colors.highlightedColor);
     events.PointerDown(1, {10, 10});
     f.world.Step(0.016f);
     EXPECT_EQ(image->TintColor(), button->colors.pressedColor);
     events.PointerUp(1, {10, 10});
     f.world.Step(0.016f);
-    EXPECT_EQ(image->TintColor(), button->colors.normalColor);
+    EXPECT_EQ(image->TintColor(), button->colors.highlightedColor);
     EXPECT_EQ(clicks, 1);
+    n->SetAsFirstSibling();
+    Node* cover = f.Panel("Cover", nullptr, {0, 0}, {1, 1});
+    cover->AddComponent<Image>();
+    events.PointerMove(input::EventSystem::kMousePointer, {12, 12});  // now over something else
+    f.world.Step(0.016f);
+    EXPECT_EQ(image->TintColor(), button->colors.normalColor);
+    cover->DestroyImmediate();
     button->interactable = false;
     button->Click();
     n->SetActive(false);

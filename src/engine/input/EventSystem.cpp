@@ -207,7 +207,28 @@ void EventSystem::HandleDown(const Raw& raw) {
     }
 }
 
+void EventSystem::UpdateHover(Vec2 position) {
+    ui::Graphic* hit = Raycast(position);
+    Node* now = FindHandlerNode<IPointerHoverHandler>(hit ? hit->GetNode() : nullptr);
+    if (now == hovered_.Get()) {
+        return;
+    }
+    PointerEventData data;
+    data.pointerId = kMousePointer;
+    data.position = position;
+    if (auto* old = HandlerOn<IPointerHoverHandler>(hovered_.Get())) {
+        old->OnPointerExit(data);
+    }
+    hovered_ = now;
+    if (auto* entered = HandlerOn<IPointerHoverHandler>(now)) {
+        entered->OnPointerEnter(data);
+    }
+}
+
 void EventSystem::HandleMove(const Raw& raw) {
+    if (raw.pointerId == kMousePointer) {
+        UpdateHover(raw.position);
+    }
     auto it = pointers_.find(raw.pointerId);
     if (it == pointers_.end()) {
         return;

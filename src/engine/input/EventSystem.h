@@ -23,6 +23,8 @@ namespace engine::input {
 // the frame.
 class EventSystem {
   public:
+    // The mouse's id; other ids are fingers.
+    static constexpr int kMousePointer = 0;
     // Pixels a pointer must move before a press becomes a drag.
     float dragThreshold = 10.0f;
 
@@ -68,10 +70,12 @@ class EventSystem {
     void HandleMove(const Raw& raw);
     void HandleUp(const Raw& raw);
     void HandleScroll(const Raw& raw);
+    void UpdateHover(Vec2 position);
 
     World& world_;
     std::vector<Raw> queue_;
     std::map<int, Pointer> pointers_;
+    Ref<Node> hovered_;
     Event<> onBack_;
     bool backThisFrame_ = false;
 };

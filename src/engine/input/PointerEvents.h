@@ -38,6 +38,13 @@ class IPointerClickHandler {
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(PointerEventData& e) = 0;
 };
+// The mouse pointer (id 0) coming over a control and leaving it; touches have no hover.
+class IPointerHoverHandler {
+  public:
+    virtual ~IPointerHoverHandler() = default;
+    virtual void OnPointerEnter(PointerEventData& e) = 0;
+    virtual void OnPointerExit(PointerEventData& e) = 0;
+};
 class IDragHandler {
   public:
     virtual ~IDragHandler() = default;

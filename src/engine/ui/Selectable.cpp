@@ -33,6 +33,7 @@ void Selectable::Awake() {
 
 void Selectable::OnEnable() {
     pressed_ = false;
+    hovered_ = false;
     ApplyTint(true);
 }
 
@@ -50,6 +51,9 @@ SelectionState Selectable::CurrentState() const {
     }
     if (pressed_) {
         return SelectionState::Pressed;
+    }
+    if (hovered_) {
+        return SelectionState::Highlighted;
     }
     if (selected_) {
         return SelectionState::Selected;

@@ -25,7 +25,8 @@ enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 // colour of the control's state, fading over `fadeDuration` (unscaled time).
 class Selectable : public Component,
                    public input::IPointerDownHandler,
-                   public input::IPointerUpHandler {
+                   public input::IPointerUpHandler,
+                   public input::IPointerHoverHandler {
   public:
     bool interactable = true;
     Transition transition = Transition::ColorTint;
@@ -45,10 +46,13 @@ class Selectable : public Component,
 
     void OnPointerDown(input::PointerEventData& e) override;
     void OnPointerUp(input::PointerEventData& e) override;
+    void OnPointerEnter(input::PointerEventData&) override { hovered_ = true; }
+    void OnPointerExit(input::PointerEventData&) override { hovered_ = false; }
 
   protected:
     void ApplyTint(bool instant);
     bool pressed_ = false;
+    bool hovered_ = false;
 
   private:
     bool selected_ = false;
