@@ -197,6 +197,40 @@ class Vignette final : public Component, public IScreenOverlay {
     int calls = 0;
 };
 
+TEST(Render, RotatedTintedAndFlippedSprites) {
+    Scene s;
+    s.f.canvasNode->SetActive(false);
+    auto* camera = s.f.world.CreateNode("Camera")->AddComponent<sprites::Camera>();
+    camera->backgroundColor = Color::Black();
+    camera->orthographicSize = 2.0f;  // 100 px per unit
+    // A 2 × 0.2 unit bar whose left half is red and right half green.
+    auto texture = std::make_shared<Texture>(20, 2, "bar");
+    for (int x = 0; x < 20; ++x) {
+        for (int y = 0; y < 2; ++y) {
+            texture->SetPixel(x, y, x < 10 ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1));
+        }
+    }
+    texture->Apply();
+    Node* bar = s.f.world.CreateNode("Bar");
+    auto* r = bar->AddComponent<sprites::SpriteRenderer>();
+    r->sprite = Sprite::FromTexture(texture, 10.0f);
+    s.Frame();
+    ExpectColor(s.At(60, 200), Color(1, 0, 0, 1));
+    ExpectColor(s.At(140, 200), Color(0, 1, 0, 1));
+    ExpectColor(s.At(100, 260), Color::Black());
+    bar->SetLocalRotation(90);  // counter-clockwise: the left (red) end points down
+    s.Frame();
+    ExpectColor(s.At(100, 140), Color(1, 0, 0, 1));
+    ExpectColor(s.At(100, 260), Color(0, 1, 0, 1));
+    ExpectColor(s.At(60, 200), Color::Black());
+    bar->SetLocalRotation(0);
+    r->flipX = true;
+    r->color = Color(1, 1, 1, 1) * Color(0.5f, 0.5f, 0.5f, 1);
+    s.Frame();
+    ExpectColor(s.At(60, 200), Color(0, 0.5f, 0, 1), 3.0f / 255.0f);
+    ExpectColor(s.At(140, 200), Color(0.5f, 0, 0, 1), 3.0f / 255.0f);
+}
+
 TEST(Render, OverlayPassDrawsLast) {
     Scene s;
     s.Panel("Back", nullptr, {0, 0}, {1, 1}, Color(0, 0, 1, 1));
