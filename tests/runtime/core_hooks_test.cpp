@@ -132,5 +132,44 @@ TEST(RandomEventStep, RunsAtTheEndOfTickWhileAlive) {
     EXPECT_EQ(s.feedback.back(), "遭遇事件: 风暴");
 }
 
+TEST(RandomEventStep, FallsDuringTheFrameDecideWhatStillRuns) {
+    struct Case {
+        const char* name;
+        int32_t danger;  // > 0: the job's damage kills; 0: the day's hunger does
+        int32_t expectedDay;
+        bool expectEvent;
+    };
+    const Case cases[] = {
+        // Work that kills skips the day, but the event step still runs.
+        {"fall from work", 5, 1, true},
+        // A day that kills does not stop the event step either.
+        {"fall from the day", 0, 2, true},
+    };
+    for (const auto& c : cases) {
+        Shelter s;
+        data::RandomEventDefinition storm;
+        storm.id = "storm";
+        storm.title = "风暴";
+        storm.options.resize(1);
+        s.data.randomEvents = {storm};
+        s.data.globalBalance.safeDays = 0;
+        s.data.globalBalance.dayDurationSeconds = 60.0f;
+        s.data.jobs[0].danger = c.danger;
+        s.ResetState();
+        s.state.hp = 3;
+        s.state.eventTimer = 10.0f;
+        s.state.resources["food"] = 0;
+        s.state.resources["water"] = 0;
+        if (c.danger > 0) {
+            s.state.activeJobs["salvage"] = {"salvage", "salvage_wood", 0.0f, false};
+        }
+        s.Build();
+        s.rt().Tick(61.0f);
+        EXPECT_TRUE(s.state.dead) << c.name;
+        EXPECT_EQ(s.state.survivalDays, c.expectedDay) << c.name;
+        EXPECT_EQ(s.state.currentEvent.has_value(), c.expectEvent) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace kelpmoor::testing

@@ -55,13 +55,10 @@ void GameplayRuntime::Tick(float deltaTime) {
         }
     }
 
-    // A survivor who fell during this frame's work stands still from here on.
-    if (state_.dead) {
-        return;
-    }
+    // The day is skipped while fallen, also when the fall came from this frame's work.
     const float dayLength = config_.GlobalBalance().dayDurationSeconds;
     // A non-positive day length would never let the loop end.
-    if (dayLength > 0.0f) {
+    if (!state_.dead && dayLength > 0.0f) {
         state_.dayTimer += deltaTime;
         while (state_.dayTimer >= dayLength) {
             const float rest = state_.dayTimer - dayLength;
@@ -75,9 +72,8 @@ void GameplayRuntime::Tick(float deltaTime) {
             ResolveDay();
         }
     }
-    if (state_.dead) {
-        return;
-    }
+    // The event timer runs even when this frame's days made the survivor fall: the frame
+    // started alive, and only a frame that starts fallen stands still.
     TickRandomEvent(deltaTime);
 }
 
