@@ -23,6 +23,13 @@ struct State {
     fs::path root = fs::path(KELPMOOR_ASSETS_DIR) / "Resources";
     std::map<std::string, std::weak_ptr<Texture>, std::less<>> textures;
     std::map<std::string, bool, std::less<>> reportedBroken;
+    // Parsed prefabs: popups and list cards instantiate the same file many times.
+    // Keyed by path and checked against the file's time, so a rewritten prefab is read again.
+    struct CachedJson {
+        fs::file_time_type written;
+        nlohmann::ordered_json json;
+    };
+    std::map<std::string, CachedJson, std::less<>> json;
 };
 
 State& S() {
@@ -67,15 +74,25 @@ std::optional<fs::path> Resources::FindFile(std::string_view path,
 }
 
 std::optional<nlohmann::ordered_json> Resources::LoadJson(std::string_view path) {
-    auto file = FindFile(path, {".json"});
+    std::string key = Normalise(path);
+    auto file = FindFile(key, {".json"});
     if (!file) {
         return std::nullopt;
+    }
+    std::error_code ec;
+    fs::file_time_type written = fs::last_write_time(*file, ec);
+    if (auto it = S().json.find(key);
+        it != S().json.end() && !ec && it->second.written == written) {
+        return it->second.json;
     }
     std::ifstream in(*file, std::ios::binary);
     auto parsed = nlohmann::ordered_json::parse(in, nullptr, false);
     if (parsed.is_discarded()) {
         platform::LogWarning("[Resources] {} is not valid JSON.", file->string());
         return std::nullopt;
+    }
+    if (!ec) {
+        S().json[key] = {written, parsed};
     }
     return parsed;
 }
@@ -127,7 +144,8 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
     if (!texture) {
         if (!S().reportedBroken[key]) {
             S().reportedBroken[key] = true;
-            platform::LogWarning("[Resources] Picture {} does not decode: {}", file->string(), error);
+            platform::LogWarning("[Resources] Picture {} does not decode: {}", file->string(),
+                                 error);
         }
         return nullptr;
     }
@@ -189,6 +207,7 @@ std::optional<fs::path> Resources::FindFont(std::string_view path) {
 void Resources::ClearCache() {
     S().textures.clear();
     S().reportedBroken.clear();
+    S().json.clear();
 }
 
 }  // namespace engine

@@ -30,6 +30,7 @@ class Resources {
     // The file for a resource path with one of the given extensions (".json", ...).
     static std::optional<std::filesystem::path> FindFile(std::string_view path,
                                                          std::initializer_list<const char*> exts);
+    // Parsed once per path and file version.
     static std::optional<nlohmann::ordered_json> LoadJson(std::string_view path);
     // Decoded once and shared; a picture that does not decode logs one line and is empty.
     static std::shared_ptr<Texture> LoadTexture(std::string_view path);
@@ -40,7 +41,7 @@ class Resources {
     static std::shared_ptr<audio::AudioClip> LoadAudioClip(std::string_view path);
     // Font file for a resource path; empty when no such font is shipped.
     static std::optional<std::filesystem::path> FindFont(std::string_view path);
-    // Forgets cached pictures (tests).
+    // Forgets cached pictures and JSON (tests, tools that rewrite assets).
     static void ClearCache();
 };
 
