@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 namespace {
@@ -108,6 +109,19 @@ TEST_F(LifecycleTest, NeverAwakeComponentsGetNoDestroy) {
     n->AddComponent<Recorder>("r");
     n->DestroyImmediate();
     EXPECT_EQ(Take(), Lines{});
+}
+
+TEST_F(LifecycleTest, CanvasRemovedFromAnInactiveNode) {
+    World world;
+    Node* n = world.CreateUiNode("Canvas");
+    n->SetActive(false);
+    auto* canvas = n->AddComponent<ui::Canvas>();
+    EXPECT_EQ(n->CanvasComponent(), canvas);
+    canvas->Destroy();
+    world.EndFrame();
+    EXPECT_EQ(n->CanvasComponent(), nullptr);
+    n->SetActive(true);
+    EXPECT_EQ(n->RootCanvas(), nullptr);
 }
 
 TEST_F(LifecycleTest, ComponentDestroyedAlone) {

@@ -29,6 +29,14 @@ void Canvas::OnAttach() {
     }
 }
 
+// Also when it never woke (destroyed on an inactive node), so the node never keeps a stale
+// pointer to it.
+Canvas::~Canvas() {
+    if (GetNode() && GetNode()->canvas_ == this) {
+        GetNode()->canvas_ = nullptr;
+    }
+}
+
 void Canvas::OnDestroy() {
     if (GetNode()->canvas_ == this) {
         GetNode()->canvas_ = nullptr;

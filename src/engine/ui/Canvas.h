@@ -12,6 +12,7 @@ enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 // is drawn `scale` pixels large.
 class Canvas final : public Component {
   public:
+    ~Canvas() override;
     const char* TypeName() const override { return "Canvas"; }
     void VisitFields(FieldVisitor& v) override;
     void OnAttach() override;
