@@ -17,7 +17,7 @@
 
 namespace kelpmoor::runtime::systems {
 
-// Construction fails with this when the content has a duplicate or empty key; the message
+// Construction fails with this when the content has a duplicate key; the message
 // names the list and the id.
 class RuntimeConstructionError : public std::runtime_error {
   public:
