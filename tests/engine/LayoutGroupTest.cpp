@@ -165,6 +165,30 @@ TEST(LayoutGroups, TextPreferredSizeDrivesAFitter) {
     EXPECT_NEAR(chip->GetRect().height, 2 * height, 4.0f);
 }
 
+TEST(LayoutGroups, WrappedTextsSettleInOneRebuild) {
+    UiFixture f;
+    Node* view = f.Panel("View", nullptr, {0, 0}, {0, 0}, {0, 0}, {300, 400});
+    Node* content = f.Panel("Content", view, {0, 1}, {1, 1});
+    content->SetPivot({0.5f, 1});
+    auto* v = content->AddComponent<VerticalLayoutGroup>();
+    v->childForceExpandHeight = false;
+    content->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+    for (int i = 0; i < 3; ++i) {
+        Node* item = f.world.CreateUiNode("Item", content);
+        auto* text = item->AddComponent<Text>();
+        text->fontSize = 30;
+        text->text = "成就描述：连续生存十天并且完成所有的日常任务";  // wraps at 300 wide
+    }
+    f.world.RebuildLayoutNow();
+    float first = content->GetRect().height;
+    float itemHeight = content->Child(0)->GetRect().height;
+    f.world.RebuildLayoutNow();
+    EXPECT_FLOAT_EQ(content->GetRect().height, first);
+    EXPECT_FLOAT_EQ(content->Child(0)->GetRect().width, 300);
+    EXPECT_GT(itemHeight, 60.0f);  // more than one line at width 300
+    EXPECT_NEAR(first, 3 * itemHeight, 0.01f);
+}
+
 TEST(LayoutGroups, AspectRatioFitterModes) {
     struct Case {
         AspectMode mode;

@@ -184,12 +184,6 @@ bool HorizontalOrVerticalLayoutGroup::GetLayoutSizes(int axis, LayoutSizes& out)
     return true;
 }
 
-void HorizontalOrVerticalLayoutGroup::Arrange() {
-    // Width first, so that wrapped texts know their width when heights are asked for.
-    ArrangeAxis(0);
-    ArrangeAxis(1);
-}
-
 void HorizontalOrVerticalLayoutGroup::ArrangeAxis(int axis) {
     bool along = (axis == 1) == vertical_;
     bool control = axis == 0 ? childControlWidth : childControlHeight;
@@ -329,7 +323,7 @@ bool GridLayoutGroup::GetLayoutSizes(int axis, LayoutSizes& out) {
     return true;
 }
 
-void GridLayoutGroup::Arrange() {
+void GridLayoutGroup::ArrangeAxis(int axis) {
     auto children = LayoutChildren();
     int columns = 0, rows = 0;
     GridShape(static_cast<int>(children.size()), columns, rows);
@@ -350,10 +344,13 @@ void GridLayoutGroup::Arrange() {
     for (size_t i = 0; i < children.size(); ++i) {
         int col = static_cast<int>(i) % columns;
         int row = static_cast<int>(i) / columns;
-        PlaceChild(children[i], 0, startX + static_cast<float>(col) * (cellSize.x + spacing.x),
-                   cellSize.x);
-        PlaceChild(children[i], 1, startY + static_cast<float>(row) * (cellSize.y + spacing.y),
-                   cellSize.y);
+        if (axis == 0) {
+            PlaceChild(children[i], 0, startX + static_cast<float>(col) * (cellSize.x + spacing.x),
+                       cellSize.x);
+        } else {
+            PlaceChild(children[i], 1, startY + static_cast<float>(row) * (cellSize.y + spacing.y),
+                       cellSize.y);
+        }
     }
 }
 
@@ -364,16 +361,14 @@ void ContentSizeFitter::VisitFields(FieldVisitor& v) {
     VisitEnum(v, "verticalFit", verticalFit, kFits);
 }
 
-void ContentSizeFitter::Fit() {
-    Node* node = GetNode();
-    for (int axis = 0; axis < 2; ++axis) {
-        FitMode mode = axis == 0 ? horizontalFit : verticalFit;
-        if (mode == FitMode::Unconstrained) {
-            continue;
-        }
-        LayoutSizes s = ui::GetLayoutSizes(node, axis);
-        node->SetSizeWithCurrentAnchors(axis, mode == FitMode::MinSize ? s.min : s.preferred);
+void ContentSizeFitter::FitAxis(int axis) {
+    FitMode mode = axis == 0 ? horizontalFit : verticalFit;
+    if (mode == FitMode::Unconstrained) {
+        return;
     }
+    Node* node = GetNode();
+    LayoutSizes s = ui::GetLayoutSizes(node, axis);
+    node->SetSizeWithCurrentAnchors(axis, mode == FitMode::MinSize ? s.min : s.preferred);
 }
 
 // --- AspectRatioFitter ---
@@ -425,30 +420,43 @@ void AspectRatioFitter::Fit() {
 
 // --- rebuild ---
 
-void RebuildLayout(Node* root) {
-    if (!root || !root->ActiveSelf()) {
+namespace {
+
+void RebuildAxis(Node* node, int axis) {
+    if (!node->ActiveSelf()) {
         return;
     }
-    for (const auto& component : root->Components()) {
+    for (const auto& component : node->Components()) {
         if (auto* fitter = dynamic_cast<ContentSizeFitter*>(component.get());
             fitter && fitter->Enabled()) {
-            fitter->Fit();
+            fitter->FitAxis(axis);
         }
     }
-    for (const auto& component : root->Components()) {
+    // Aspect fitting sets both sides; run in both passes so children see the final width.
+    for (const auto& component : node->Components()) {
         if (auto* aspect = dynamic_cast<AspectRatioFitter*>(component.get());
             aspect && aspect->Enabled()) {
             aspect->Fit();
         }
     }
-    for (const auto& component : root->Components()) {
+    for (const auto& component : node->Components()) {
         if (auto* group = dynamic_cast<LayoutGroup*>(component.get()); group && group->Enabled()) {
-            group->Arrange();
+            group->ArrangeAxis(axis);
         }
     }
-    for (size_t i = 0; i < root->ChildCount(); ++i) {
-        RebuildLayout(root->Child(i));
+    for (size_t i = 0; i < node->ChildCount(); ++i) {
+        RebuildAxis(node->Child(i), axis);
     }
+}
+
+}  // namespace
+
+void RebuildLayout(Node* root) {
+    if (!root) {
+        return;
+    }
+    RebuildAxis(root, 0);
+    RebuildAxis(root, 1);
 }
 
 }  // namespace engine::ui

@@ -42,7 +42,13 @@ class LayoutGroup : public Component, public ILayoutSource {
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
-    virtual void Arrange() = 0;
+    // Both axes, widths first.
+    virtual void Arrange() {
+        ArrangeAxis(0);
+        ArrangeAxis(1);
+    }
+    // Sizes and places the children along one axis (0 = x, 1 = y).
+    virtual void ArrangeAxis(int axis) = 0;
 
   protected:
     void VisitPadding(FieldVisitor& v);
@@ -57,7 +63,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   public:
     void VisitFields(FieldVisitor& v) override;
     bool GetLayoutSizes(int axis, LayoutSizes& out) override;
-    void Arrange() override;
+    void ArrangeAxis(int axis) override;
 
     float spacing = 0.0f;
     bool childControlWidth = true;
@@ -67,7 +73,6 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
   protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
-    void ArrangeAxis(int axis);
 
   private:
     bool vertical_;
@@ -93,7 +98,7 @@ class GridLayoutGroup final : public LayoutGroup {
     const char* TypeName() const override { return "GridLayoutGroup"; }
     void VisitFields(FieldVisitor& v) override;
     bool GetLayoutSizes(int axis, LayoutSizes& out) override;
-    void Arrange() override;
+    void ArrangeAxis(int axis) override;
 
     Vec2 cellSize{100.0f, 100.0f};
     Vec2 spacing{0.0f, 0.0f};
@@ -115,7 +120,11 @@ class ContentSizeFitter final : public Component {
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
 
-    void Fit();
+    void Fit() {
+        FitAxis(0);
+        FitAxis(1);
+    }
+    void FitAxis(int axis);
 };
 
 enum class AspectMode {
@@ -143,7 +152,8 @@ class AspectRatioFitter final : public Component {
 // winning per value.
 LayoutSizes GetLayoutSizes(Node* node, int axis);
 
-// Rebuilds fitters and groups of a subtree, parents before children.
+// Rebuilds fitters and groups of a subtree: first every width, parents before children, then
+// every height, so that wrapped texts know their width before anything asks for their height.
 void RebuildLayout(Node* root);
 
 }  // namespace engine::ui
