@@ -3,6 +3,7 @@
 #include <string>
 
 #include "EngineTestUtil.h"
+#include "engine/platform/Log.h"
 #include "engine/ui/Text.h"
 
 namespace engine::ui {
@@ -119,6 +120,17 @@ TEST(Text, BestFitPicksTheLargestSizeThatFits) {
     text->text = "探险";
     text->LayoutFor(1.0f, {300, 80});
     EXPECT_EQ(text->LayoutCount(), count + 1);
+}
+
+TEST(Text, MissingFontFallsBackWithOneLogLine) {
+    platform::LogCapture log;
+    auto runs = ParseRichText("备用字体", TextStyle{20.0f, false, false, Color::White()}, true);
+    TextLayoutResult a = BreakLines(runs, TextLayoutParams{"Fonts/NoSuchFont", 1.0f, 0.0f, 1.0f});
+    TextLayoutResult b = BreakLines(runs, TextLayoutParams{"Fonts/NoSuchFont", 2.0f, 0.0f, 1.0f});
+    EXPECT_EQ(log.Count("Fonts/NoSuchFont"), 1u);
+    // The UI font stands in, so the text still measures.
+    EXPECT_FLOAT_EQ(a.width, LineWidth("备用字体", 20));
+    EXPECT_GT(b.width, a.width);
 }
 
 TEST(Text, InvalidUtf8IsDroppedNotDrawn) {
