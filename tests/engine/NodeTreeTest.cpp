@@ -70,6 +70,11 @@ TEST(NodeLookup, WorldFindSkipsInactiveNodes) {
     EXPECT_EQ(t.world.FindNode("Secret"), nullptr);
     t.hidden->SetActive(true);
     EXPECT_EQ(t.world.FindNode("Secret"), t.secret);
+    EXPECT_EQ(t.world.FindNode("Root/A/B/Deep"), t.deep);
+    EXPECT_EQ(t.world.FindNode("Root/Missing"), nullptr);
+    EXPECT_EQ(t.world.FindNode("Nowhere/A"), nullptr);
+    t.b->SetActive(false);
+    EXPECT_EQ(t.world.FindNode("Root/A/B/Deep"), nullptr);
 }
 
 TEST(NodeTree, ActiveInHierarchyFollowsAncestors) {

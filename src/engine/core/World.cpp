@@ -51,6 +51,19 @@ std::vector<Node*> World::Roots() const {
 }
 
 Node* World::FindNode(std::string_view name) const {
+    if (size_t slash = name.find('/'); slash != std::string_view::npos) {
+        // "Root/Child/…": a path from an active scene root.
+        std::string_view rootName = name.substr(0, slash);
+        for (const auto& r : roots_) {
+            if (r->Name() == rootName && r->ActiveSelf()) {
+                Node* found = r->FindPath(name.substr(slash + 1));
+                if (found && found->ActiveInHierarchy()) {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    }
     std::deque<Node*> queue;
     for (const auto& r : roots_) {
         queue.push_back(r.get());

@@ -38,7 +38,8 @@ class World {
     Node* CreateNode(std::string name, Node* parent = nullptr);
     Node* CreateUiNode(std::string name, Node* parent = nullptr);
     std::vector<Node*> Roots() const;
-    // First node with the name among active nodes, roots first, breadth-first.
+    // First node with the name among active nodes, roots first, breadth-first; a name with '/'
+    // is a path from a scene root.
     Node* FindNode(std::string_view name) const;
     template <typename T>
     std::vector<T*> FindComponents(bool includeInactive = false) const {
