@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "AppHarness.h"
 #include "engine/platform/Log.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
@@ -160,6 +162,28 @@ TEST(Startup, BrokenContentStaysOnTheGateScreen) {
                                             record.message.find("jobs.json") != std::string::npos);
     }
     EXPECT_TRUE(errorNamesFile);
+}
+
+// A repeated id passes the file reader but no runtime can be built over it.
+TEST(Startup, ContentThatNoRuntimeAcceptsStaysOnTheGateScreen) {
+    TempDir content;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(ShippedStreamingAssets() + "/config")) {
+        content.Write("config/" + entry.path().filename().string(), ReadFile(entry.path()));
+    }
+    auto doc = nlohmann::ordered_json::parse(ReadFile(content.Path() / "config/resources.json"));
+    auto& list = doc.begin().value();
+    ASSERT_TRUE(list.is_array());
+    list.push_back(list.front());
+    content.Write("config/resources.json", doc.dump());
+    AppHarness app({.complianceGate = false, .streamingAssets = content.Str()});
+    engine::platform::LogCapture log;
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::BootSceneName));
+    app.Frames(3);
+    EXPECT_EQ(app.Boot()->CurrentPhase(), Phase::Failed);
+    EXPECT_EQ(GateStatus(app), Bootstrapper::FailedStatus);
+    EXPECT_EQ(app.Scene(), core::GameScenes::BootSceneName);
+    EXPECT_TRUE(log.Contains("duplicate")) << "the error names the repeated id";
 }
 
 TEST(Startup, CreateNewGameStateWithoutFunctionsSelectsNothing) {

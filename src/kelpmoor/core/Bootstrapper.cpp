@@ -9,6 +9,7 @@
 #include "kelpmoor/core/ProjectContext.h"
 #include "kelpmoor/runtime/services/auth/TapTapAuthComplianceService.h"
 #include "kelpmoor/runtime/services/save/SaveRepository.h"
+#include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
 
 namespace kelpmoor::core {
@@ -57,22 +58,31 @@ void Bootstrapper::RunStartup() {
     ShowStatus(PreparingStatus);
 
     try {
-        PlatformServices& platform = ProjectContext::Platform();
-        auto config = std::make_shared<ConfigRepository>(platform.streamingAssetsPath);
+        PlatformServices& p = ProjectContext::Platform();
+        if (!p.clock) {
+            // The save service keeps a reference to it for as long as the context holds it.
+            p.clock = std::make_shared<platform::SystemClock>();
+        }
+        auto config = std::make_shared<ConfigRepository>(p.streamingAssetsPath);
         config->LoadAll();
 
-        auto saveRepository =
-            std::make_shared<SaveRepository>(platform.persistentDataPath, *platform.clock);
+        auto saveRepository = std::make_shared<SaveRepository>(p.persistentDataPath, *p.clock);
         std::optional<GameState> loadedState;
         const bool loaded = saveRepository->TryLoad(*config, loadedState);
         auto state = std::make_shared<GameState>(loaded ? std::move(*loadedState)
                                                         : CreateNewGameState(*config));
+        // Some content faults (a repeated id) only show when a runtime is built. Finding them
+        // here keeps the player on the gate screen instead of in a main scene that cannot run.
+        {
+            GameState trial = *state;
+            platform::SeededRandom random;
+            const runtime::systems::GameplayRuntime check(*config, trial, *p.clock, random);
+        }
 
         ProjectContext::Initialize(
             std::move(config), std::move(state), std::move(saveRepository),
-            platform.createRewardedAdService ? platform.createRewardedAdService() : nullptr,
-            platform.createLeaderboardService ? platform.createLeaderboardService() : nullptr,
-            !loaded);
+            p.createRewardedAdService ? p.createRewardedAdService() : nullptr,
+            p.createLeaderboardService ? p.createLeaderboardService() : nullptr, !loaded);
 
         phase_ = Phase::WaitingForGate;
         engine::Ref<Bootstrapper> self(this);

@@ -29,10 +29,13 @@ void GameController::VisitFields(engine::FieldVisitor& v) {
 
 platform::IClock& GameController::Clock() {
     if (!clock_) {
-        clock_ = ProjectContext::Platform().clock;
-        if (!clock_) {
-            clock_ = std::make_shared<platform::SystemClock>();
+        auto& shared = ProjectContext::Platform().clock;
+        if (!shared) {
+            // Kept by the context: the save services made here refer to it and may outlive
+            // this controller.
+            shared = std::make_shared<platform::SystemClock>();
         }
+        clock_ = shared;
     }
     return *clock_;
 }
