@@ -169,14 +169,18 @@ void Application::HandleEvent(const SDL_Event& e) {
     }
 }
 
+void Application::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        HandleEvent(e);
+    }
+}
+
 int Application::Run() {
     Uint64 last = SDL_GetPerformanceCounter();
     double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!world_->QuitRequested()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            HandleEvent(e);
-        }
+        PumpEvents();
         if (world_->QuitRequested()) {
             break;
         }

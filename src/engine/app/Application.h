@@ -49,6 +49,8 @@ class Application {
     void RunFrame(float realSeconds);
     // Runs until quit; returns the exit code.
     int Run();
+    // Handles every pending SDL event (input is queued for the next frame).
+    void PumpEvents();
 
   private:
     void HandleEvent(const SDL_Event& event);
