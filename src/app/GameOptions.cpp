@@ -36,6 +36,9 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
     CLI::App cli{"Kelpmoor: an idle survival game on the open sea"};
+    cli.footer(
+        "With --prefab PATH the executable shows one prefab instead (see: kelpmoor --prefab X "
+        "--help).");
     std::string size;
     std::string safeArea;
     std::vector<std::string> taps;

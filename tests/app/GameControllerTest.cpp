@@ -7,9 +7,11 @@
 #include "AppHarness.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/Log.h"
+#include "engine/render/ScreenOverlay.h"
 #include "kelpmoor/core/AudioVfxComponent.h"
 #include "kelpmoor/core/GameController.h"
 #include "kelpmoor/core/GameplayBindings.h"
+#include "kelpmoor/runtime/services/audio/LegacyAudioVfxService.h"
 
 namespace kelpmoor::testing {
 namespace {
@@ -297,6 +299,48 @@ TEST(GameController, RefreshesSceneThenHudAndRebindsEverythingToANewRuntime) {
     refreshLog = nullptr;
     registry.Register("SeaSceneStatePresenter", [] { return nullptr; });
     registry.Register("MainHudPresenter", [] { return nullptr; });
+}
+
+class RecordingPainter final : public engine::render::OverlayPainter {
+  public:
+    int ScreenWidth() const override { return 540; }
+    int ScreenHeight() const override { return 1170; }
+    void FillRect(const engine::Rect& rect, engine::Color color) override {
+        fills.push_back({rect, color});
+    }
+    void DrawTexture(const engine::Texture&, const engine::Rect&, engine::Color) override {}
+    std::vector<std::pair<engine::Rect, engine::Color>> fills;
+};
+
+TEST(GameController, TheAudioServiceDrawsTheLowHpBorderOnlyWhenHpIsLow) {
+    using Service = runtime::services::LegacyAudioVfxService;
+    struct Case {
+        int hp;
+    };
+    for (const Case& c : {Case{100}, Case{8}}) {
+        AppHarness app;
+        app.WriteSave([&](runtime::state::GameState& s) { s.hp = c.hp; });
+        ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+        app.Frames(1);
+        auto* audio = Controller(app)->GetNode()->GetComponent<core::AudioVfxComponent>();
+        ASSERT_NE(audio, nullptr);
+        RecordingPainter painter;
+        audio->DrawOverlay(painter);
+        const auto& state = *ProjectContext::CurrentGameState();
+        const auto thickness = Service::LowHpBorderThickness(state.hp, state.maxHp, state.dead);
+        ASSERT_EQ(thickness.has_value(), c.hp <= 20) << c.hp;
+        if (!thickness) {
+            EXPECT_TRUE(painter.fills.empty()) << c.hp;
+            continue;
+        }
+        ASSERT_EQ(painter.fills.size(), 4u) << c.hp;
+        const auto strips = Service::BorderStrips(*thickness, 540, 1170);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(painter.fills[i].first,
+                      engine::Rect(strips[i].x, strips[i].y, strips[i].width, strips[i].height));
+            EXPECT_FLOAT_EQ(painter.fills[i].second.a, Service::LowHpBorderColor.a);
+        }
+    }
 }
 
 TEST(GameController, BrokenContentIsReportedOnceAndRetriedEveryFrame) {

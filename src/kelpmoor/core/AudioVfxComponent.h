@@ -7,6 +7,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Component.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/ScreenOverlay.h"
 #include "kelpmoor/core/GameplayBindings.h"
 #include "kelpmoor/runtime/services/audio/IAudioOutput.h"
 #include "kelpmoor/runtime/services/audio/LegacyAudioVfxService.h"
@@ -37,8 +38,11 @@ class EngineAudioOutput final : public runtime::services::IAudioOutput {
 };
 
 // The audio service as a component of the game controller's node: the controller binds it to
-// the runtime, and it advances the service's timers every frame.
-class AudioVfxComponent final : public engine::Component, public IAudioVfxBinding {
+// the runtime; it advances the service's timers every frame, draws its storm tint and low-HP
+// border over the screen and spawns its celebration bursts in front of the camera.
+class AudioVfxComponent final : public engine::Component,
+                                public IAudioVfxBinding,
+                                public engine::render::IScreenOverlay {
   public:
     const char* TypeName() const override { return IAudioVfxBinding::TypeName; }
     void Awake() override;
@@ -46,11 +50,13 @@ class AudioVfxComponent final : public engine::Component, public IAudioVfxBindin
     void OnDestroy() override;
 
     void Bind(runtime::systems::GameplayRuntime& gameplay) override;
+    void DrawOverlay(engine::render::OverlayPainter& painter) override;
 
     runtime::services::LegacyAudioVfxService* Service() const { return service_.get(); }
 
   private:
     void EnsureService();
+    void SpawnCelebrationBurst();
 
     // Kept alive for the service, which refers to both.
     std::shared_ptr<engine::platform::PreferenceStore> preferences_;
