@@ -29,6 +29,9 @@ function(kelpmoor_library name)
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_definitions(${name} PUBLIC "KELPMOOR_ASSETS_DIR=\"${KELPMOOR_ASSETS_DIR}\"")
+  # The rules round to 32-bit floats after every operation; a fused multiply-add (ARM, or x86
+  # with FMA) would round once and change amounts at exact halves.
+  target_compile_options(${name} PRIVATE -ffp-contract=off)
   kelpmoor_warnings(${name})
 endfunction()
 
@@ -47,5 +50,12 @@ function(kelpmoor_test_suite name)
     "KELPMOOR_TEST_DATA_DIR=\"${CMAKE_SOURCE_DIR}/tests/data\""
     "KELPMOOR_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
   kelpmoor_warnings(${name})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+    # GCC 12 reports libstdc++'s own string concatenation as out of bounds once inlined
+    # (false positives that come and go with the optimisation level).
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  endif()
+  # GoogleTest and GoogleMock headers dominate the compile time of every test file.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
   gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABEL}" DISCOVERY_TIMEOUT 60)
 endfunction()

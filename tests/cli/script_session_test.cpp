@@ -67,7 +67,7 @@ TEST_F(ScriptSessionTest, ScriptsPrintWhatHappensInOrder) {
          1767225600,
          "bogus\nnew\nstart\n\n# note\ntick x\nrng 1\nquery NoSuch\nquery GetResourceValue\n"
          "query IsJobUnlocked nope\nbuff big\nclock 5\nevent x\nrun 1 0\ntick 20000000\n"
-         "clock +1e8\nclock =soon\n",
+         "clock +1e12\nclock =soon\n",
          {"error 1: unknown command \"bogus\"", "ok", "error 3: usage: start JOB",
           "error 6: the frame length must be a number of seconds, 0 or more: \"x\"",
           "error 7: random values must lie in [0, 1): \"1\"", "error 8: unknown query \"NoSuch\"",
@@ -76,7 +76,7 @@ TEST_F(ScriptSessionTest, ScriptsPrintWhatHappensInOrder) {
           "error 13: the option index must be an integer: \"x\"",
           "error 14: the frame length must be greater than 0",
           "error 15: the frame length must be at most 10000000 seconds: \"20000000\"",
-          "error 16: the clock step must be at most 10000000 seconds: \"1e8\"",
+          "error 16: the clock step must be at most 100000000000 seconds: \"1e12\"",
           "error 17: the clock time must be whole Unix seconds: \"=soon\""},
          2},
         {"commands on the game refuse before there is one; static queries answer",
@@ -132,9 +132,10 @@ TEST_F(ScriptSessionTest, ScriptsPrintWhatHappensInOrder) {
          1000,
          "new\nbuff output\nquery GetOutputBuffRemainingSeconds\nclock +600\n"
          "query GetOutputBuffRemainingSeconds\nquery GetOutputBuffMultiplier\nclock =2800\n"
-         "query IsDoubleLootActive\nquery GetOutputBuffMultiplier\n",
+         "query IsDoubleLootActive\nquery GetOutputBuffMultiplier\nclock +50000000\n"
+         "query GetCurrentUnixSeconds\n",
          {"ok", "feedback 产出增益已激活，倍率 x2.1", "value 1800", "value 1200", "value 2.1",
-          "value false", "value 1"},
+          "value false", "value 1", "value 50002800"},
          0},
         {"frames move the clock with the game, without drift",
          1000,

@@ -68,7 +68,21 @@ const std::vector<HostileCase>& Cases() {
         {"HugeIntegerLiteral", "{\"baseExp\": 1" + std::string(400, '0') + "}", "number overflow"},
         {"FractionForAnInt", R"({"resources":[{"key":"wood","value":1.5}]})",
          "/resources/0/value: expected an integer"},
-        {"NullEntryInAList", R"({"activeJobs":[null]})", "/activeJobs/0: expected an object"},
+        {"NullEntryInAList", R"({"activeJobs":[null]})", nullptr,
+         [](const GameState& s) { EXPECT_TRUE(s.activeJobs.empty()); }},
+        {"NullEntriesAreSkippedAndTheRestKept",
+         R"({"activeJobs":[null,{"functionId":"plant","jobId":"plant_kelp","elapsedSeconds":1.5}],
+             "functionLevels":[null,{"key":"plant","value":3}],
+             "offlineReward":{"pending":true,"elapsedSeconds":600,
+                              "rewards":[null,{"resourceId":"wood","amount":4}]}})",
+         nullptr,
+         [](const GameState& s) {
+             ASSERT_EQ(s.activeJobs.size(), 1u);
+             EXPECT_EQ(s.activeJobs.at("plant").jobId, "plant_kelp");
+             EXPECT_EQ(s.functionLevels.at("plant"), 3);
+             ASSERT_EQ(s.offlineReward.rewards.size(), 1u);
+             EXPECT_EQ(s.offlineReward.rewards[0].amount, 4);
+         }},
         {"LoneSurrogate", R"({"logs":["\ud800"]})", "parse error"},
         {"TrailingGarbage", R"({"hp": 3} x)", "parse error"},
         {"TooLarge", std::string(runtime::services::MaxSaveTextBytes, ' ') + "{}", "too large"},

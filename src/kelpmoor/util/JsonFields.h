@@ -28,8 +28,10 @@ class JsonFieldError : public std::runtime_error {
 // function `VisitFields(Visitor&, Record&)` that calls `visitor.Field("name", record.name)`.
 class JsonRecordReader {
   public:
-    JsonRecordReader(const nlohmann::json& object, std::string pointer)
-        : object_(object), pointer_(std::move(pointer)) {}
+    // With `skipNullItems`, null elements of record lists are left out instead of failing: a
+    // save file may hold them, content files may not.
+    JsonRecordReader(const nlohmann::json& object, std::string pointer, bool skipNullItems = false)
+        : object_(object), pointer_(std::move(pointer)), skipNullItems_(skipNullItems) {}
 
     void Field(std::string_view key, int32_t& out);
     void Field(std::string_view key, int64_t& out);
@@ -51,7 +53,11 @@ class JsonRecordReader {
         out.clear();
         out.reserve(value->size());
         for (size_t i = 0; i < value->size(); ++i) {
-            out.push_back(ReadRecord<Record>((*value)[i], path + "/" + std::to_string(i)));
+            const nlohmann::json& item = (*value)[i];
+            if (skipNullItems_ && item.is_null()) {
+                continue;
+            }
+            out.push_back(ReadRecord<Record>(item, path + "/" + std::to_string(i), skipNullItems_));
         }
     }
 
@@ -67,18 +73,19 @@ class JsonRecordReader {
         if (!value->is_object()) {
             throw JsonFieldError(path, "expected an object, found " + TypeName(*value));
         }
-        JsonRecordReader reader(*value, path);
+        JsonRecordReader reader(*value, path, skipNullItems_);
         VisitFields(reader, out);
     }
 
     // Reads a whole record from `value`, which must be an object.
     template <typename Record>
-    static Record ReadRecord(const nlohmann::json& value, const std::string& pointer) {
+    static Record ReadRecord(const nlohmann::json& value, const std::string& pointer,
+                             bool skipNullItems = false) {
         if (!value.is_object()) {
             throw JsonFieldError(pointer, "expected an object, found " + TypeName(value));
         }
         Record record{};
-        JsonRecordReader reader(value, pointer);
+        JsonRecordReader reader(value, pointer, skipNullItems);
         VisitFields(reader, record);
         return record;
     }
@@ -91,6 +98,7 @@ class JsonRecordReader {
 
     const nlohmann::json& object_;
     std::string pointer_;
+    bool skipNullItems_ = false;
 };
 
 // Escapes a key for use inside a JSON pointer.

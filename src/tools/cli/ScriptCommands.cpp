@@ -3,6 +3,8 @@
 #include "tools/cli/OutputText.h"
 #include "tools/cli/QueryTable.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 namespace kelpmoor::tools {
@@ -17,19 +19,21 @@ int32_t IntArg(const std::string& text, const char* what) {
     return value;
 }
 
-// Longer steps are refused: a day timer in 32-bit floats stops counting down once a frame is
+// Longer frames are refused: a day timer in 32-bit floats stops counting down once a frame is
 // so long that subtracting one day no longer changes it.
-constexpr double kMaxSeconds = 1e7;
+constexpr double kMaxFrameSeconds = 1e7;
+// A clock step only moves the wall clock; the limit keeps it inside the 64-bit tick range.
+constexpr double kMaxClockStepSeconds = 1e11;
 
-double SecondsArg(const std::string& text, const char* what) {
+double SecondsArg(const std::string& text, const char* what, double max = kMaxFrameSeconds) {
     double value = 0;
     if (!ParseDouble(text, value) || value < 0) {
         throw CommandError(std::string(what) + " must be a number of seconds, 0 or more: \"" +
                            text + "\"");
     }
-    if (value > kMaxSeconds) {
-        throw CommandError(std::string(what) + " must be at most 10000000 seconds: \"" + text +
-                           "\"");
+    if (value > max) {
+        throw CommandError(fmt::format("{} must be at most {} seconds: \"{}\"", what,
+                                       static_cast<int64_t>(max), text));
     }
     return value;
 }
@@ -98,7 +102,7 @@ void CmdRun(ScriptSession& s, const CommandArgs& args) {
 void CmdClock(ScriptSession& s, const CommandArgs& args) {
     const std::string& arg = args[0];
     if (arg.size() > 1 && arg[0] == '+') {
-        s.AdvanceClock(SecondsArg(arg.substr(1), "the clock step"));
+        s.AdvanceClock(SecondsArg(arg.substr(1), "the clock step", kMaxClockStepSeconds));
         return;
     }
     if (arg.size() > 1 && arg[0] == '=') {

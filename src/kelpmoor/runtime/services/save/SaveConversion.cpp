@@ -198,6 +198,7 @@ OrderedMap<state::JobRuntimeState> SaveRepository::BuildActiveJobDictionary(
         int32_t priority;
     };
     std::vector<Candidate> candidates;
+    std::unordered_set<std::string> candidateFunctions;
     for (const auto& entry : entries) {
         if (entry.jobId.empty()) {
             continue;
@@ -212,10 +213,8 @@ OrderedMap<state::JobRuntimeState> SaveRepository::BuildActiveJobDictionary(
         if (functionId.empty()) {
             functionId = NormalizeFunctionId(definition->functionId);
         }
-        const bool duplicate =
-            std::any_of(candidates.begin(), candidates.end(),
-                        [&](const Candidate& c) { return c.job.functionId == functionId; });
-        if (duplicate) {
+        // A set, not a scan of the candidates: a hostile file may hold many thousands of jobs.
+        if (!candidateFunctions.insert(functionId).second) {
             log("迁移丢弃重复功能工作进度: " + functionId + "/" + entry.jobId);
             continue;
         }

@@ -318,7 +318,7 @@ bool ReadSaveJson(std::string_view text, SaveData& out) {
         return false;
     }
     try {
-        out = util::JsonRecordReader::ReadRecord<SaveData>(root, "");
+        out = util::JsonRecordReader::ReadRecord<SaveData>(root, "", /*skipNullItems=*/true);
     } catch (const util::JsonFieldError& e) {
         throw SaveFormatError(e.what());
     }
