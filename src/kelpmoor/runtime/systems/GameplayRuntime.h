@@ -387,6 +387,9 @@ class GameplayRuntime {
     void ClearActiveJobs();
     bool IsJobOutputFull(const data::JobDefinition& job) const;
     bool IsRunningJob(const data::JobDefinition& job) const;
+    // The ranking shared by the current-job lookup and auto-work: jobs of the selected function
+    // first, then function priority, scene order, unlock level and name.
+    bool RanksBeforeInWorkOrder(const data::JobDefinition& a, const data::JobDefinition& b) const;
     bool IsSceneUnlocked(const data::SceneDefinition& scene) const;
 
     const services::ConfigRepository& config_;

@@ -204,31 +204,36 @@ bool GameplayRuntime::TryGetActiveJob(const std::string& jobId,
     return true;
 }
 
+bool GameplayRuntime::RanksBeforeInWorkOrder(const data::JobDefinition& a,
+                                             const data::JobDefinition& b) const {
+    const bool aSelected = a.functionId == state_.selectedFunctionId;
+    const bool bSelected = b.functionId == state_.selectedFunctionId;
+    if (aSelected != bSelected) {
+        return aSelected;
+    }
+    const int32_t pa = GetAutoWorkFunctionPriority(a.functionId);
+    const int32_t pb = GetAutoWorkFunctionPriority(b.functionId);
+    if (pa != pb) {
+        return pa < pb;
+    }
+    const int32_t sa = GetSceneOrder(a.sceneId);
+    const int32_t sb = GetSceneOrder(b.sceneId);
+    if (sa != sb) {
+        return sa < sb;
+    }
+    if (a.unlockLevel != b.unlockLevel) {
+        return a.unlockLevel < b.unlockLevel;
+    }
+    return a.name < b.name;
+}
+
 bool GameplayRuntime::TryGetCurrentActiveJob(const data::JobDefinition*& job,
                                              JobRuntimeState*& runtimeState) const {
     job = nullptr;
     runtimeState = nullptr;
     // Ranked like the repair of older saves: the selected function first, then file order.
     const auto before = [this](const data::JobDefinition& a, const data::JobDefinition& b) {
-        const bool aSelected = a.functionId == state_.selectedFunctionId;
-        const bool bSelected = b.functionId == state_.selectedFunctionId;
-        if (aSelected != bSelected) {
-            return aSelected;
-        }
-        const int32_t pa = GetAutoWorkFunctionPriority(a.functionId);
-        const int32_t pb = GetAutoWorkFunctionPriority(b.functionId);
-        if (pa != pb) {
-            return pa < pb;
-        }
-        const int32_t sa = GetSceneOrder(a.sceneId);
-        const int32_t sb = GetSceneOrder(b.sceneId);
-        if (sa != sb) {
-            return sa < sb;
-        }
-        if (a.unlockLevel != b.unlockLevel) {
-            return a.unlockLevel < b.unlockLevel;
-        }
-        return a.name < b.name;
+        return RanksBeforeInWorkOrder(a, b);
     };
     for (auto it = state_.activeJobs.begin(); it != state_.activeJobs.end(); ++it) {
         const JobRuntimeState& entry = it->second;

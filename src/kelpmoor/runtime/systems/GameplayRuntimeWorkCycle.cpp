@@ -296,25 +296,7 @@ const data::JobDefinition* GameplayRuntime::GetAutoWorkCandidate() const {
         if (scoreA != scoreB) {
             return scoreA > scoreB;
         }
-        const bool aSelected = a.functionId == state_.selectedFunctionId;
-        const bool bSelected = b.functionId == state_.selectedFunctionId;
-        if (aSelected != bSelected) {
-            return aSelected;
-        }
-        const int32_t pa = GetAutoWorkFunctionPriority(a.functionId);
-        const int32_t pb = GetAutoWorkFunctionPriority(b.functionId);
-        if (pa != pb) {
-            return pa < pb;
-        }
-        const int32_t sa = GetSceneOrder(a.sceneId);
-        const int32_t sb = GetSceneOrder(b.sceneId);
-        if (sa != sb) {
-            return sa < sb;
-        }
-        if (a.unlockLevel != b.unlockLevel) {
-            return a.unlockLevel < b.unlockLevel;
-        }
-        return a.name < b.name;
+        return RanksBeforeInWorkOrder(a, b);
     };
     for (const data::FunctionDefinition& function : config_.Functions()) {
         if (function.id == "medical" || function.id == "expand" || function.id == "explore") {
