@@ -6,6 +6,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/input/EventSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/sprites/Camera.h"
@@ -290,6 +291,23 @@ TEST(MainHudPrototypeBuilder, NavigationIsOneChoiceWithTheFirstOn) {
         EXPECT_EQ(item->FindPath("Icon")->GetComponent<engine::ui::Text>()->text,
                   MainHudPrototypeBuilder::NavIconForIndex(static_cast<int>(i)));
     }
+}
+
+TEST(MainHudPrototypeBuilder, ATapOnANavigationItemChoosesIt) {
+    engine::World world;
+    world.GetScreen().SetSize(540, 1170);
+    Node* nav = BuildHud(world)->FindPath("HudOverlayView/LeftNavigation");
+    world.Step(1.0f / 60.0f);
+    Node* fishing = nav->FindPath("Nav_捕鱼");
+    ASSERT_NE(fishing, nullptr);
+    Vec2 corners[4];
+    fishing->WorldCorners(corners);
+    const Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    world.Events().PointerDown(0, centre);
+    world.Events().PointerUp(0, centre);
+    world.Step(1.0f / 60.0f);
+    EXPECT_TRUE(fishing->GetComponent<engine::ui::Toggle>()->IsOn());
+    EXPECT_FALSE(nav->FindPath("Nav_打捞")->GetComponent<engine::ui::Toggle>()->IsOn());
 }
 
 TEST(MainHudPrototypeBuilder, NavigationIconsByIndex) {
