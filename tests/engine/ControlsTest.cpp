@@ -185,6 +185,87 @@ TEST(ScrollRect, WheelAndInertia) {
     EXPECT_FLOAT_EQ(s.content->AnchoredPosition().y, y);
 }
 
+TEST(ScrollRect, HorizontalNormalisedPositionStartsAtTheLeft) {
+    UiFixture f{1080, 2340};
+    Node* view = f.Panel("Row", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, -50}, {200, 50});
+    view->AddComponent<Image>();
+    view->AddComponent<RectClip>();
+    Node* content = f.Panel("Content", view, {0, 0}, {0, 1});
+    content->SetPivot({0, 0.5f});
+    content->SetOffsets({0, 0}, {1200, 0});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->content = content;
+    scroll->vertical = false;
+    scroll->movementType = MovementType::Clamped;
+    f.world.Step(0.016f);
+    EXPECT_NEAR(scroll->HorizontalNormalizedPosition(), 0.0f, 1e-4);  // left edges together
+    scroll->SetHorizontalNormalizedPosition(1.0f);
+    EXPECT_NEAR(content->AnchoredPosition().x, -800.0f, 1e-3);  // right edges together
+    scroll->SetHorizontalNormalizedPosition(0.25f);
+    EXPECT_NEAR(content->AnchoredPosition().x, -200.0f, 1e-3);
+    EXPECT_NEAR(scroll->NormalizedPosition().x, 0.25f, 1e-4);
+}
+
+TEST(ScrollRect, ShrinkingContentReturnsInsideTheEnds) {
+    ScrollFixture s;
+    s.scroll->SetVerticalNormalizedPosition(0.0f);  // the bottom of the list in view
+    ASSERT_NEAR(s.content->AnchoredPosition().y, 1200.0f, 1e-3);
+    // Items go away: the list is 900 tall now and would hang above the viewport.
+    s.content->SetSizeWithCurrentAnchors(1, 900);
+    s.f.world.Step(0.016f);
+    EXPECT_NEAR(s.content->AnchoredPosition().y, 300.0f, 1e-3);
+    EXPECT_NEAR(s.Top(), 0.0f, 1e-4);
+    // Shorter than the viewport: it rests at the top.
+    s.content->SetSizeWithCurrentAnchors(1, 200);
+    s.f.world.Step(0.016f);
+    EXPECT_NEAR(s.content->AnchoredPosition().y, 0.0f, 1e-3);
+}
+
+TEST(ScrollRect, AFlickKeepsMovingAfterTheRelease) {
+    ScrollFixture s;
+    auto& events = s.f.world.Events();
+    Vec2 p{540, 1000};
+    events.PointerDown(1, p);
+    s.f.world.Step(0.016f);
+    for (int i = 1; i <= 4; ++i) {
+        events.PointerMove(1, p + Vec2{0, 40.0f * static_cast<float>(i)});
+        s.f.world.Step(0.016f);
+    }
+    events.PointerUp(1, p + Vec2{0, 160});
+    s.f.world.Step(0.016f);
+    float released = s.content->AnchoredPosition().y;
+    EXPECT_NEAR(released, 160.0f, 40.0f);
+    EXPECT_GT(s.scroll->Velocity().y, 0.0f);
+    s.f.world.Step(0.1f);
+    EXPECT_GT(s.content->AnchoredPosition().y, released);
+    for (int i = 0; i < 200; ++i) {
+        s.f.world.Step(0.05f);
+    }
+    EXPECT_EQ(s.scroll->Velocity().y, 0.0f);  // decayed below the stop speed
+    EXPECT_LE(s.content->AnchoredPosition().y, 1200.0f + 1e-3f);
+}
+
+TEST(Button, TintFadeTakesATenthOfASecond) {
+    UiFixture f;
+    Node* n = f.Panel("B", nullptr, {0, 0}, {1, 1});
+    auto* image = n->AddComponent<Image>();
+    auto* button = n->AddComponent<Button>();
+    button->colors.pressedColor = Color(0, 0, 0, 1);
+    f.world.Step(0.016f);
+    ASSERT_EQ(image->TintColor(), button->colors.normalColor);
+    f.world.Events().PointerDown(1, {10, 10});
+    std::vector<float> reds;
+    for (int i = 0; i < 5; ++i) {
+        f.world.Step(0.025f);
+        reds.push_back(image->TintColor().r);
+    }
+    EXPECT_NEAR(reds[0], 0.75f, 1e-4);
+    EXPECT_NEAR(reds[1], 0.5f, 1e-4);
+    EXPECT_NEAR(reds[2], 0.25f, 1e-4);
+    EXPECT_NEAR(reds[3], 0.0f, 1e-4);
+    EXPECT_NEAR(reds[4], 0.0f, 1e-4);
+}
+
 TEST(Slider, RangeWholeNumbersAndNotification) {
     UiFixture f;
     Node* n = f.Panel("S", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-100, -10}, {100, 10});

@@ -227,6 +227,10 @@ void ScrollRect::Update() {
     } else if (!inertia) {
         velocity_ = {};
     }
+    if (!dragging_) {
+        // Content that shrank or grew since the last move must not rest beyond its ends.
+        Clamp();
+    }
     previousPosition_ = ContentBounds().Min();
     hasPrevious_ = true;
     Vec2 normalized = NormalizedPosition();
