@@ -266,5 +266,120 @@ TEST(Render, ParticleBurstFadesAndRemovesItsNode) {
     EXPECT_FALSE(alive);  // 0.8 s of particles, then the node removes itself
 }
 
+// A picture whose columns are red, red, green, blue: a fill shows the left part of the picture
+// at the picture's own scale, not the whole picture squeezed into the filled part.
+TEST(Render, FilledImageCutsThePictureToo) {
+    Scene s;
+    s.Panel("Track", nullptr, {0, 0}, {1, 1}, Color(0, 0, 0, 1));
+    auto texture = std::make_shared<Texture>(4, 2, "bands");
+    const Color bands[4] = {Color(1, 0, 0, 1), Color(1, 0, 0, 1), Color(0, 1, 0, 1),
+                            Color(0, 0, 1, 1)};
+    for (int x = 0; x < 4; ++x) {
+        for (int y = 0; y < 2; ++y) {
+            texture->SetPixel(x, y, bands[x]);
+        }
+    }
+    texture->Apply();
+    auto* fill = s.Panel("Fill", nullptr, {0, 0}, {1, 1}, Color(1, 1, 1, 1));
+    fill->sprite = Sprite::FromTexture(texture);
+    fill->type = ui::ImageType::Filled;
+    struct Case {
+        float amount;
+        int x;
+        Color expected;
+    };
+    for (const Case& c :
+         {Case{0.5f, 25, Color(1, 0, 0, 1)}, Case{0.5f, 75, Color(1, 0, 0, 1)},
+          Case{0.5f, 125, Color(0, 0, 0, 1)}, Case{0.75f, 125, Color(0, 1, 0, 1)},
+          Case{0.75f, 175, Color(0, 0, 0, 1)}, Case{1.0f, 175, Color(0, 0, 1, 1)}}) {
+        fill->fillAmount = c.amount;
+        s.Frame();
+        SCOPED_TRACE(testing::Message() << "fill " << c.amount << " x " << c.x);
+        ExpectColor(s.At(c.x, 200), c.expected);
+    }
+}
+
+TEST(Render, OutlineDrawsFourCopiesAndPreserveAspectCentres) {
+    Scene s;
+    Node* overlay = s.f.world.CreateUiNode("Overlay");
+    overlay->AddComponent<ui::Canvas>()->sortingOrder = 1;  // constant scale 1: pixels
+    s.Panel("Back", overlay, {0, 0}, {1, 1}, Color(0, 1, 0, 1));
+    auto* box = s.Panel("Box", overlay, {0.25f, 0.25f}, {0.5f, 0.5f}, Color(1, 1, 1, 1));
+    auto* outline = box->GetNode()->AddComponent<ui::Outline>();
+    outline->effectColor = Color(0, 0, 0, 1);
+    outline->effectDistance = {20, 20};
+    s.Frame();
+    // The box spans x 50..100 and y 100..200; its copies reach 20 px beyond every side.
+    struct Probe {
+        int x, y;
+        Color expected;
+    };
+    for (const Probe& p : {Probe{75, 150, Color(1, 1, 1, 1)}, Probe{35, 85, Color(0, 0, 0, 1)},
+                           Probe{115, 85, Color(0, 0, 0, 1)}, Probe{35, 215, Color(0, 0, 0, 1)},
+                           Probe{115, 215, Color(0, 0, 0, 1)}, Probe{125, 150, Color(0, 1, 0, 1)},
+                           Probe{75, 225, Color(0, 1, 0, 1)}}) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        ExpectColor(s.At(p.x, p.y), p.expected);
+    }
+
+    // A square picture in a tall rectangle keeps its aspect, centred.
+    outline->SetEnabled(false);
+    auto white = std::make_shared<Texture>(4, 4, "white");
+    white->Fill(Color::White());
+    auto* square = s.Panel("Square", overlay, {0, 0}, {1, 1}, Color(1, 0, 0, 1));
+    square->sprite = Sprite::FromTexture(white);
+    square->preserveAspect = true;
+    s.Frame();
+    ExpectColor(s.At(100, 200), Color(1, 0, 0, 1));  // 200 × 200 in the middle: y 100..300
+    ExpectColor(s.At(100, 110), Color(1, 0, 0, 1));
+    ExpectColor(s.At(100, 90), Color(0, 1, 0, 1));
+    ExpectColor(s.At(100, 310), Color(0, 1, 0, 1));
+}
+
+TEST(Render, MoveToFrontAndInactiveNodes) {
+    Scene s;
+    auto* red = s.Panel("Red", nullptr, {0, 0}, {1, 1}, Color(1, 0, 0, 1));
+    auto* blue = s.Panel("Blue", nullptr, {0, 0}, {1, 1}, Color(0, 0, 1, 1));
+    s.Frame();
+    ExpectColor(s.At(100, 200), Color(0, 0, 1, 1));
+    red->GetNode()->SetAsLastSibling();
+    s.Frame();
+    ExpectColor(s.At(100, 200), Color(1, 0, 0, 1));
+    // An inactive node hides its subtree, including children that are active themselves.
+    s.Panel("Child", red->GetNode(), {0, 0}, {0.5f, 1}, Color(1, 1, 1, 1));
+    red->GetNode()->SetActive(false);
+    s.Frame();
+    ExpectColor(s.At(50, 200), Color(0, 0, 1, 1));
+    blue->SetEnabled(false);  // a disabled graphic is not drawn either
+    s.Frame();
+    ExpectColor(s.At(50, 200), Color::Black());
+}
+
+TEST(Render, SpritesByLayerThenOrderThenCreation) {
+    Scene s;
+    s.f.canvasNode->SetActive(false);
+    auto* camera = s.f.world.CreateNode("Camera")->AddComponent<sprites::Camera>();
+    camera->orthographicSize = 2.0f;
+    auto white = std::make_shared<Texture>(8, 8, "white");
+    white->Fill(Color::White());
+    auto square = Sprite::FromTexture(white, 8.0f);
+    std::vector<sprites::SpriteRenderer*> made;
+    for (Color c : {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)}) {
+        auto* r = s.f.world.CreateNode("S")->AddComponent<sprites::SpriteRenderer>();
+        r->sprite = square;
+        r->color = c;
+        made.push_back(r);
+    }
+    s.Frame();
+    ExpectColor(s.At(100, 200), Color(0, 0, 1, 1));  // same layer and order: the newest on top
+    made[0]->sortingOrder = 1;
+    s.Frame();
+    ExpectColor(s.At(100, 200), Color(1, 0, 0, 1));
+    made[1]->sortingLayer = 1;  // a higher layer beats any order
+    made[0]->sortingOrder = 100;
+    s.Frame();
+    ExpectColor(s.At(100, 200), Color(0, 1, 0, 1));
+}
+
 }  // namespace
 }  // namespace engine::render
