@@ -3,8 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "EngineTestUtil.h"
 #include "engine/core/World.h"
+#include "engine/input/EventSystem.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 
 namespace engine {
 namespace {
@@ -177,6 +183,59 @@ TEST_F(LifecycleTest, AppEventsReachActiveComponents) {
     world.NotifyQuit();
     EXPECT_EQ(Take(), (Lines{"a.Pause", "a.Resume", "a.Quit"}));
     EXPECT_TRUE(world.QuitRequested());
+}
+
+// Appends its tag to a log in Update, and when a layout asks for its size.
+class FrameSpy final : public Component, public ui::ILayoutSource {
+  public:
+    FrameSpy(std::vector<std::string>* log, std::string tag) : log_(log), tag_(std::move(tag)) {}
+    const char* TypeName() const override { return "FrameSpy"; }
+    void Update() override { Note(tag_); }
+    bool GetLayoutSizes(int, ui::LayoutSizes& out) override {
+        Note("layout");
+        out = {0, 10, 0};
+        return true;
+    }
+
+  private:
+    void Note(const std::string& what) {
+        if (log_->empty() || log_->back() != what) {
+            log_->push_back(what);
+        }
+    }
+    std::vector<std::string>* log_;
+    std::string tag_;
+};
+
+TEST(FrameOrder, InputThenUpdatesByCreationThenTweensThenLayout) {
+    test::UiFixture f;
+    std::vector<std::string> log;
+    Node* button = f.Panel("Button", nullptr, {0, 0}, {1, 1});
+    button->AddComponent<ui::Image>();
+    button->AddComponent<ui::Button>()->onClick.AddListener([&] { log.push_back("click"); });
+    Node* first = f.world.CreateNode("First");
+    Node* second = f.world.CreateNode("Second");
+    // Creation order, not tree order: the component on the later node was made first.
+    second->AddComponent<FrameSpy>(&log, "update1");
+    first->AddComponent<FrameSpy>(&log, "update2");
+    Node* list = f.Panel("List", nullptr, {0, 0}, {1, 1});
+    list->AddComponent<ui::VerticalLayoutGroup>();
+    f.world.CreateUiNode("Row", list)->AddComponent<FrameSpy>(&log, "rowUpdate");
+    f.world.Step(0.016f);
+    log.clear();
+
+    float value = 0.0f;
+    f.world.Tweens().Float([&] { return value; },
+                           [&](float v) {
+                               value = v;
+                               log.push_back("tween");
+                           },
+                           1.0f, 1.0f);
+    f.world.Events().PointerDown(1, {10, 10});
+    f.world.Events().PointerUp(1, {10, 10});
+    f.world.BeginFrame(0.016f);
+    EXPECT_EQ(log, (Lines{"click", "update1", "update2", "rowUpdate", "tween", "layout"}));
+    f.world.EndFrame();
 }
 
 TEST(FrameTime, ScaledTimeIsCappedUnscaledIsNot) {
