@@ -95,6 +95,60 @@ TEST(LayoutGroups, WithoutSizeControlChildrenKeepTheirSize) {
     ExpectPlaced(PlacedIn(f, row, a), 0, 0, 150, 60);
 }
 
+TEST(LayoutGroups, ExpandAlignmentAndPaddingWithoutSizeControl) {
+    struct Case {
+        const char* name;
+        bool forceExpand;
+        TextAnchor alignment;
+        float leftA, leftB, top;
+    };
+    // Row 600 × 100 with padding (10, 30, 5, 15): inner 560 × 80; children 100 × 40, spacing 20.
+    const std::vector<Case> cases = {
+        {"packedUpperLeft", false, TextAnchor::UpperLeft, 10, 130, 5},
+        {"packedMiddleCenter", false, TextAnchor::MiddleCenter, 180, 300, 25},
+        {"packedLowerRight", false, TextAnchor::LowerRight, 350, 470, 45},
+        // Slots of (560 - 20) / 2 = 270; each child sits in its slot by the alignment.
+        {"expandedUpperLeft", true, TextAnchor::UpperLeft, 10, 300, 5},
+        {"expandedMiddleCenter", true, TextAnchor::MiddleCenter, 95, 385, 25},
+        {"expandedLowerRight", true, TextAnchor::LowerRight, 180, 470, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiFixture f;
+        Node* row = f.Panel("Row", nullptr, {0, 0}, {0, 0}, {0, 0}, {600, 100});
+        auto* h = row->AddComponent<HorizontalLayoutGroup>();
+        h->padding = {10, 30, 5, 15};
+        h->spacing = 20;
+        h->childControlWidth = false;
+        h->childControlHeight = false;
+        h->childForceExpandWidth = c.forceExpand;
+        h->childForceExpandHeight = c.forceExpand;
+        h->childAlignment = c.alignment;
+        Node* a = f.Panel("A", row, {0, 0}, {0, 0}, {0, 0}, {100, 40});
+        Node* b = f.Panel("B", row, {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -20}, {50, 20});
+        b->SetPivot({1, 0});  // the pivot does not move what the group places
+        f.world.RebuildLayoutNow();
+        ExpectPlaced(PlacedIn(f, row, a), c.leftA, c.top, 100, 40);
+        ExpectPlaced(PlacedIn(f, row, b), c.leftB, c.top, 100, 40);
+    }
+}
+
+TEST(LayoutGroups, ControlledChildrenShrinkTowardsTheirMinimum) {
+    UiFixture f;
+    Node* column = f.Panel("Column", nullptr, {0, 0}, {0, 0}, {0, 0}, {200, 150});
+    auto* v = column->AddComponent<VerticalLayoutGroup>();
+    v->spacing = 10;
+    v->childForceExpandHeight = false;
+    Node* a = Child(f, column, "A", 100, 100);
+    Node* b = Child(f, column, "B", 100, 100);
+    a->GetComponent<LayoutElement>()->minHeight = 40;
+    b->GetComponent<LayoutElement>()->minHeight = 60;
+    f.world.RebuildLayoutNow();
+    // 140 of room between min 100 and preferred 200: each child 40 % of the way.
+    ExpectPlaced(PlacedIn(f, column, a), 0, 0, 200, 64);
+    ExpectPlaced(PlacedIn(f, column, b), 0, 74, 200, 76);
+}
+
 TEST(LayoutGroups, GridFillsRowsFromTheTopLeft) {
     UiFixture f;
     Node* grid = f.Panel("Grid", nullptr, {0, 0}, {0, 0}, {0, 0}, {350, 400});

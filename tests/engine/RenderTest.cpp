@@ -381,5 +381,31 @@ TEST(Render, SpritesByLayerThenOrderThenCreation) {
     ExpectColor(s.At(100, 200), Color(0, 1, 0, 1));
 }
 
+TEST(Render, NestedFadeGroupsMultiplyAndNestedClipsIntersect) {
+    Scene s;
+    s.Panel("Back", nullptr, {0, 0}, {1, 1}, Color(0, 0, 0, 1));
+    Node* outer = s.f.Panel("Outer", nullptr, {0, 0}, {1, 1});
+    outer->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
+    Node* inner = s.f.Panel("Inner", outer, {0, 0}, {1, 1});
+    inner->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
+    auto* white = s.Panel("White", inner, {0, 0}, {1, 1}, Color(1, 1, 1, 1));
+    s.Frame();
+    ExpectColor(s.At(100, 200), Color(0.25f, 0.25f, 0.25f, 1), 3.0f / 255.0f);
+    white->color.a = 0.5f;  // the graphic's own opacity multiplies too
+    s.Frame();
+    ExpectColor(s.At(100, 200), Color(0.125f, 0.125f, 0.125f, 1), 3.0f / 255.0f);
+    outer->SetActive(false);
+
+    Node* left = s.f.Panel("Left", nullptr, {0, 0}, {0.5f, 1});
+    left->AddComponent<ui::RectClip>();
+    Node* bottom = s.f.Panel("Bottom", left, {-1, 0}, {2, 0.5f});  // wider than its clip
+    bottom->AddComponent<ui::RectClip>();
+    s.Panel("Spill", bottom, {-4, -4}, {4, 4}, Color(0, 1, 0, 1));
+    s.Frame();
+    ExpectColor(s.At(50, 100), Color(0, 1, 0, 1));
+    ExpectColor(s.At(150, 100), Color(0, 0, 0, 1));  // outside the outer clip
+    ExpectColor(s.At(50, 300), Color(0, 0, 0, 1));   // outside the inner clip
+}
+
 }  // namespace
 }  // namespace engine::render
