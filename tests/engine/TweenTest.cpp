@@ -138,6 +138,34 @@ TEST(Sequence, AppendJoinIntervalCallback) {
     EXPECT_FALSE(seq->IsActive());
 }
 
+TEST(Sequence, JoinRunsAlongsideThePreviousStepIncludingAWait) {
+    struct Case {
+        const char* name;
+        bool intervalFirst;
+        float joinedStart;
+        float duration;
+    };
+    for (const Case& c :
+         {Case{"afterTween", false, 0.0f, 1.0f}, Case{"afterWait", true, 1.0f, 1.5f}}) {
+        SCOPED_TRACE(c.name);
+        TweenManager tweens;
+        float a = 0, b = 0;
+        auto seq = tweens.NewSequence();
+        auto ta = tweens.Float([&] { return a; }, [&](float v) { a = v; }, 1, 1);
+        ta->SetEase(Ease::Linear);
+        auto tb = tweens.Float([&] { return b; }, [&](float v) { b = v; }, 1, 0.5f);
+        tb->SetEase(Ease::Linear);
+        seq->Append(ta);
+        if (c.intervalFirst) {
+            seq->AppendInterval(0.5f);
+        }
+        seq->Join(tb);
+        EXPECT_FLOAT_EQ(seq->Duration(), c.duration);
+        tweens.Update(c.joinedStart + 0.25f, c.joinedStart + 0.25f);
+        EXPECT_FLOAT_EQ(b, 0.5f);
+    }
+}
+
 TEST(Sequence, KillCompletingRunsTheRemainingCallbacks) {
     TweenManager tweens;
     std::vector<std::string> log;

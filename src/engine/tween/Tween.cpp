@@ -101,6 +101,8 @@ Sequence& Sequence::Join(TweenPtr tween) {
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
+    // The wait is a step too: a Join after it starts where the wait starts.
+    lastStart_ = duration_;
     duration_ += std::max(seconds, 0.0f);
     return *this;
 }
