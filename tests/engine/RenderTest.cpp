@@ -407,5 +407,25 @@ TEST(Render, NestedFadeGroupsMultiplyAndNestedClipsIntersect) {
     ExpectColor(s.At(50, 300), Color(0, 0, 0, 1));   // outside the inner clip
 }
 
+TEST(Render, ACanvasDestroyedThisFrameIsDrawnInPlaceUntilTheEndOfTheFrame) {
+    Scene s;
+    s.Panel("Back", nullptr, {0, 0}, {1, 1}, Color(0, 0, 1, 1));
+    Node* popup = s.f.world.CreateUiNode("Popup");
+    popup->AddComponent<ui::Canvas>()->sortingOrder = 10;
+    s.Panel("Cover", popup, {0.5f, 0}, {1, 1}, Color(1, 0, 0, 1));
+    s.Frame();
+    ExpectColor(s.At(150, 200), Color(1, 0, 0, 1));
+    ExpectColor(s.At(20, 20), Color(0, 0, 1, 1));
+    s.f.world.BeginFrame(0.016f);
+    popup->Destroy();
+    EXPECT_EQ(popup->GetRect().width, 200.0f);  // still the screen's size
+    s.renderer->Render(s.f.world);
+    ExpectColor(s.At(150, 200), Color(1, 0, 0, 1));
+    ExpectColor(s.At(20, 20), Color(0, 0, 1, 1));
+    s.f.world.EndFrame();
+    s.Frame();
+    ExpectColor(s.At(150, 200), Color(0, 0, 1, 1));
+}
+
 }  // namespace
 }  // namespace engine::render

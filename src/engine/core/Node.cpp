@@ -402,7 +402,9 @@ void Node::WorldCorners(Vec2 out[4]) const {
 ui::Canvas* Node::RootCanvas() const {
     ui::Canvas* found = nullptr;
     for (const Node* n = this; n; n = n->parent_) {
-        if (n->canvas_ && !n->canvas_->GetNode()->IsDestroyPending()) {
+        // A canvas whose node is to be destroyed at the end of the frame still frames its tree
+        // until then, so that the frame's drawing and touches see it where it was.
+        if (n->canvas_) {
             found = n->canvas_;
         }
     }
