@@ -245,6 +245,37 @@ TEST(ScrollRect, AFlickKeepsMovingAfterTheRelease) {
     EXPECT_LE(s.content->AnchoredPosition().y, 1200.0f + 1e-3f);
 }
 
+TEST(ScrollRect, DragFollowsTheFingerAtAnyCanvasScale) {
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    for (const Case& c :
+         {Case{1080, 2340, 1.0f}, Case{540, 1170, 0.5f}, Case{1440, 3120, 4.0f / 3}}) {
+        SCOPED_TRACE(c.width);
+        UiFixture f{c.width, c.height};
+        Node* view = f.Panel("List", nullptr, {0, 0}, {1, 1});
+        view->AddComponent<Image>();
+        Node* content = f.Panel("Content", view, {0, 1}, {1, 1});
+        content->SetPivot({0.5f, 1});
+        content->SetOffsets({0, -5000}, {0, 0});
+        auto* scroll = view->AddComponent<ScrollRect>();
+        scroll->content = content;
+        scroll->horizontal = false;
+        scroll->inertia = false;
+        f.world.Step(0.016f);
+        auto& events = f.world.Events();
+        Vec2 p{100, 100};
+        events.PointerDown(1, p);
+        events.PointerMove(1, p + Vec2{0, 150});
+        events.PointerUp(1, p + Vec2{0, 150});
+        f.world.Step(0.016f);
+        // 150 screen pixels are 150 / scale canvas units.
+        EXPECT_NEAR(content->AnchoredPosition().y, 150.0f / c.scale, 1e-2f);
+        EXPECT_NEAR(f.ScreenRect(content).Max().y - f.ScreenRect(view).Max().y, 150.0f, 1e-2f);
+    }
+}
+
 TEST(Button, TintFadeTakesATenthOfASecond) {
     UiFixture f;
     Node* n = f.Panel("B", nullptr, {0, 0}, {1, 1});
