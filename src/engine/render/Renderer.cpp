@@ -28,6 +28,12 @@ struct Renderer::TextureEntry {
     SDL_Texture* texture = nullptr;
     uint64_t version = 0;
     uint64_t lastFrame = 0;
+    // Every pixel the same colour: drawn as an untextured quad, which the software renderer
+    // fills several times faster than it stretches or rotates a picture.
+    bool flat = false;
+    // Every pixel fully opaque: an opaque tint needs no blending.
+    bool opaque = false;
+    uint8_t flatRgba[4] = {0, 0, 0, 0};
 };
 
 struct Renderer::TextEntry {
@@ -167,14 +173,14 @@ bool Renderer::ResizeOffscreen(int width, int height) {
     return true;
 }
 
-SDL_Texture* Renderer::Upload(const Texture& texture) {
+const Renderer::TextureEntry* Renderer::UploadEntry(const Texture& texture) {
     auto& entry = textures_[texture.Id()];
     if (!entry) {
         entry = std::make_unique<TextureEntry>();
     }
     entry->lastFrame = stats_.frames;
     if (entry->texture && entry->version == texture.Version()) {
-        return entry->texture;
+        return entry.get();
     }
     if (entry->texture) {
         SDL_DestroyTexture(entry->texture);
@@ -188,12 +194,27 @@ SDL_Texture* Renderer::Upload(const Texture& texture) {
     if (!t) {
         return nullptr;
     }
-    SDL_UpdateTexture(t, nullptr, texture.Pixels().data(), texture.Width() * 4);
+    const std::vector<uint8_t>& pixels = texture.Pixels();
+    SDL_UpdateTexture(t, nullptr, pixels.data(), texture.Width() * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     entry->texture = t;
     entry->version = texture.Version();
+    bool flat = true;
+    bool opaque = true;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        flat =
+            flat && std::equal(pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                               pixels.begin() + static_cast<std::ptrdiff_t>(i) + 4, pixels.begin());
+        opaque = opaque && pixels[i + 3] == 255;
+        if (!flat && !opaque) {
+            break;
+        }
+    }
+    entry->flat = flat;
+    entry->opaque = opaque;
+    std::copy(pixels.begin(), pixels.begin() + 4, entry->flatRgba);
     ++stats_.textureUploads;
-    return t;
+    return entry.get();
 }
 
 void Renderer::ApplyClip(const Rect* clip) {
@@ -222,8 +243,37 @@ void Renderer::ApplyClip(const Rect* clip) {
     clip_ = *clip;
 }
 
-void Renderer::DrawQuad(SDL_Texture* texture, const int* src, const Rect& local, const Affine& m,
-                        Color color, bool flipX, bool snap) {
+void Renderer::FillQuad(Vec2 p0, Vec2 ex, Vec2 ey, bool axisAligned, const uint8_t rgba[4]) {
+    float screenH = static_cast<float>(Height());
+    // Opaque fills need no blending, which the software renderer does pixel by pixel.
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               rgba[3] == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (axisAligned) {
+        // A fill also respects the clip exactly (a stretched small picture would lose whole
+        // clipped strips to rounding in the software renderer).
+        SDL_FRect dst{p0.x, screenH - (p0.y + ey.y), ex.x, ey.y};
+        SDL_SetRenderDrawColor(renderer_, rgba[0], rgba[1], rgba[2], rgba[3]);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    static constexpr SDL_FPoint kCorners[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    SDL_Color c{rgba[0], rgba[1], rgba[2], rgba[3]};
+    Vec2 corners[4] = {p0, p0 + ex, p0 + ex + ey, p0 + ey};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = SDL_FPoint{corners[i].x, screenH - corners[i].y};
+        v[i].color = c;
+        v[i].tex_coord = kCorners[i];
+    }
+    // Opaque: untextured triangles, the fastest. Translucent: the software renderer blends
+    // untextured triangles with a coarser rounding than its fills and copies, so these go
+    // through the white picture, which blends exactly as a tinted copy does.
+    SDL_RenderGeometry(renderer_, rgba[3] == 255 ? nullptr : white_, v, 4, kIndices, 6);
+}
+
+void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const int* src,
+                        const Rect& local, const Affine& m, Color color, bool flipX, bool snap) {
     if (!texture || color.a <= 0.0f || local.width == 0.0f || local.height == 0.0f) {
         return;
     }
@@ -243,8 +293,25 @@ void Renderer::DrawQuad(SDL_Texture* texture, const int* src, const Rect& local,
     if (w < 0.01f || h < 0.01f) {
         return;
     }
-    SDL_SetTextureColorMod(texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
-    SDL_SetTextureAlphaMod(texture, ToByte(color.a));
+    bool axisAligned = std::abs(ex.y) < 0.001f && std::abs(ey.x) < 0.001f && ex.x > 0 && ey.y > 0;
+    uint8_t mod[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    ++stats_.drawCalls;
+    if (texture == white_ || (info && info->flat)) {
+        // The tint folded into the picture's colour as a colour-modulated copy would do it.
+        uint8_t rgba[4];
+        for (int i = 0; i < 4; ++i) {
+            rgba[i] =
+                texture == white_ ? mod[i] : static_cast<uint8_t>(info->flatRgba[i] * mod[i] / 255);
+        }
+        if (rgba[3] > 0) {
+            FillQuad(p0, ex, ey, axisAligned, rgba);
+        }
+        return;
+    }
+    SDL_SetTextureColorMod(texture, mod[0], mod[1], mod[2]);
+    SDL_SetTextureAlphaMod(texture, mod[3]);
+    SDL_SetTextureBlendMode(
+        texture, info && info->opaque && mod[3] == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect srcRect;
     const SDL_Rect* srcPtr = nullptr;
     if (src) {
@@ -253,20 +320,6 @@ void Renderer::DrawQuad(SDL_Texture* texture, const int* src, const Rect& local,
     }
     SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) |
                                                           (flipY ? SDL_FLIP_VERTICAL : 0));
-    bool axisAligned = std::abs(ex.y) < 0.001f && std::abs(ey.x) < 0.001f && ex.x > 0 && ey.y > 0;
-    ++stats_.drawCalls;
-    if (axisAligned && texture == white_) {
-        // Flat colour: a fill respects the clip exactly (a stretched small picture would lose
-        // whole clipped strips to rounding in the software renderer).
-        SDL_FRect dst{p0.x, screenH - (p0.y + ey.y), ex.x, ey.y};
-        // Opaque fills need no blending, which the software renderer does pixel by pixel.
-        uint8_t alpha = ToByte(color.a);
-        SDL_SetRenderDrawBlendMode(renderer_,
-                                   alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), alpha);
-        SDL_RenderFillRectF(renderer_, &dst);
-        return;
-    }
     if (axisAligned) {
         SDL_FRect dst{p0.x, screenH - (p0.y + ey.y), ex.x, ey.y};
         if (snap) {
@@ -361,7 +414,7 @@ void Renderer::DrawSprites(World& world) {
             continue;
         }
         const Sprite& sprite = *s->sprite;
-        SDL_Texture* texture = Upload(*sprite.GetTexture());
+        const TextureEntry* info = UploadEntry(*sprite.GetTexture());
         const Rect& pr = sprite.PixelRect();
         int texH = sprite.GetTexture()->Height();
         int src[4] = {static_cast<int>(pr.x),
@@ -371,8 +424,8 @@ void Renderer::DrawSprites(World& world) {
         Vec2 min = -sprite.Pivot().Scale(size);
         Affine m = view * s->GetNode()->LocalToWorld();
         Affine flipY = s->flipY ? Affine::Scale({1, -1}) : Affine{};
-        DrawQuad(texture, src, Rect(min.x, min.y, size.x, size.y), m * flipY, s->color, s->flipX,
-                 false);
+        DrawQuad(info ? info->texture : nullptr, info, src, Rect(min.x, min.y, size.x, size.y),
+                 m * flipY, s->color, s->flipX, false);
     }
     for (sprites::ParticleEmitter* emitter : world.FindComponents<sprites::ParticleEmitter>()) {
         if (!emitter->IsActiveAndEnabled()) {
@@ -380,7 +433,7 @@ void Renderer::DrawSprites(World& world) {
         }
         float half = emitter->size * 0.5f;
         for (const auto& p : emitter->Particles()) {
-            DrawQuad(white_, nullptr,
+            DrawQuad(white_, nullptr, nullptr,
                      Rect(p.position.x - half, p.position.y - half, emitter->size, emitter->size),
                      view, emitter->ParticleColor(p), false, false);
         }
@@ -456,11 +509,13 @@ void Renderer::DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
     Color c = overrideColor ? *overrideColor : image.color * image.TintColor();
     c.a *= state.alpha * image.DrawAlpha();
     SDL_Texture* texture = white_;
+    const TextureEntry* info = nullptr;
     int src[4];
     const int* srcPtr = nullptr;
     if (image.sprite && image.sprite->GetTexture()) {
         const Sprite& sprite = *image.sprite;
-        texture = Upload(*sprite.GetTexture());
+        info = UploadEntry(*sprite.GetTexture());
+        texture = info ? info->texture : nullptr;
         const Rect& pr = sprite.PixelRect();
         float texH = static_cast<float>(sprite.GetTexture()->Height());
         float sx = pr.x + uv.x * pr.width;
@@ -476,7 +531,7 @@ void Renderer::DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
             return;
         }
     }
-    DrawQuad(texture, srcPtr, drawRect, state.matrix, c, false, false);
+    DrawQuad(texture, info, srcPtr, drawRect, state.matrix, c, false, false);
 }
 
 namespace {
@@ -567,7 +622,8 @@ void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
         float h = static_cast<float>(tex.h) / ppu;
         float x = rect.x + piece.x / ppu + offset.x;
         float top = rect.y + rect.height - piece.y / ppu + offset.y;
-        DrawQuad(tex.texture, nullptr, Rect(x, top - h, w, h), state.matrix, c, false, true);
+        DrawQuad(tex.texture, nullptr, nullptr, Rect(x, top - h, w, h), state.matrix, c, false,
+                 true);
     }
 }
 
@@ -592,7 +648,9 @@ class Painter final : public OverlayPainter {
 
 void Renderer::DrawOverlays(World& world) {
     Painter painter(Width(), Height(), [this](const Texture* t, const Rect& r, Color c) {
-        DrawQuad(t ? Upload(*t) : white_, nullptr, r, Affine{}, c, false, false);
+        const TextureEntry* info = t ? UploadEntry(*t) : nullptr;
+        DrawQuad(t ? (info ? info->texture : nullptr) : white_, info, nullptr, r, Affine{}, c,
+                 false, false);
     });
     for (Component* c : world.FindComponents<Component>()) {
         if (auto* overlay = dynamic_cast<IScreenOverlay*>(c); overlay && c->IsActiveAndEnabled()) {

@@ -69,16 +69,20 @@ class Renderer {
     struct TextEntry;
     struct DrawState;
 
-    SDL_Texture* Upload(const Texture& texture);
+    // The uploaded texture with what was learnt about its pixels (null if it has none).
+    const TextureEntry* UploadEntry(const Texture& texture);
     void DrawSprites(World& world);
     void DrawCanvasTree(Node* node, const DrawState& parent);
     void DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
                    const Color* overrideColor);
     void DrawText(ui::Text& text, const DrawState& state, Vec2 offset, const Color* overrideColor);
     void DrawGraphicWithEffects(ui::Graphic& graphic, const DrawState& state);
-    // Draws a texture (or a region of it) over a rectangle of local space mapped by m.
-    void DrawQuad(SDL_Texture* texture, const int* srcRect, const Rect& local, const Affine& m,
-                  Color color, bool flipX, bool snap);
+    // Draws a texture (or a region of it) over a rectangle of local space mapped by m. `info`
+    // (optional) tells whether the picture is one flat colour or fully opaque.
+    void DrawQuad(SDL_Texture* texture, const TextureEntry* info, const int* srcRect,
+                  const Rect& local, const Affine& m, Color color, bool flipX, bool snap);
+    // A quad of one colour: a fill when axis-aligned, else two untextured triangles.
+    void FillQuad(Vec2 p0, Vec2 ex, Vec2 ey, bool axisAligned, const uint8_t rgba[4]);
     void ApplyClip(const Rect* clip);
     void DrawOverlays(World& world);
     void Prune();

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/sprites/Camera.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteRenderer.h"
+
+// Sprites of one flat colour take a faster path than pictures; both must show what a sprite is
+// meant to show. Each frame is compared pixel by pixel with a picture worked out here from the
+// sprites' geometry, skipping only pixels where that picture changes within a pixel (edges).
+
+namespace engine::render {
+namespace {
+
+constexpr int kW = 200;
+constexpr int kH = 400;
+
+struct Placed {
+    const char* name;
+    int picture;  // index into the scene's pictures
+    Vec2 position;
+    Vec2 scale;
+    float rotation;
+    Color tint;
+    bool flipX;
+    bool flipY;
+};
+
+// Opaque and half-transparent, tinted, rotated, mirrored and overlapping, on both paths.
+const Placed kSprites[] = {
+    {"Sky", 0, {0.0f, 0.5f}, {3.0f, 2.0f}, 0.0f, Color(0.46f, 0.59f, 0.74f, 1.0f), false, false},
+    {"Band", 0, {0.1f, 0.2f}, {2.6f, 0.8f}, 0.0f, Color(0.28f, 0.38f, 0.53f, 0.59f), false, false},
+    {"Plank", 1, {-0.2f, -0.3f}, {1.6f, 0.3f}, 17.0f, Color(0.8f, 0.6f, 0.4f, 1.0f), false, true},
+    {"Glass", 0, {0.3f, -0.1f}, {0.9f, 0.7f}, -31.0f, Color(0.6f, 0.9f, 0.8f, 0.45f), true, false},
+    {"Mist", 2, {-0.3f, 0.4f}, {1.2f, 0.9f}, 52.0f, Color(1.0f, 1.0f, 1.0f, 0.7f), false, false},
+    {"Bar", 3, {0.2f, -1.0f}, {1.0f, 1.0f}, 0.0f, Color(1.0f, 1.0f, 1.0f, 1.0f), true, false},
+    {"BarTurned",
+     3,
+     {-0.3f, 1.2f},
+     {1.0f, 1.0f},
+     123.0f,
+     Color(0.5f, 1.0f, 0.5f, 0.8f),
+     false,
+     true},
+    {"Deck", 1, {0.0f, -1.5f}, {2.4f, 0.5f}, -8.0f, Color(1.0f, 1.0f, 1.0f, 1.0f), false, false},
+};
+
+struct Scene {
+    World world;
+    std::unique_ptr<Renderer> renderer = Renderer::CreateOffscreen(kW, kH);
+    sprites::Camera* camera = nullptr;
+    std::vector<std::shared_ptr<Sprite>> pictures;
+    std::vector<sprites::SpriteRenderer*> drawn;
+
+    // `marked`: one texel of every picture differs slightly, so none is a single flat colour.
+    explicit Scene(bool marked) {
+        world.GetScreen().SetSize(kW, kH);
+        camera = world.CreateNode("Camera")->AddComponent<sprites::Camera>();
+        camera->backgroundColor = Color::FromBytes(10, 20, 30);
+        camera->orthographicSize = 2.0f;  // 100 px per unit
+        auto make = [&](int w, int h, auto pixel) {
+            auto t = std::make_shared<Texture>(w, h);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    t->SetPixel(x, y, pixel(x, y));
+                }
+            }
+            if (marked) {
+                Color c = t->GetPixel(0, 0);
+                t->SetPixel(0, 0, c.WithAlpha(c.a - 1.0f / 255.0f));
+            }
+            t->Apply();
+            pictures.push_back(Sprite::FromTexture(t, static_cast<float>(w)));
+        };
+        make(8, 8, [](int, int) { return Color::White(); });
+        make(4, 4, [](int, int) { return Color::FromBytes(200, 180, 120); });
+        make(8, 8, [](int, int) { return Color::FromBytes(255, 255, 255, 160); });
+        // Left half red, right half green, a blue top row: shows flips and turns.
+        make(10, 10, [](int x, int y) {
+            return y == 9 ? Color(0, 0, 1, 1) : x < 5 ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1);
+        });
+        int order = 0;
+        for (const Placed& p : kSprites) {
+            Node* n = world.CreateNode(p.name);
+            n->SetLocalPosition({p.position.x, p.position.y, 0});
+            n->SetLocalScale({p.scale.x, p.scale.y, 1});
+            n->SetLocalRotation(p.rotation);
+            auto* r = n->AddComponent<sprites::SpriteRenderer>();
+            r->sprite = pictures[static_cast<size_t>(p.picture)];
+            r->color = p.tint;
+            r->flipX = p.flipX;
+            r->flipY = p.flipY;
+            r->sortingOrder = order++;
+            drawn.push_back(r);
+        }
+    }
+
+    void Frame() {
+        world.BeginFrame(0.016f);
+        renderer->Render(world);
+        world.EndFrame();
+    }
+
+    // What the screen should show at a point (pixels, y up): nearest texel of each sprite,
+    // tinted and blended over what lies below.
+    Color Expected(Vec2 at) const {
+        Color out = camera->backgroundColor;
+        Affine view = camera->WorldToScreen();
+        for (const sprites::SpriteRenderer* r : drawn) {
+            const Sprite& sprite = *r->sprite;
+            Affine m = view * r->GetNode()->LocalToWorld() *
+                       (r->flipY ? Affine::Scale({1, -1}) : Affine{});
+            Vec2 local = m.Inverse().Apply(at);
+            Vec2 size = sprite.UnitSize();
+            float u = local.x / size.x + sprite.Pivot().x;
+            float v = local.y / size.y + sprite.Pivot().y;
+            if (u < 0.0f || u >= 1.0f || v < 0.0f || v >= 1.0f) {
+                continue;
+            }
+            if (r->flipX) {
+                u = 1.0f - u;
+            }
+            const Texture& t = *sprite.GetTexture();
+            Color texel = t.GetPixel(
+                std::min(static_cast<int>(u * static_cast<float>(t.Width())), t.Width() - 1),
+                std::min(static_cast<int>(v * static_cast<float>(t.Height())), t.Height() - 1));
+            Color src = texel * r->color;
+            float a = src.a;
+            out = Color(src.r * a + out.r * (1 - a), src.g * a + out.g * (1 - a),
+                        src.b * a + out.b * (1 - a), 1.0f);
+        }
+        return out;
+    }
+};
+
+float Difference(Color a, Color b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+struct Comparison {
+    int compared = 0;
+    int edges = 0;
+    int mismatched = 0;
+    std::string first;
+};
+
+// Pixels whose expected colour is the same a pixel away in every direction must match closely.
+Comparison CompareWithExpected(const Scene& s) {
+    constexpr float kTolerance = 3.0f / 255.0f;
+    Comparison c;
+    for (int row = 0; row < kH; ++row) {
+        for (int x = 0; x < kW; ++x) {
+            Vec2 centre{static_cast<float>(x) + 0.5f, static_cast<float>(kH - row) - 0.5f};
+            Color want = s.Expected(centre);
+            bool edge = false;
+            for (int k = 0; k < 16 && !edge; ++k) {
+                float turn = static_cast<float>(k) * 0.3926991f;  // 16 directions
+                Vec2 d{1.5f * std::cos(turn), 1.5f * std::sin(turn)};
+                edge = Difference(s.Expected(centre + d), want) > kTolerance;
+            }
+            if (edge) {
+                ++c.edges;
+                continue;
+            }
+            ++c.compared;
+            Color got = s.renderer->ReadPixel(x, row);
+            if (Difference(got, want) > kTolerance) {
+                if (c.mismatched++ == 0) {
+                    c.first = "pixel (" + std::to_string(x) + ", " + std::to_string(row) + ") is " +
+                              std::to_string(ToByte(got.r)) + "," + std::to_string(ToByte(got.g)) +
+                              "," + std::to_string(ToByte(got.b)) + ", expected " +
+                              std::to_string(ToByte(want.r)) + "," +
+                              std::to_string(ToByte(want.g)) + "," + std::to_string(ToByte(want.b));
+                }
+            }
+        }
+    }
+    return c;
+}
+
+TEST(RenderSpritePicture, FlatAndPicturedSpritesShowTheSameScene) {
+    for (bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "pictures with one marked texel" : "flat pictures");
+        Scene s(marked);
+        s.Frame();
+        Comparison c = CompareWithExpected(s);
+        EXPECT_EQ(c.mismatched, 0) << c.first;
+        // Edges are a thin share of the screen; most of it is compared.
+        EXPECT_GT(c.compared, kW * kH * 8 / 10);
+        // A second frame re-uses the uploads and draws the same.
+        s.Frame();
+        EXPECT_EQ(CompareWithExpected(s).mismatched, 0);
+    }
+}
+
+TEST(RenderSpritePicture, FlatAndPicturedSpritesAgreeWithEachOther) {
+    Scene flat(false);
+    Scene marked(true);
+    flat.Frame();
+    marked.Frame();
+    int differing = 0;
+    for (int row = 0; row < kH; ++row) {
+        for (int x = 0; x < kW; ++x) {
+            if (Difference(flat.renderer->ReadPixel(x, row), marked.renderer->ReadPixel(x, row)) >
+                3.0f / 255.0f) {
+                ++differing;
+            }
+        }
+    }
+    // Only edge pixels may fall differently between a filled and a stretched quad.
+    EXPECT_LT(differing, kW * kH / 50);
+}
+
+TEST(RenderSpritePicture, ARepaintedPictureIsNoLongerTakenAsFlat) {
+    Scene s(false);
+    s.Frame();
+    // The mist picture turns two-coloured: its right half opaque black.
+    std::shared_ptr<Texture> t = s.pictures[2]->GetTexture();
+    for (int y = 0; y < t->Height(); ++y) {
+        for (int x = t->Width() / 2; x < t->Width(); ++x) {
+            t->SetPixel(x, y, Color::Black());
+        }
+    }
+    t->Apply();
+    s.Frame();
+    Comparison c = CompareWithExpected(s);
+    EXPECT_EQ(c.mismatched, 0) << c.first;
+    // And back to one colour.
+    t->Fill(Color::FromBytes(40, 200, 90, 255));
+    s.Frame();
+    c = CompareWithExpected(s);
+    EXPECT_EQ(c.mismatched, 0) << c.first;
+}
+
+}  // namespace
+}  // namespace engine::render
