@@ -26,15 +26,15 @@ struct Expectation {
     int line = 0;
 };
 
-struct ScriptSpec {
+struct ScriptExpectations {
     std::vector<Expectation> ordered;
     std::vector<Expectation> forbidden;
     std::string args;
     int exitStatus = 0;
 };
 
-ScriptSpec ReadSpec(const fs::path& path) {
-    ScriptSpec spec;
+ScriptExpectations ReadExpectations(const fs::path& path) {
+    ScriptExpectations expected;
     std::ifstream in(path);
     std::string line;
     int number = 0;
@@ -42,18 +42,18 @@ ScriptSpec ReadSpec(const fs::path& path) {
     while (std::getline(in, line)) {
         ++number;
         if (line.rfind("#= ", 0) == 0) {
-            spec.ordered.push_back({true, rest(3), number});
+            expected.ordered.push_back({true, rest(3), number});
         } else if (line.rfind("#~ ", 0) == 0) {
-            spec.ordered.push_back({false, rest(3), number});
+            expected.ordered.push_back({false, rest(3), number});
         } else if (line.rfind("#! ", 0) == 0) {
-            spec.forbidden.push_back({false, rest(3), number});
+            expected.forbidden.push_back({false, rest(3), number});
         } else if (line.rfind("#args ", 0) == 0) {
-            spec.args = rest(6);
+            expected.args = rest(6);
         } else if (line.rfind("#exit ", 0) == 0) {
-            spec.exitStatus = std::stoi(rest(6));
+            expected.exitStatus = std::stoi(rest(6));
         }
     }
-    return spec;
+    return expected;
 }
 
 bool Matches(const Expectation& e, const std::string& line) {
@@ -75,13 +75,13 @@ class ScriptFileTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScriptFileTest, PrintsTheExpectedLines) {
     const fs::path path = fs::path(KELPMOOR_CLI_SCRIPTS_DIR) / GetParam();
-    const ScriptSpec spec = ReadSpec(path);
-    ASSERT_FALSE(spec.ordered.empty()) << "the script expects nothing";
-    const auto result = RunCli("run " + spec.args + " " + ShellQuote(path.string()));
-    EXPECT_EQ(result.exitStatus, spec.exitStatus);
+    const ScriptExpectations script = ReadExpectations(path);
+    ASSERT_FALSE(script.ordered.empty()) << "the script expects nothing";
+    const auto result = RunCli("run " + script.args + " " + ShellQuote(path.string()));
+    EXPECT_EQ(result.exitStatus, script.exitStatus);
 
     size_t next = 0;
-    for (const auto& expected : spec.ordered) {
+    for (const auto& expected : script.ordered) {
         const auto found =
             std::find_if(result.lines.begin() + static_cast<std::ptrdiff_t>(next),
                          result.lines.end(), [&](const auto& l) { return Matches(expected, l); });
@@ -93,7 +93,7 @@ TEST_P(ScriptFileTest, PrintsTheExpectedLines) {
         }
         next = static_cast<size_t>(found - result.lines.begin()) + 1;
     }
-    for (const auto& forbidden : spec.forbidden) {
+    for (const auto& forbidden : script.forbidden) {
         for (size_t i = 0; i < result.lines.size(); ++i) {
             EXPECT_FALSE(Matches(forbidden, result.lines[i]))
                 << GetParam() << ":" << forbidden.line << ": output line " << i << " is \""
