@@ -83,7 +83,7 @@ Rect ScreenBounds(const Affine& m, const Rect& r) {
 std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height) {
     std::unique_ptr<Renderer> r(new Renderer());
     r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
-                                                 SDL_PIXELFORMAT_RGBA32);
+                                                 SDL_PIXELFORMAT_ARGB8888);
     if (!r->surface_) {
         platform::LogError("[Renderer] Offscreen surface failed: {}", SDL_GetError());
         return nullptr;
@@ -256,20 +256,54 @@ void Renderer::FillQuad(Vec2 p0, Vec2 ex, Vec2 ey, bool axisAligned, const uint8
         SDL_RenderFillRectF(renderer_, &dst);
         return;
     }
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    static constexpr SDL_FPoint kCorners[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    SDL_Color c{rgba[0], rgba[1], rgba[2], rgba[3]};
     Vec2 corners[4] = {p0, p0 + ex, p0 + ex + ey, p0 + ey};
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        v[i].position = SDL_FPoint{corners[i].x, screenH - corners[i].y};
-        v[i].color = c;
-        v[i].tex_coord = kCorners[i];
+    for (Vec2& c : corners) {
+        c.y = screenH - c.y;
     }
-    // Opaque: untextured triangles, the fastest. Translucent: the software renderer blends
-    // untextured triangles with a coarser rounding than its fills and copies, so these go
-    // through the white picture, which blends exactly as a tinted copy does.
-    SDL_RenderGeometry(renderer_, rgba[3] == 255 ? nullptr : white_, v, 4, kIndices, 6);
+    if (rgba[3] == 255) {
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i].position = SDL_FPoint{corners[i].x, corners[i].y};
+            v[i].color = SDL_Color{rgba[0], rgba[1], rgba[2], rgba[3]};
+            v[i].tex_coord = SDL_FPoint{0.0f, 0.0f};
+        }
+        SDL_RenderGeometry(renderer_, nullptr, v, 4, kIndices, 6);
+        return;
+    }
+    // Translucent: the software renderer blends untextured triangles with a coarser rounding
+    // than its fills and copies, and textured ones are slow, so the quad is filled row by row:
+    // every pixel whose centre lies inside.
+    float top = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    float bottom = std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    int firstRow = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
+    int endRow = std::min(Height(), static_cast<int>(std::ceil(bottom - 0.5f)));
+    spans_.clear();
+    for (int row = firstRow; row < endRow; ++row) {
+        float yc = static_cast<float>(row) + 0.5f;
+        float left = 0.0f, right = 0.0f;
+        bool any = false;
+        for (int i = 0; i < 4; ++i) {
+            Vec2 a = corners[i];
+            Vec2 b = corners[(i + 1) % 4];
+            if ((a.y <= yc) == (b.y <= yc)) {
+                continue;  // the edge does not cross this row's centre line
+            }
+            float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+            left = any ? std::min(left, x) : x;
+            right = any ? std::max(right, x) : x;
+            any = true;
+        }
+        int x0 = static_cast<int>(std::ceil(left - 0.5f));
+        int x1 = static_cast<int>(std::ceil(right - 0.5f));
+        if (any && x1 > x0) {
+            spans_.push_back(SDL_Rect{x0, row, x1 - x0, 1});
+        }
+    }
+    if (!spans_.empty()) {
+        SDL_SetRenderDrawColor(renderer_, rgba[0], rgba[1], rgba[2], rgba[3]);
+        SDL_RenderFillRects(renderer_, spans_.data(), static_cast<int>(spans_.size()));
+    }
 }
 
 void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const int* src,

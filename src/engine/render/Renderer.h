@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -96,6 +97,8 @@ class Renderer {
     RenderStats stats_;
     bool clipOn_ = false;
     Rect clip_;
+    // Rows of a translucent turned quad, kept between draws to avoid allocating.
+    std::vector<SDL_Rect> spans_;
 };
 
 }  // namespace engine::render
