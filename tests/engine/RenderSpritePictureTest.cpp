@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -237,6 +238,85 @@ TEST(RenderSpritePicture, ARepaintedPictureIsNoLongerTakenAsFlat) {
     s.Frame();
     c = CompareWithExpected(s);
     EXPECT_EQ(c.mismatched, 0) << c.first;
+}
+
+// Translucent fills of the offscreen renderer give the very bytes SDL's own blended fill gives,
+// at whole and half pixels, stacked over each other and over opaque ones.
+TEST(RenderSpritePicture, TranslucentFillsMatchTheSoftwareRendererByteForByte) {
+    // Binary fractions, so that the test's sums round as the renderer's do.
+    struct Box {
+        Vec2 centre;  // units; 100 px each
+        Vec2 size;
+        uint8_t rgba[4];
+    };
+    const Box boxes[] = {
+        {{0.0f, 0.0f}, {2.0f, 4.0f}, {120, 140, 160, 255}},
+        {{-0.25f, 0.5f}, {1.0f, 1.5f}, {250, 10, 90, 128}},
+        {{0.125f, 0.375f}, {0.875f, 1.125f}, {30, 200, 250, 77}},
+        {{0.3125f, -0.6875f}, {1.28125f, 0.34375f}, {255, 255, 255, 1}},
+        {{-0.625f, -0.25f}, {0.5f, 2.5f}, {0, 0, 0, 254}},
+        {{0.5f, 1.5f}, {1.5f, 1.5f}, {200, 180, 20, 200}},
+        {{0.90625f, -1.8125f}, {0.00390625f, 0.375f}, {90, 90, 255, 150}},  // narrower than a pixel
+    };
+    World world;
+    world.GetScreen().SetSize(kW, kH);
+    auto* camera = world.CreateNode("Camera")->AddComponent<sprites::Camera>();
+    camera->backgroundColor = Color::FromBytes(10, 20, 30);
+    camera->orthographicSize = 2.0f;
+    auto white = std::make_shared<Texture>(8, 8);
+    white->Fill(Color::White());
+    auto square = Sprite::FromTexture(white, 8.0f);
+    int order = 0;
+    for (const Box& b : boxes) {
+        Node* n = world.CreateNode("Box");
+        n->SetLocalPosition({b.centre.x, b.centre.y, 0});
+        n->SetLocalScale({b.size.x, b.size.y, 1});
+        auto* r = n->AddComponent<sprites::SpriteRenderer>();
+        r->sprite = square;
+        r->color = Color::FromBytes(b.rgba[0], b.rgba[1], b.rgba[2], b.rgba[3]);
+        r->sortingOrder = order++;
+    }
+    auto renderer = Renderer::CreateOffscreen(kW, kH);
+    world.BeginFrame(0.016f);
+    renderer->Render(world);
+    world.EndFrame();
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, 10, 20, 30, 255);
+    SDL_RenderClear(sdl);
+    for (const Box& b : boxes) {
+        SDL_FRect r{100.0f * (b.centre.x - b.size.x / 2) + kW / 2,
+                    kH / 2 - 100.0f * (b.centre.y + b.size.y / 2), 100.0f * b.size.x,
+                    100.0f * b.size.y};
+        SDL_SetRenderDrawBlendMode(sdl,
+                                   b.rgba[3] == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl, b.rgba[0], b.rgba[1], b.rgba[2], b.rgba[3]);
+        SDL_RenderFillRectF(sdl, &r);
+    }
+    SDL_RenderFlush(sdl);
+    std::vector<uint8_t> want(static_cast<size_t>(kW * kH * 4));
+    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, want.data(), kW * 4);
+    int differing = 0;
+    std::string first;
+    for (int row = 0; row < kH; ++row) {
+        for (int x = 0; x < kW; ++x) {
+            Color got = renderer->ReadPixel(x, row);
+            const uint8_t* w = &want[static_cast<size_t>((row * kW + x) * 4)];
+            if (ToByte(got.r) != w[0] || ToByte(got.g) != w[1] || ToByte(got.b) != w[2] ||
+                ToByte(got.a) != w[3]) {
+                if (differing++ == 0) {
+                    first = "pixel (" + std::to_string(x) + ", " + std::to_string(row) + ")";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << first;
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace

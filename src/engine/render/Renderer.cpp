@@ -241,17 +241,73 @@ void Renderer::ApplyClip(const Rect* clip) {
     SDL_RenderSetClipRect(renderer_, &r);
     clipOn_ = true;
     clip_ = *clip;
+    clipPixels_[0] = r.x;
+    clipPixels_[1] = r.y;
+    clipPixels_[2] = r.w;
+    clipPixels_[3] = r.h;
+}
+
+void Renderer::BlendFillRects(const SDL_Rect* rects, int count, const uint8_t rgba[4]) {
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, rgba[0], rgba[1], rgba[2], rgba[3]);
+        SDL_RenderFillRects(renderer_, rects, count);
+        return;
+    }
+    // Offscreen, the software renderer blends a fill pixel by pixel with a division per
+    // channel; the same sums from tables give the same bytes several times faster.
+    SDL_RenderFlush(renderer_);
+    unsigned a = rgba[3];
+    unsigned keep = 255 - a;
+    uint32_t tables[4][256];
+    for (unsigned d = 0; d < 256; ++d) {
+        tables[0][d] = (keep * d / 255 + a) << 24;
+        tables[1][d] = (keep * d / 255 + rgba[0] * a / 255) << 16;
+        tables[2][d] = (keep * d / 255 + rgba[1] * a / 255) << 8;
+        tables[3][d] = keep * d / 255 + rgba[2] * a / 255;
+    }
+    SDL_Rect area{0, 0, surface_->w, surface_->h};
+    if (clipOn_) {
+        SDL_Rect clip{clipPixels_[0], clipPixels_[1], clipPixels_[2], clipPixels_[3]};
+        if (!SDL_IntersectRect(&area, &clip, &area)) {
+            return;
+        }
+    }
+    auto* pixels = static_cast<uint8_t*>(surface_->pixels);
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (!SDL_IntersectRect(&rects[i], &area, &r)) {
+            continue;
+        }
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            auto* row =
+                reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * surface_->pitch) +
+                r.x;
+            for (int x = 0; x < r.w; ++x) {
+                uint32_t d = row[x];
+                row[x] = tables[0][d >> 24] | tables[1][(d >> 16) & 255] |
+                         tables[2][(d >> 8) & 255] | tables[3][d & 255];
+            }
+        }
+    }
 }
 
 void Renderer::FillQuad(Vec2 p0, Vec2 ex, Vec2 ey, bool axisAligned, const uint8_t rgba[4]) {
     float screenH = static_cast<float>(Height());
-    // Opaque fills need no blending, which the software renderer does pixel by pixel.
-    SDL_SetRenderDrawBlendMode(renderer_,
-                               rgba[3] == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    bool opaque = rgba[3] == 255;
     if (axisAligned) {
         // A fill also respects the clip exactly (a stretched small picture would lose whole
         // clipped strips to rounding in the software renderer).
         SDL_FRect dst{p0.x, screenH - (p0.y + ey.y), ex.x, ey.y};
+        if (!opaque) {
+            // Whole pixels as the software renderer takes a fill's rectangle.
+            SDL_Rect r{static_cast<int>(dst.x), static_cast<int>(dst.y),
+                       std::max(static_cast<int>(dst.w), 1), std::max(static_cast<int>(dst.h), 1)};
+            BlendFillRects(&r, 1, rgba);
+            return;
+        }
+        // Opaque fills need no blending.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, rgba[0], rgba[1], rgba[2], rgba[3]);
         SDL_RenderFillRectF(renderer_, &dst);
         return;
@@ -260,7 +316,8 @@ void Renderer::FillQuad(Vec2 p0, Vec2 ex, Vec2 ey, bool axisAligned, const uint8
     for (Vec2& c : corners) {
         c.y = screenH - c.y;
     }
-    if (rgba[3] == 255) {
+    if (opaque) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) {
@@ -301,8 +358,7 @@ void Renderer::FillQuad(Vec2 p0, Vec2 ex, Vec2 ey, bool axisAligned, const uint8
         }
     }
     if (!spans_.empty()) {
-        SDL_SetRenderDrawColor(renderer_, rgba[0], rgba[1], rgba[2], rgba[3]);
-        SDL_RenderFillRects(renderer_, spans_.data(), static_cast<int>(spans_.size()));
+        BlendFillRects(spans_.data(), static_cast<int>(spans_.size()), rgba);
     }
 }
 

@@ -84,6 +84,8 @@ class Renderer {
                   const Rect& local, const Affine& m, Color color, bool flipX, bool snap);
     // A quad of one colour: a fill when axis-aligned, else two untextured triangles.
     void FillQuad(Vec2 p0, Vec2 ex, Vec2 ey, bool axisAligned, const uint8_t rgba[4]);
+    // Translucent fills of whole-pixel rectangles, clipped.
+    void BlendFillRects(const SDL_Rect* rects, int count, const uint8_t rgba[4]);
     void ApplyClip(const Rect* clip);
     void DrawOverlays(World& world);
     void Prune();
@@ -97,6 +99,7 @@ class Renderer {
     RenderStats stats_;
     bool clipOn_ = false;
     Rect clip_;
+    int clipPixels_[4] = {0, 0, 0, 0};  // x, y, w, h from the top-left, while clipOn_
     // Rows of a translucent turned quad, kept between draws to avoid allocating.
     std::vector<SDL_Rect> spans_;
 };
