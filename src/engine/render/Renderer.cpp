@@ -450,8 +450,11 @@ void Renderer::Render(World& world) {
     SDL_RenderClear(renderer_);
     DrawSprites(world);
 
-    std::vector<ui::Canvas*> canvases;
-    std::vector<Node*> stack;
+    // Kept between frames so that a frame allocates nothing for its walk.
+    std::vector<ui::Canvas*>& canvases = canvases_;
+    std::vector<Node*>& stack = walk_;
+    canvases.clear();
+    stack.clear();
     for (Node* root : world.Roots()) {
         stack.push_back(root);
         while (!stack.empty()) {

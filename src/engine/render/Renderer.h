@@ -19,6 +19,7 @@ class Node;
 class Texture;
 class World;
 namespace ui {
+class Canvas;
 class Graphic;
 class Image;
 class Text;
@@ -102,6 +103,8 @@ class Renderer {
     int clipPixels_[4] = {0, 0, 0, 0};  // x, y, w, h from the top-left, while clipOn_
     // Rows of a translucent turned quad, kept between draws to avoid allocating.
     std::vector<SDL_Rect> spans_;
+    std::vector<ui::Canvas*> canvases_;
+    std::vector<Node*> walk_;
 };
 
 }  // namespace engine::render
