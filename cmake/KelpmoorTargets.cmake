@@ -3,6 +3,13 @@
 
 function(kelpmoor_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+    # GCC 12 reports libstdc++'s own string concatenation ("#" + std::to_string(n)) as out of
+    # bounds or overlapping once inlined: false positives that come and go with the optimisation
+    # level. The sanitizer build checks the real thing.
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                                             -Wno-stringop-overread -Wno-restrict)
+  endif()
   if(KELPMOOR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -50,11 +57,6 @@ function(kelpmoor_test_suite name)
     "KELPMOOR_TEST_DATA_DIR=\"${CMAKE_SOURCE_DIR}/tests/data\""
     "KELPMOOR_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
   kelpmoor_warnings(${name})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
-    # GCC 12 reports libstdc++'s own string concatenation as out of bounds once inlined
-    # (false positives that come and go with the optimisation level).
-    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
-  endif()
   # GoogleTest and GoogleMock headers dominate the compile time of every test file.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
   gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABEL}" DISCOVERY_TIMEOUT 60)

@@ -18,10 +18,9 @@ using kelpmoor::util::JsonFieldError;
 using kelpmoor::util::JsonRecordReader;
 
 std::string StripBom(std::string text) {
-    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-        static_cast<unsigned char>(text[1]) == 0xBB &&
-        static_cast<unsigned char>(text[2]) == 0xBF) {
-        text.erase(0, 3);
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (std::string_view(text).substr(0, kBom.size()) == kBom) {
+        text.erase(0, kBom.size());
     }
     return text;
 }

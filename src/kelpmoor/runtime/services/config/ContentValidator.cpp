@@ -66,7 +66,12 @@ class Checker {
   private:
     template <typename Record>
     static std::string IdOf(const Record& record, size_t index) {
-        return record.id.empty() ? "#" + std::to_string(index) : record.id;
+        if (!record.id.empty()) {
+            return record.id;
+        }
+        std::string placeholder = "#";
+        placeholder += std::to_string(index);
+        return placeholder;
     }
 
     template <typename List>
