@@ -189,6 +189,21 @@ TEST(MainHudPrototypeBuilder, BuildingTwiceLeavesOneOfEach) {
     EXPECT_EQ(log.Count(MainHudPrototypeBuilder::BuiltLog), 1u);
 }
 
+// Both roots are the reference rectangle centred on the canvas, whatever the canvas's shape.
+TEST(MainHudPrototypeBuilder, RootsAreCentredAtTheReferenceSize) {
+    engine::World world;
+    Node* canvas = BuildHud(world);
+    for (const char* name : {"ScenePrototypeView", "HudOverlayView"}) {
+        Node* root = canvas->FindPath(name);
+        ASSERT_NE(root, nullptr) << name;
+        EXPECT_EQ(root->AnchorMin(), Vec2(0.5f, 0.5f)) << name;
+        EXPECT_EQ(root->AnchorMax(), Vec2(0.5f, 0.5f)) << name;
+        const Vec2 size = root->GetRect().Size();
+        EXPECT_NEAR(size.x, 1080.0f, 0.01f) << name;
+        EXPECT_NEAR(size.y, 2340.0f, 0.01f) << name;
+    }
+}
+
 TEST(MainHudPrototypeBuilder, RendersOnTheCameraWhenThereIsOne) {
     {
         engine::World world;

@@ -61,9 +61,7 @@ void MainHudPrototypeBuilder::RebuildNow() {
 
     auto* view = Decor(self, "ScenePrototypeView", build::Centered(UiReferenceResolution),
                        Bytes(17, 65, 91));
-    // Stretched rather than a fixed 1080 × 2340: the same rectangle at the reference aspect, and
-    // on other screens the bars stay at the edges instead of being cut off.
-    Node* hud = build::CreateUiNode(self, "HudOverlayView", build::Stretched());
+    Node* hud = build::CreateUiNode(self, "HudOverlayView", build::Centered(UiReferenceResolution));
     BuildSceneBackdrop(*view->GetNode());
     BuildHudOverlay(*hud);
 }
