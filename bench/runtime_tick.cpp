@@ -94,8 +94,7 @@ struct Bench {
 
 // The frame in which nothing completes: the job's progress and the day timer are wound back
 // after each call, so every iteration is the same steady-state frame.
-void BM_TickSteadyState(benchmark::State& st) {
-    Bench b;
+void RunSteadyFrames(benchmark::State& st, Bench& b) {
     auto& job = b.state.activeJobs.begin().value();
     b.runtime.Tick(kFrame);  // warm the reusable buffers
     const uint64_t before = gAllocations.load();
@@ -109,24 +108,18 @@ void BM_TickSteadyState(benchmark::State& st) {
     st.counters["allocs/tick"] = benchmark::Counter(
         static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
 }
+
+void BM_TickSteadyState(benchmark::State& st) {
+    Bench b;
+    RunSteadyFrames(st, b);
+}
 BENCHMARK(BM_TickSteadyState);
 
 // The same frame while the auto-work buff runs (auto-work checks the running job every frame).
 void BM_TickSteadyStateAutoWork(benchmark::State& st) {
     Bench b;
     b.state.autoWorkBuffUntilUnixSeconds = b.clock.UnixSeconds() + 1800;
-    auto& job = b.state.activeJobs.begin().value();
-    b.runtime.Tick(kFrame);
-    const uint64_t before = gAllocations.load();
-    for (auto _ : st) {
-        b.runtime.Tick(kFrame);
-        job.elapsedSeconds = 0.0f;
-        b.state.dayTimer = 0.0f;
-        b.state.eventTimer = 60.0f;
-        benchmark::ClobberMemory();
-    }
-    st.counters["allocs/tick"] = benchmark::Counter(
-        static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+    RunSteadyFrames(st, b);
 }
 BENCHMARK(BM_TickSteadyStateAutoWork);
 
