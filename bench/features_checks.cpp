@@ -1,8 +1,8 @@
 // Costs of the feature rules on the shipped content: the achievement and quest checks that
 // follow every job cycle, a pirate battle, and a whole exploration run from entry to its end.
-#include "engine/platform/Clock.h"
-#include "engine/platform/Random.h"
-#include "kelpmoor/runtime/services/config/ConfigRepository.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 
@@ -30,8 +30,8 @@ const ConfigRepository& Content() {
 // A mid-game shelter: every building built, explore level 10, base level 12.
 struct Shelter {
     GameState state;
-    engine::platform::ManualClock clock;
-    engine::platform::SeededRandom random{7};
+    platform::ManualClock clock;
+    platform::SeededRandom random{7};
     std::unique_ptr<GameplayRuntime> runtime;
 
     Shelter() {

@@ -1,9 +1,9 @@
 // Costs of the autosave path on a mid-game state of the shipped content: the signature built
 // every two seconds, the save itself (with and without flushing to the device) and the load.
-#include "engine/platform/Clock.h"
-#include "engine/platform/Log.h"
-#include "kelpmoor/runtime/services/config/ConfigRepository.h"
-#include "kelpmoor/runtime/services/save/SaveRepository.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/save/SaveRepository.h"
 
 #include <benchmark/benchmark.h>
 
@@ -138,7 +138,7 @@ std::string BenchFolder() {
 }
 
 void BM_BuildStateSignature(benchmark::State& bench) {
-    engine::platform::ManualClock clock;
+    platform::ManualClock clock;
     const SaveRepository repo("/unused", clock);
     const GameState state = MidGameState();
     size_t bytes = 0;
@@ -152,7 +152,7 @@ void BM_BuildStateSignature(benchmark::State& bench) {
 BENCHMARK(BM_BuildStateSignature)->Unit(benchmark::kMicrosecond);
 
 void SaveBenchmark(benchmark::State& bench, std::shared_ptr<SaveFileOps> ops) {
-    engine::platform::ManualClock clock;
+    platform::ManualClock clock;
     const std::string folder = BenchFolder();
     const SaveRepository repo(folder, clock, std::move(ops));
     const GameState state = MidGameState();
@@ -176,7 +176,7 @@ void BM_SaveWithFsync(benchmark::State& bench) {
 BENCHMARK(BM_SaveWithFsync)->Unit(benchmark::kMicrosecond);
 
 void BM_TryLoad(benchmark::State& bench) {
-    engine::platform::ManualClock clock;
+    platform::ManualClock clock;
     const std::string folder = BenchFolder();
     const SaveRepository repo(folder, clock, std::make_shared<NoSyncFileOps>());
     repo.Save(MidGameState());

@@ -1,8 +1,8 @@
 // Tick(1/60 s) on a mid-game shelter of the shipped content: a running job, ten resources,
 // several buildings. Allocations are counted through a replaced global operator new.
-#include "engine/platform/Clock.h"
-#include "engine/platform/Random.h"
-#include "kelpmoor/runtime/services/config/ConfigRepository.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 
@@ -87,8 +87,8 @@ GameState MidGameState(const ConfigRepository& config) {
 struct Bench {
     const ConfigRepository& config = ShippedContent();
     GameState state = MidGameState(config);
-    engine::platform::ManualClock clock{1767225600};
-    engine::platform::SeededRandom random{42};
+    platform::ManualClock clock{1767225600};
+    platform::SeededRandom random{42};
     GameplayRuntime runtime{config, state, clock, random};
 };
 

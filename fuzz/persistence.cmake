@@ -4,7 +4,7 @@
 
 if(KELPMOOR_LIBFUZZER)
   # Coverage feedback needs the code under test instrumented too.
-  foreach(lib kelpmoor_platform kelpmoor_core kelpmoor_runtime kelpmoor_persistence)
+  foreach(lib kelpmoor_platform kelpmoor_content kelpmoor_runtime kelpmoor_persistence)
     if(TARGET ${lib})
       target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
     endif()
@@ -21,7 +21,7 @@ function(kelpmoor_persistence_fuzz name source corpus)
     add_test(NAME ${name}_corpus COMMAND ${name} ${corpus})
     set_tests_properties(${name}_corpus PROPERTIES LABELS "fuzz;unit" TIMEOUT 300)
   endif()
-  target_link_libraries(${name} PRIVATE kelpmoor_persistence)
+  target_link_libraries(${name} PRIVATE kelpmoor_persistence kelpmoor_runtime)
   kelpmoor_warnings(${name})
 endfunction()
 

@@ -1,10 +1,10 @@
 // One content file is the input (its first byte picks which), the others are minimal valid
 // files so that each run parses little besides the input: loading either succeeds, and the
 // runtime can be built over it, or fails with a load error.
-#include "engine/platform/Clock.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/Random.h"
-#include "kelpmoor/runtime/services/config/ConfigRepository.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "persistence_fuzz_content.h"
@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kelpmoor;
     static const bool quiet = [] {
-        engine::platform::SetConsoleLogEnabled(false);
+        platform::SetConsoleLogEnabled(false);
         return true;
     }();
     (void)quiet;
@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto state = runtime::state::GameState::CreateDefault(
         config.GlobalBalance().defaultHp, resourceIds, functionIds,
         functionIds.empty() ? std::string() : functionIds.front());
-    engine::platform::ManualClock clock{1767225600};
-    engine::platform::SeededRandom random{7};
+    platform::ManualClock clock{1767225600};
+    platform::SeededRandom random{7};
     try {
         runtime::systems::GameplayRuntime runtime(config, state, clock, random);
         runtime.Tick(0.5f);

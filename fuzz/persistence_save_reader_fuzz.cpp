@@ -1,10 +1,10 @@
 // Save text -> SaveData -> GameState -> runtime construction and a first frame. Every input
 // either loads or fails with the load warning; a loaded state must always write a save that
 // loads again.
-#include "engine/platform/Clock.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/Random.h"
-#include "kelpmoor/runtime/services/save/SaveRepository.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "persistence_fuzz_content.h"
 
@@ -17,13 +17,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kelpmoor;
     static const bool quiet = [] {
-        engine::platform::SetConsoleLogEnabled(false);
+        platform::SetConsoleLogEnabled(false);
         return true;
     }();
     (void)quiet;
     const auto& config = fuzz::FuzzContent();
-    engine::platform::ManualClock clock{1767225600};
-    engine::platform::SeededRandom random{7};
+    platform::ManualClock clock{1767225600};
+    platform::SeededRandom random{7};
     const runtime::services::SaveRepository repo("/nonexistent-fuzz-folder", clock);
 
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/platform/Log.h"
-#include "engine/platform/PreferenceStore.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
 
 namespace {
 
@@ -46,9 +46,9 @@ const std::filesystem::path& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using engine::platform::PreferenceStore;
+    using platform::PreferenceStore;
     static const bool quiet = [] {
-        engine::platform::SetConsoleLogEnabled(false);
+        platform::SetConsoleLogEnabled(false);
         return true;
     }();
     (void)quiet;

@@ -3,19 +3,19 @@
 
 #include <filesystem>
 
-#include "engine/platform/Clock.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/MainThreadDispatcher.h"
-#include "engine/platform/PreferenceStore.h"
-#include "kelpmoor/runtime/services/ads/RewardedAdUsageLimiter.h"
-#include "kelpmoor/runtime/services/ads/ScriptedAdMediationSdk.h"
-#include "kelpmoor/runtime/services/ads/TakuRewardedAdService.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/MainThreadDispatcher.h"
+#include "platform/PreferenceStore.h"
+#include "kelpmoor/services/ads/RewardedAdUsageLimiter.h"
+#include "kelpmoor/services/ads/ScriptedAdMediationSdk.h"
+#include "kelpmoor/services/ads/TakuRewardedAdService.h"
 
 namespace {
 
 using namespace kelpmoor::runtime::services;
-using engine::platform::MainThreadDispatcher;
-using engine::platform::PreferenceStore;
+using platform::MainThreadDispatcher;
+using platform::PreferenceStore;
 
 // One frame's worth of posted work: post N actions, drain them.
 void BM_DispatcherPostAndDrain(benchmark::State& state) {
@@ -34,10 +34,10 @@ BENCHMARK(BM_DispatcherPostAndDrain)->Arg(1)->Arg(64);
 
 // A whole rewarded video: request, reward and close notifications, the answer at the next drain.
 void BM_RewardedShowRoundTrip(benchmark::State& state) {
-    engine::platform::SetConsoleLogEnabled(false);
+    platform::SetConsoleLogEnabled(false);
     MainThreadDispatcher dispatcher([] { return 0.0; });
     PreferenceStore store("");
-    engine::platform::ManualClock clock;
+    platform::ManualClock clock;
     RewardedAdUsageLimiter limiter(store, clock);
     ScriptedAdMediationSdk sdk;
     TakuRewardedAdService service(
@@ -54,7 +54,7 @@ void BM_RewardedShowRoundTrip(benchmark::State& state) {
         dispatcher.Drain();
         sdk.ClearCalls();
     }
-    engine::platform::SetConsoleLogEnabled(true);
+    platform::SetConsoleLogEnabled(true);
     if (rewarded != static_cast<int64_t>(state.iterations())) {
         state.SkipWithError("a request was not rewarded");
     }

@@ -19,14 +19,14 @@
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/input/EventSystem.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/MainThreadDispatcher.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/MainThreadDispatcher.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
-#include "kelpmoor/core/Bootstrapper.h"
-#include "kelpmoor/core/GameScenes.h"
-#include "kelpmoor/core/ProjectContext.h"
+#include "kelpmoor/game/Bootstrapper.h"
+#include "kelpmoor/game/GameScenes.h"
+#include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
 
 namespace kelpmoor::app {
@@ -164,7 +164,7 @@ core::Bootstrapper* WaitingBootstrapper(engine::World& world) {
 
 // While the gate waits for the login stand-in (which answers from its own thread), each headless
 // frame first waits for one answer, so a run takes the same number of frames every time.
-void WaitForGateAnswer(engine::World& world, engine::platform::MainThreadDispatcher& dispatcher) {
+void WaitForGateAnswer(engine::World& world, platform::MainThreadDispatcher& dispatcher) {
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while (WaitingBootstrapper(world) && Clock::now() < deadline) {
         if (dispatcher.Drain() > 0) {
@@ -175,7 +175,7 @@ void WaitForGateAnswer(engine::World& world, engine::platform::MainThreadDispatc
 }
 
 int RunHeadless(engine::app::Application& app, const GameOptions& options,
-                engine::platform::ManualClock& clock, Clock::time_point processStart) {
+                platform::ManualClock& clock, Clock::time_point processStart) {
     engine::World& world = app.GetWorld();
     std::vector<FrameSample> samples;
     double startupMs = -1.0;
@@ -283,17 +283,17 @@ int RunGameMode(int argc, char** argv) {
     }
 
     // Headless runs go on virtual time: the clock moves by the frame step, draws are seeded.
-    auto manualClock = std::make_shared<engine::platform::ManualClock>(
-        engine::platform::SystemClock().UnixSeconds());
+    auto manualClock = std::make_shared<platform::ManualClock>(
+        platform::SystemClock().UnixSeconds());
     core::PlatformServices::DesktopOptions platform;
     platform.streamingAssetsPath = engine::app::AppPaths::StreamingAssets().string();
     platform.persistentDataPath = engine::app::AppPaths::PersistentData().string();
-    platform.preferences = std::shared_ptr<engine::platform::PreferenceStore>(
+    platform.preferences = std::shared_ptr<platform::PreferenceStore>(
         std::shared_ptr<void>(), &app.Preferences());
     platform.localComplianceCode = options.complianceCode;
     if (options.headless) {
         platform.clock = manualClock;
-        platform.random = std::make_shared<engine::platform::SeededRandom>(options.seed);
+        platform.random = std::make_shared<platform::SeededRandom>(options.seed);
         platform.localLoginDelaySeconds = 0.005;
     }
     core::ProjectContext::SetPlatform(core::PlatformServices::CreateDesktop(std::move(platform)));

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "EngineTestUtil.h"
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "engine/sprites/SpriteRenderer.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "EngineTestUtil.h"
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 #include "engine/ui/Text.h"
 
 namespace engine::ui {

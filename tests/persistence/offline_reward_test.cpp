@@ -1,4 +1,4 @@
-#include "engine/platform/Random.h"
+#include "platform/Random.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "save_fixture.h"
 
@@ -9,7 +9,7 @@
 namespace kelpmoor::testing {
 namespace {
 
-using engine::platform::ManualClock;
+using platform::ManualClock;
 using runtime::state::OfflineRewardEntryState;
 using runtime::state::OfflineRewardState;
 using runtime::systems::GameplayRuntime;
@@ -201,7 +201,7 @@ TEST(OfflineReward, CapacityMatchesTheRuntimeRule) {
     data.buildings[0].passives.push_back({"output_bonus", "", 0, 3.0f});
     ConfigRepository config{data};
     ManualClock clock{kNowUnix};
-    engine::platform::SeededRandom random;
+    platform::SeededRandom random;
     for (int32_t level : {1, 2, 3, 7, 50}) {
         for (bool built : {false, true}) {
             GameState state = NewGame(config);
@@ -263,7 +263,7 @@ class OfflineClaimTest : public ::testing::Test {
 
     ConfigRepository config{SmallContent()};
     ManualClock clock{kNowUnix};
-    engine::platform::SeededRandom random;
+    platform::SeededRandom random;
     GameState state;
     std::unique_ptr<GameplayRuntime> runtime;
     std::vector<std::string> feedbacks;

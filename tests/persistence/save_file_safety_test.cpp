@@ -1,4 +1,4 @@
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 #include "save_fixture.h"
 #include "support/TempDir.h"
 
@@ -13,8 +13,8 @@ namespace kelpmoor::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using engine::platform::LogCapture;
-using engine::platform::ManualClock;
+using platform::LogCapture;
+using platform::ManualClock;
 using runtime::services::SaveFileOps;
 
 // The real file system, with any one call made to fail the way a full or dying disk does.
@@ -143,7 +143,7 @@ TEST_F(SaveFileSafetyTest, FailedWritesLeaveThePreviousFileByteForByte) {
         EXPECT_EQ(FolderNames(dir.Path()), namesBefore) << "the temporary file is cleaned up";
         ASSERT_EQ(log.Count("写入本地存档失败: "), 1u);
         EXPECT_TRUE(log.Contains(c.detail)) << ::testing::PrintToString(log.Lines());
-        EXPECT_EQ(log.Records().front().level, engine::platform::LogLevel::Warning);
+        EXPECT_EQ(log.Records().front().level, platform::LogLevel::Warning);
     }
 }
 

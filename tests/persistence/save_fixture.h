@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/platform/Clock.h"
-#include "kelpmoor/runtime/services/config/ConfigRepository.h"
-#include "kelpmoor/runtime/services/save/SaveRepository.h"
+#include "platform/Clock.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
 
 #include <ostream>

@@ -1,5 +1,5 @@
-#include "engine/platform/Log.h"
-#include "kelpmoor/runtime/services/save/SaveJson.h"
+#include "platform/Log.h"
+#include "kelpmoor/runtime/save/SaveJson.h"
 #include "save_fixture.h"
 #include "support/TempDir.h"
 
@@ -12,8 +12,8 @@
 namespace kelpmoor::testing {
 namespace {
 
-using engine::platform::LogCapture;
-using engine::platform::ManualClock;
+using platform::LogCapture;
+using platform::ManualClock;
 using runtime::services::ReadSaveJson;
 using runtime::services::WriteSaveJson;
 

@@ -1,6 +1,6 @@
-#include "engine/platform/Log.h"
-#include "engine/platform/Random.h"
-#include "kelpmoor/runtime/services/save/SaveJson.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "kelpmoor/runtime/save/SaveJson.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "save_fixture.h"
 #include "support/TempDir.h"
@@ -13,8 +13,8 @@
 namespace kelpmoor::testing {
 namespace {
 
-using engine::platform::LogCapture;
-using engine::platform::ManualClock;
+using platform::LogCapture;
+using platform::ManualClock;
 using runtime::services::WriteSaveJson;
 using runtime::systems::GameplayRuntime;
 
@@ -131,7 +131,7 @@ TEST_P(SaveHostileInputTest, LoadsOrFailsWithTheWarning) {
     const HostileCase& c = GetParam();
     ConfigRepository config{SmallContent()};
     ManualClock clock{kNowUnix};
-    engine::platform::SeededRandom random;
+    platform::SeededRandom random;
     SaveRepository repo("/unused", clock);
     LogCapture log;
     std::optional<GameState> state;
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveHostileInputTest, ::testing::ValuesIn(Cases(
 TEST(SaveRuntimeRoundTrip, ALoadedGameIsStableThroughTheRuntime) {
     ConfigRepository config{SmallContent()};
     ManualClock clock{kNowUnix};
-    engine::platform::SeededRandom random;
+    platform::SeededRandom random;
     TempDir dir;
     SaveRepository repo(dir.Str(), clock);
     ASSERT_TRUE(repo.Save(MidGame(config)));

@@ -1,4 +1,4 @@
-#include "kelpmoor/runtime/services/save/SaveJson.h"
+#include "kelpmoor/runtime/save/SaveJson.h"
 #include "save_fixture.h"
 #include "support/TempDir.h"
 
@@ -16,7 +16,7 @@
 namespace kelpmoor::testing {
 namespace {
 
-using engine::platform::ManualClock;
+using platform::ManualClock;
 
 // Saves generation after generation until killed, reporting each one whose Save returned.
 [[noreturn]] void SaveForever(const SaveRepository& repo, GameState state, int32_t first,

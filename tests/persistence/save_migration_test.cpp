@@ -1,4 +1,4 @@
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 #include "save_fixture.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 namespace kelpmoor::testing {
 namespace {
 
-using engine::platform::LogCapture;
-using engine::platform::ManualClock;
+using platform::LogCapture;
+using platform::ManualClock;
 using runtime::state::OfflineRewardEntryState;
 using Rewards = std::vector<OfflineRewardEntryState>;
 

@@ -4,9 +4,9 @@
 // per rule, a fixed clock and a scripted random source. Tests change `data` or `state` before
 // calling Build().
 
-#include "engine/platform/Clock.h"
-#include "engine/platform/Random.h"
-#include "kelpmoor/runtime/services/config/ConfigRepository.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 
@@ -115,8 +115,8 @@ inline ConfigData DefaultContent() {
 struct Shelter {
     ConfigData data = DefaultContent();
     GameState state;
-    engine::platform::ManualClock clock{1767225600};
-    engine::platform::ScriptedRandom random;
+    platform::ManualClock clock{1767225600};
+    platform::ScriptedRandom random;
     std::unique_ptr<ConfigRepository> config;
     std::unique_ptr<GameplayRuntime> runtime;
     std::vector<std::string> feedback;

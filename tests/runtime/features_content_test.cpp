@@ -52,8 +52,8 @@ TEST(FeaturesContent, AScriptedPlayerGetsThroughTheShippedContent) {
         for (const auto& b : config.Buildings()) {
             state.buildings[b.id] = true;
         }
-        engine::platform::ManualClock clock;
-        engine::platform::SeededRandom random(seed);
+        platform::ManualClock clock;
+        platform::SeededRandom random(seed);
         GameplayRuntime rt(config, state, clock, random);
         std::string fb;
         const auto dungeons = rt.GetUnlockedDungeons();

@@ -5,9 +5,9 @@
 // the events, dungeons, quests and achievements they need to `data` (and change `state`)
 // before calling Build().
 
-#include "engine/platform/Clock.h"
-#include "engine/platform/Random.h"
-#include "kelpmoor/runtime/services/config/ConfigRepository.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 
@@ -154,8 +154,8 @@ inline double IntDraw(int32_t value, int32_t min, int32_t max) {
 struct FeatureShelter {
     ConfigData data = FeatureContent();
     GameState state;
-    engine::platform::ManualClock clock{1767225600};
-    engine::platform::ScriptedRandom random;
+    platform::ManualClock clock{1767225600};
+    platform::ScriptedRandom random;
     std::unique_ptr<ConfigRepository> config;
     std::unique_ptr<GameplayRuntime> runtime;
     std::vector<std::string> feedback;

@@ -42,8 +42,8 @@ void ExpectInvariants(GameplayRuntime& runtime, const GameState& state, int fram
 TEST(ShippedContent, BuildsARuntimeForANewGame) {
     const ConfigRepository config = LoadShipped();
     GameState state = NewGame(config);
-    engine::platform::ManualClock clock;
-    engine::platform::SeededRandom random(7);
+    platform::ManualClock clock;
+    platform::SeededRandom random(7);
     GameplayRuntime runtime(config, state, clock, random);
     EXPECT_EQ(state.maxHp, config.GlobalBalance().defaultHp);
     EXPECT_EQ(state.hp, state.maxHp);
@@ -63,8 +63,8 @@ TEST(ShippedContent, BuildsARuntimeForANewGame) {
 TEST(ShippedContent, TwoWeeksOfAutoWorkKeepTheStateInRange) {
     const ConfigRepository config = LoadShipped();
     GameState state = NewGame(config);
-    engine::platform::ManualClock clock;
-    engine::platform::SeededRandom random(2024);
+    platform::ManualClock clock;
+    platform::SeededRandom random(2024);
     GameplayRuntime runtime(config, state, clock, random);
     state.autoWorkBuffUntilUnixSeconds = clock.UnixSeconds() + 10'000'000;
     const int frames = static_cast<int>(config.GlobalBalance().dayDurationSeconds * 60.0f) * 14;

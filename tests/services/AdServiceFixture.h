@@ -3,15 +3,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/Clock.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/MainThreadDispatcher.h"
-#include "engine/platform/PreferenceStore.h"
-#include "kelpmoor/runtime/services/ads/RewardedAdUsageLimiter.h"
-#include "kelpmoor/runtime/services/ads/ScriptedAdMediationSdk.h"
-#include "kelpmoor/runtime/services/ads/TakuRewardedAdService.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/MainThreadDispatcher.h"
+#include "platform/PreferenceStore.h"
+#include "kelpmoor/services/ads/RewardedAdUsageLimiter.h"
+#include "kelpmoor/services/ads/ScriptedAdMediationSdk.h"
+#include "kelpmoor/services/ads/TakuRewardedAdService.h"
 
-namespace kelpmoor::tests {
+namespace kelpmoor::testing {
 
 namespace services = kelpmoor::runtime::services;
 
@@ -32,9 +32,9 @@ struct Answer {
 // hand-moved time source.
 struct AdServiceFixture {
     double now = 1000.0;
-    engine::platform::MainThreadDispatcher dispatcher{[this] { return now; }};
-    engine::platform::PreferenceStore store{""};
-    engine::platform::ManualClock clock{1767225600 + 12 * 3600};
+    platform::MainThreadDispatcher dispatcher{[this] { return now; }};
+    platform::PreferenceStore store{""};
+    platform::ManualClock clock{1767225600 + 12 * 3600};
     services::RewardedAdUsageLimiter limiter{store, clock};
     services::ScriptedAdMediationSdk sdk;
     game::ads::TakuAdSettings settings{kAppId, services::SecretString(kAppKey), kPlacementId};
@@ -70,4 +70,4 @@ struct AdServiceFixture {
     void PassCooldown() { clock.AdvanceSeconds(services::RewardedAdUsageLimiter::CooldownSeconds); }
 };
 
-}  // namespace kelpmoor::tests
+}  // namespace kelpmoor::testing

@@ -1,4 +1,4 @@
-#include "kelpmoor/runtime/services/audio/LegacyAudioVfxService.h"
+#include "kelpmoor/services/audio/LegacyAudioVfxService.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include <set>
 #include <vector>
 
-#include "engine/platform/Log.h"
-#include "kelpmoor/runtime/services/audio/SilentAudioOutput.h"
+#include "platform/Log.h"
+#include "kelpmoor/services/audio/SilentAudioOutput.h"
 #include "kelpmoor/runtime/systems/Signal.h"
 
 namespace {
 
-using engine::platform::LogCapture;
-using engine::platform::PreferenceStore;
+using platform::LogCapture;
+using platform::PreferenceStore;
 using kelpmoor::runtime::services::LegacyAudioVfxService;
 using kelpmoor::runtime::services::SilentAudioOutput;
 using kelpmoor::runtime::state::GameState;

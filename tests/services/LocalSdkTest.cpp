@@ -5,14 +5,14 @@
 #include <thread>
 
 #include "AdServiceFixture.h"
-#include "kelpmoor/runtime/services/ads/LocalAdMediationSdk.h"
-#include "kelpmoor/runtime/services/auth/LocalLoginComplianceSdk.h"
-#include "kelpmoor/runtime/services/auth/TapTapAuthComplianceService.h"
+#include "kelpmoor/services/ads/LocalAdMediationSdk.h"
+#include "kelpmoor/services/auth/LocalLoginComplianceSdk.h"
+#include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
 
 namespace {
 
-using engine::platform::MainThreadDispatcher;
-using engine::platform::PreferenceStore;
+using platform::MainThreadDispatcher;
+using platform::PreferenceStore;
 using namespace kelpmoor::runtime::services;
 
 // Drains until the condition holds. The local SDKs answer from their own threads, so this waits
@@ -32,7 +32,7 @@ bool PumpUntil(MainThreadDispatcher& dispatcher, const std::function<bool()>& do
 struct LocalAdFixture {
     MainThreadDispatcher dispatcher;
     PreferenceStore store{""};
-    engine::platform::ManualClock clock;
+    platform::ManualClock clock;
     RewardedAdUsageLimiter limiter{store, clock};
     LocalAdMediationSdk sdk;
     // No secret configured: the local defaults stand in.
@@ -161,7 +161,7 @@ TEST(LocalLoginComplianceSdk, SignsInALocalPlayerAndAnswersWithTheConfiguredCode
 TEST(LocalSdks, TheDesktopSetRunsTheGateAndAVideoOverOneStoreWithoutAnySecret) {
     MainThreadDispatcher dispatcher;
     PreferenceStore store("");
-    engine::platform::ManualClock clock;
+    platform::ManualClock clock;
     const ServiceSettings settings = ServiceSettings{}.WithLocalAdDefaults();
     RewardedAdUsageLimiter limiter(store, clock);
     LocalAdMediationSdk adSdk(LocalAdOptions{0.0, 0.0, 0.0, true});

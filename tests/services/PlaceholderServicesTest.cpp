@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "engine/platform/Clock.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/PreferenceStore.h"
-#include "kelpmoor/runtime/services/ads/PlaceholderRewardedAdService.h"
-#include "kelpmoor/runtime/services/leaderboard/PlaceholderLeaderboardService.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "kelpmoor/services/ads/PlaceholderRewardedAdService.h"
+#include "kelpmoor/services/leaderboard/PlaceholderLeaderboardService.h"
 
 namespace {
 
-using engine::platform::LogCapture;
+using platform::LogCapture;
 using namespace kelpmoor::runtime::services;
 
 TEST(PlaceholderRewardedAdService, DeniesEveryPlacementAtOnceAndNamesIt) {
@@ -22,8 +22,8 @@ TEST(PlaceholderRewardedAdService, DeniesEveryPlacementAtOnceAndNamesIt) {
         {0, "EnergyBuff"},        {1, "Rebirth"},      {2, "PirateReverse"}, {3, "OfflineTriple"},
         {4, "ActivatePrivilege"}, {5, "RewardDouble"}, {6, "ResourceFill"},  {9, "9"},
     };
-    engine::platform::PreferenceStore store("");
-    engine::platform::ManualClock clock;
+    platform::PreferenceStore store("");
+    platform::ManualClock clock;
     RewardedAdUsageLimiter limiter(store, clock);
     PlaceholderRewardedAdService service(&limiter);
     for (const Case& c : cases) {

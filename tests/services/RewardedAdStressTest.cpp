@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "AdServiceFixture.h"
-#include "engine/platform/Random.h"
+#include "platform/Random.h"
 
 namespace {
 
 using kelpmoor::runtime::services::RewardAdPlacement;
 using kelpmoor::runtime::services::ScriptedAdMediationSdk;
-using kelpmoor::tests::AdServiceFixture;
-using kelpmoor::tests::Answer;
-using kelpmoor::tests::kPlacementId;
+using kelpmoor::testing::AdServiceFixture;
+using kelpmoor::testing::Answer;
+using kelpmoor::testing::kPlacementId;
 
 // A thread that delivers SDK notifications in the order it is handed them.
 class DeliveryThread {
@@ -76,7 +76,7 @@ class DeliveryThread {
 using Notification = std::function<void(ScriptedAdMediationSdk&)>;
 
 // The notifications of one shown video, before duplication and reordering.
-std::vector<Notification> NotificationsFor(engine::platform::SeededRandom& rng) {
+std::vector<Notification> NotificationsFor(platform::SeededRandom& rng) {
     const std::string id = kPlacementId;
     const bool flag = rng.NextInt(0, 2) == 1;
     Notification reward = [id](ScriptedAdMediationSdk& s) { s.FireReward(id); };
@@ -103,10 +103,10 @@ std::vector<Notification> NotificationsFor(engine::platform::SeededRandom& rng) 
 }
 
 TEST(RewardedAdStress, TenThousandRequestsWithUnrulyNotificationsAreEachAnsweredOnce) {
-    engine::platform::SetConsoleLogEnabled(false);
+    platform::SetConsoleLogEnabled(false);
     AdServiceFixture f;
     f.CreateReady();
-    engine::platform::SeededRandom rng(20261222);
+    platform::SeededRandom rng(20261222);
     DeliveryThread workers[2];
     std::vector<std::pair<int, Notification>> late;  // delivered some requests later
 
@@ -178,7 +178,7 @@ TEST(RewardedAdStress, TenThousandRequestsWithUnrulyNotificationsAreEachAnswered
     f.now += 1000.0;
     f.dispatcher.Drain();
     f.dispatcher.Drain();
-    engine::platform::SetConsoleLogEnabled(true);
+    platform::SetConsoleLogEnabled(true);
 
     int shownCount = 0;
     for (int i = 0; i < kRequests; ++i) {

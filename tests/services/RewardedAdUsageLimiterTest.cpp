@@ -1,16 +1,16 @@
-#include "kelpmoor/runtime/services/ads/RewardedAdUsageLimiter.h"
+#include "kelpmoor/services/ads/RewardedAdUsageLimiter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "support/TempDir.h"
 
 namespace {
 
-using engine::platform::ManualClock;
-using engine::platform::PreferenceStore;
+using platform::ManualClock;
+using platform::PreferenceStore;
 using kelpmoor::runtime::services::RewardedAdUsageLimiter;
 
 // 2026-01-01 00:00:00 UTC.
@@ -211,7 +211,7 @@ TEST(RewardedAdUsageLimiter, TheBlockMessageIsConsumedOnceThenTheFallbackIsGiven
 }
 
 TEST(RewardedAdUsageLimiter, CountersSurviveARestartBecauseEveryReservationIsFlushed) {
-    kelpmoor::tests::TempFolder folder;
+    kelpmoor::testing::TempDir folder;
     ManualClock clock(kNewYear + 3600);
     {
         PreferenceStore store(folder.Path());

@@ -1,16 +1,16 @@
-#include "kelpmoor/runtime/services/ads/ServiceSettings.h"
+#include "kelpmoor/services/ads/ServiceSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 
-#include "TempFolder.h"
-#include "engine/platform/Log.h"
+#include "support/TempDir.h"
+#include "platform/Log.h"
 
 namespace {
 
-using engine::platform::LogCapture;
+using platform::LogCapture;
 using kelpmoor::runtime::services::RedactSecret;
 using kelpmoor::runtime::services::SecretString;
 using kelpmoor::runtime::services::ServiceSettings;
@@ -37,7 +37,7 @@ void Write(const std::filesystem::path& path, const std::string& text) {
 }
 
 TEST(ServiceSettings, EnvironmentVariablesWinOverTheSettingsFile) {
-    kelpmoor::tests::TempFolder folder;
+    kelpmoor::testing::TempDir folder;
     const auto file = folder.Path() / "services.json";
     Write(file, R"({
         "KELPMOOR_TAKU_APP_ID": "file-app",
@@ -69,7 +69,7 @@ TEST(ServiceSettings, EnvironmentVariablesWinOverTheSettingsFile) {
 
 TEST(ServiceSettings, NothingConfiguredGivesEmptySettingsAndTheDefaultComplianceCode) {
     LogCapture capture;
-    kelpmoor::tests::TempFolder folder;
+    kelpmoor::testing::TempDir folder;
     const ServiceSettings settings =
         ServiceSettings::Load(Sources({}, folder.Path() / "absent.json"));
     EXPECT_TRUE(settings.ads.appId.empty());
@@ -95,7 +95,7 @@ TEST(ServiceSettings, AnUnreadableFileIsReportedByPathWithoutItsContents) {
          "KELPMOOR_LOCAL_COMPLIANCE_CODE is not a whole number; using 500."},
     };
     for (const Case& c : cases) {
-        kelpmoor::tests::TempFolder folder;
+        kelpmoor::testing::TempDir folder;
         const auto file = folder.Path() / "services.json";
         Write(file, c.contents);
         LogCapture capture;

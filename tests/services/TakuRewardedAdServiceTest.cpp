@@ -6,21 +6,21 @@
 #include <vector>
 
 #include "AdServiceFixture.h"
-#include "kelpmoor/runtime/services/ads/AdCodeConfig.h"
+#include "kelpmoor/services/ads/AdCodeConfig.h"
 
 namespace {
 
-using engine::platform::LogCapture;
+using platform::LogCapture;
 using kelpmoor::runtime::services::RewardAdPlacement;
 using kelpmoor::runtime::services::RewardedAdUsageLimiter;
 using kelpmoor::runtime::services::ScriptedAdMediationSdk;
 using kelpmoor::runtime::services::SecretString;
 using kelpmoor::runtime::services::TakuRewardedAdService;
-using kelpmoor::tests::AdServiceFixture;
-using kelpmoor::tests::Answer;
-using kelpmoor::tests::kAppId;
-using kelpmoor::tests::kAppKey;
-using kelpmoor::tests::kPlacementId;
+using kelpmoor::testing::AdServiceFixture;
+using kelpmoor::testing::Answer;
+using kelpmoor::testing::kAppId;
+using kelpmoor::testing::kAppKey;
+using kelpmoor::testing::kPlacementId;
 
 const std::string kTag = "[TakuRewardedAdService] ";
 

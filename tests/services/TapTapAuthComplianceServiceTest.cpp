@@ -1,4 +1,4 @@
-#include "kelpmoor/runtime/services/auth/TapTapAuthComplianceService.h"
+#include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/Log.h"
-#include "kelpmoor/runtime/services/auth/ScriptedLoginComplianceSdk.h"
+#include "platform/Log.h"
+#include "kelpmoor/services/auth/ScriptedLoginComplianceSdk.h"
 
 namespace {
 
-using engine::platform::LogCapture;
-using engine::platform::MainThreadDispatcher;
+using platform::LogCapture;
+using platform::MainThreadDispatcher;
 using namespace kelpmoor::runtime::services;
 
 const std::string kClientId = "abcdefghij01234567";

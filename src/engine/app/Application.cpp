@@ -6,7 +6,7 @@
 #include "engine/app/AppPaths.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/input/EventSystem.h"
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 
 namespace engine::app {
 

@@ -6,8 +6,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
-#include "engine/platform/MainThreadDispatcher.h"
-#include "engine/platform/PreferenceStore.h"
+#include "platform/MainThreadDispatcher.h"
+#include "platform/PreferenceStore.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Window;

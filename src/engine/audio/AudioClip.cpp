@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "engine/audio/AudioOutput.h"
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 
 namespace engine::audio {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 
 namespace engine::audio {
 

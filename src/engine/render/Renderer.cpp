@@ -10,7 +10,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 #include "engine/render/ScreenOverlay.h"
 #include "engine/sprites/Camera.h"
 #include "engine/sprites/ParticleEmitter.h"

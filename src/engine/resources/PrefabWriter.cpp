@@ -9,7 +9,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/RichText.h"

@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/Texture.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/platform/Random.h"
+#include "platform/Random.h"
 
 namespace engine::sprites {
 

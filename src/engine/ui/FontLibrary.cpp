@@ -9,7 +9,7 @@
 #include <set>
 #include <tuple>
 
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 #include "engine/resources/Resources.h"
 
 namespace engine::ui {

@@ -1,7 +1,7 @@
 #include "tools/cli/BalanceCommand.h"
 
-#include "engine/platform/Clock.h"
-#include "engine/platform/Random.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
 #include "tools/cli/BalancePolicy.h"
 #include "tools/cli/ContentLoader.h"
 #include "tools/cli/NewGame.h"
@@ -99,8 +99,8 @@ int RunBalance(const BalanceOptions& options, std::ostream& out) {
         }
     }
 
-    engine::platform::ManualClock clock;
-    engine::platform::SeededRandom random(options.seed);
+    platform::ManualClock clock;
+    platform::SeededRandom random(options.seed);
     GameState state = CreateNewGameState(*config);
     std::unique_ptr<GameplayRuntime> runtime;
     try {
@@ -122,7 +122,7 @@ int RunBalance(const BalanceOptions& options, std::ostream& out) {
     const int32_t lastDay = firstDay + options.days;
     const float frame = 1.0f / static_cast<float>(kFramesPerSecond);
     // Ticks per frame, with the remainder spread so that 60 frames make exactly one second.
-    const int64_t ticksPerSecond = engine::platform::kTicksPerSecond;
+    const int64_t ticksPerSecond = platform::kTicksPerSecond;
     int64_t frameIndex = 0;
     int32_t levelSeen = state.baseLevel;
     int32_t waveSeen = state.pirateWave;

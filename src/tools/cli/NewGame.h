@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelpmoor/runtime/services/config/ConfigRepository.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
 
 namespace kelpmoor::tools {

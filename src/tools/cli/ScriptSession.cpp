@@ -134,7 +134,7 @@ ScriptSession::GameState& ScriptSession::State() {
 void ScriptSession::AdvanceClock(double seconds) {
     // ManualClock truncates each step to whole ticks; stepping by the difference of the rounded
     // totals keeps a long run of 1/60-s frames exactly on time.
-    const double ticksPerSecond = static_cast<double>(engine::platform::kTicksPerSecond);
+    const double ticksPerSecond = static_cast<double>(platform::kTicksPerSecond);
     const auto before = std::llround(clockSeconds_ * ticksPerSecond);
     clockSeconds_ += seconds;
     const auto after = std::llround(clockSeconds_ * ticksPerSecond);

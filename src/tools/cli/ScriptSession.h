@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/platform/Clock.h"
-#include "engine/platform/Random.h"
-#include "kelpmoor/runtime/services/config/ConfigRepository.h"
-#include "kelpmoor/runtime/services/save/SaveRepository.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 
@@ -61,7 +61,7 @@ class ScriptSession {
     bool HasGame() const { return runtime_ != nullptr; }
     GameplayRuntime& Runtime();
     GameState& State();
-    engine::platform::ScriptedRandom& Random() { return random_; }
+    platform::ScriptedRandom& Random() { return random_; }
     // Moves the virtual clock by `seconds` without losing sub-tick remainders over many frames.
     void AdvanceClock(double seconds);
     void SetClock(int64_t unixSeconds);
@@ -75,9 +75,9 @@ class ScriptSession {
     RunOptions options_;
     std::ostream& out_;
     size_t errorCount_ = 0;
-    engine::platform::ManualClock clock_;
+    platform::ManualClock clock_;
     double clockSeconds_ = 0.0;
-    engine::platform::ScriptedRandom random_;
+    platform::ScriptedRandom random_;
     std::unique_ptr<runtime::services::ConfigRepository> config_;
     std::string configError_;
     std::filesystem::path dataFolder_;

@@ -1,6 +1,6 @@
 #include "tools/cli/ValidateCommand.h"
 
-#include "kelpmoor/runtime/services/config/ContentValidator.h"
+#include "kelpmoor/runtime/config/ContentValidator.h"
 #include "tools/cli/ContentLoader.h"
 #include "tools/cli/OutputText.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/platform/Clock.h"
-#include "engine/platform/Random.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
 #include "kelpmoor/data/GameDefinitions.h"
-#include "kelpmoor/runtime/services/config/ConfigRepository.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/Signal.h"
 
@@ -73,7 +73,7 @@ class GameplayRuntime {
     static constexpr const char* WorkerResourceGainAnchorId = "workerHead";
     static constexpr float EnergyBuffBaseMultiplier = 2.0f;
     static constexpr float EnergyBuffMultiplierPerAd = 0.1f;
-    static constexpr int64_t UnixEpochTicks = engine::platform::kUnixEpochTicks;
+    static constexpr int64_t UnixEpochTicks = platform::kUnixEpochTicks;
     static constexpr float PirateDefeatRatio = 1.0f;
     static constexpr float PirateDefeatResourceLossRatio = 0.2f;
     static constexpr int32_t LegacyFunctionExpPerCycle = 10;
@@ -96,7 +96,7 @@ class GameplayRuntime {
 
     // Throws RuntimeConstructionError for duplicate ids. Repairs and migrates `state` in place.
     GameplayRuntime(const services::ConfigRepository& config, GameState& state,
-                    engine::platform::IClock& clock, engine::platform::IRandomSource& random);
+                    platform::IClock& clock, platform::IRandomSource& random);
     GameplayRuntime(const GameplayRuntime&) = delete;
     GameplayRuntime& operator=(const GameplayRuntime&) = delete;
 
@@ -394,8 +394,8 @@ class GameplayRuntime {
 
     const services::ConfigRepository& config_;
     GameState& state_;
-    engine::platform::IClock& clock_;
-    engine::platform::IRandomSource& random_;
+    platform::IClock& clock_;
+    platform::IRandomSource& random_;
 
     // Lookups built at construction; they point into the configuration (or the copies below),
     // which never change afterwards.

@@ -1,7 +1,7 @@
 // Random events: the timer, building the pending event, resolving the chosen option.
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 #include "kelpmoor/runtime/systems/RuntimeMath.h"
 #include "kelpmoor/util/Numbers.h"
 
@@ -158,7 +158,7 @@ void GameplayRuntime::TickRandomEvent(float deltaTime) {
     if (definition.options.empty()) {
         // An event without options could never be resolved and would block every later event;
         // skip it and wait for the next one.
-        engine::platform::LogWarning("[GameplayRuntime] Skipped random event without options: {}",
+        platform::LogWarning("[GameplayRuntime] Skipped random event without options: {}",
                                      definition.id);
         ResetEventTimer();
         return;

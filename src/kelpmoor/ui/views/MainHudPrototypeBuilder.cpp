@@ -4,7 +4,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -50,7 +50,7 @@ const char* MainHudPrototypeBuilder::NavIconForIndex(int index) {
 
 void MainHudPrototypeBuilder::Awake() {
     RebuildNow();
-    engine::platform::LogInfo(BuiltLog);
+    platform::LogInfo(BuiltLog);
 }
 
 void MainHudPrototypeBuilder::RebuildNow() {

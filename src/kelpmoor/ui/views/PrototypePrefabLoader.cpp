@@ -3,7 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
@@ -75,7 +75,7 @@ void PrototypePrefabLoader::LoadHud(engine::Node& parent) {
         instance = engine::prefab::InstantiateResource(world, hudPrefabPath, &parent);
     }
     if (!instance) {
-        engine::platform::LogWarning("Prefab not found at Resources/" + hudPrefabPath +
+        platform::LogWarning("Prefab not found at Resources/" + hudPrefabPath +
                                      ". Keeping fallback empty node.");
         engine::Node* fallback = world.CreateUiNode(FallbackRootName, &parent);
         fallback->Stretch();

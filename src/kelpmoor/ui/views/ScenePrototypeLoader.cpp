@@ -4,7 +4,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/platform/Log.h"
+#include "platform/Log.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "kelpmoor/ui/views/SceneAssetPaths.h"
@@ -52,7 +52,7 @@ void ScenePrototypeLoader::Load() {
         instance = engine::prefab::InstantiateResource(world, path, parent);
     }
     if (!instance) {
-        engine::platform::LogWarning("Scene prefab not found at Resources/" + path +
+        platform::LogWarning("Scene prefab not found at Resources/" + path +
                                      ". Keeping fallback empty node.");
         sceneInstance = world.CreateNode(FallbackRootName, parent);
         return;

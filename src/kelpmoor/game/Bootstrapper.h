@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/state/GameState.h"
+
+namespace kelpmoor::runtime::services {
+class TapTapAuthComplianceService;
+}
+namespace kelpmoor::ui::views {
+class StartupGateView;
+}
+
+namespace kelpmoor::core {
+
+// The one component of the boot scene. When created it shows the gate screen, loads the content
+// and the saved game (or starts a new one), publishes them in the project context, runs the
+// login and compliance gate and, when the gate lets the player in, loads the main scene.
+// Refusals and failures leave the app on the gate screen with a status line.
+class Bootstrapper final : public engine::Component {
+  public:
+    static constexpr const char* PreparingStatus = "正在准备避难所...";
+    static constexpr const char* EnteringStatus = "正在进入避难所...";
+    static constexpr const char* RefusedStatus = "暂时无法进入游戏，请稍后重试";
+    static constexpr const char* FailedStatus = "启动失败，请重新打开游戏";
+    static constexpr const char* RefusedWarning =
+        "[TapTap] Player did not pass login/compliance gate; main scene will not load.";
+
+    enum class Phase { NotStarted, WaitingForGate, EnteringGame, Refused, Failed };
+
+    const char* TypeName() const override { return "Bootstrapper"; }
+    void VisitFields(engine::FieldVisitor& v) override;
+    void Awake() override;
+
+    std::string mainSceneName = "MainScene";
+    bool enableTapTapComplianceGate = true;
+    // Kept for authored boot scenes; this build has no editor to skip the gate in.
+    bool skipTapTapGateInEditor = true;
+    engine::Ref<ui::views::StartupGateView> startupGateView;
+
+    // Answers once, on the main thread: whether the player may enter, or the error that failed
+    // the gate.
+    void CanEnterGameAsync(std::function<void(bool canEnter)> onResult,
+                           std::function<void(const std::string& error)> onError);
+
+    // A new game over the content: default HP, every resource and function in file order, the
+    // first function selected, and each resource at its configured initial amount.
+    static runtime::state::GameState CreateNewGameState(
+        const runtime::services::ConfigRepository& config);
+
+    Phase CurrentPhase() const { return phase_; }
+
+  private:
+    void RunStartup();
+    void OnGateAnswered(bool canEnter);
+    void Fail(const std::string& error);
+    void ShowStatus(const std::string& message);
+
+    bool started_ = false;
+    Phase phase_ = Phase::NotStarted;
+    std::shared_ptr<runtime::services::TapTapAuthComplianceService> authService_;
+};
+
+}  // namespace kelpmoor::core

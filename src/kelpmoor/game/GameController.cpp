@@ -1,0 +1,410 @@
+#include "kelpmoor/game/GameController.h"
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "platform/Log.h"
+#include "kelpmoor/game/Bootstrapper.h"
+#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/services/leaderboard/ILeaderboardService.h"
+
+namespace kelpmoor::core {
+
+using runtime::services::ConfigRepository;
+using runtime::services::SaveRepository;
+using runtime::state::GameState;
+using runtime::systems::GameplayRuntime;
+namespace platform = platform;
+
+void GameController::VisitFields(engine::FieldVisitor& v) {
+    v.Field("logStateOnStart", logStateOnStart);
+    v.Field("autosaveIntervalSeconds", autosaveIntervalSeconds);
+}
+
+platform::IClock& GameController::Clock() {
+    if (!clock_) {
+        auto& shared = ProjectContext::Platform().clock;
+        if (!shared) {
+            // Kept by the context: the save services made here refer to it and may outlive
+            // this controller.
+            shared = std::make_shared<platform::SystemClock>();
+        }
+        clock_ = shared;
+    }
+    return *clock_;
+}
+
+platform::IRandomSource& GameController::Random() {
+    if (!random_) {
+        random_ = ProjectContext::Platform().random;
+        if (!random_) {
+            random_ = std::make_shared<platform::SeededRandom>();
+        }
+    }
+    return *random_;
+}
+
+void GameController::Awake() {
+    GetWorld()->SetRunInBackground(true);
+    try {
+        EnsureGameplayRuntime();
+    } catch (const std::exception& error) {
+        ReportFrameError(error.what());
+    }
+}
+
+void GameController::Start() {
+    try {
+        EnsureGameplayRuntime();
+        if (gameplay_) {
+            CompleteStart();
+        }
+    } catch (const std::exception& error) {
+        ReportFrameError(error.what());
+    }
+}
+
+// The steps of Start that need a runtime. When the content could not be loaded at Start they
+// run on the first frame that has a runtime, so that a controller that recovers still saves.
+void GameController::CompleteStart() {
+    startCompleted_ = true;
+    if (!saveRepository_) {
+        saveRepository_ = ProjectContext::SaveRepository();
+    }
+    if (!saveRepository_) {
+        const PlatformServices& p = ProjectContext::Platform();
+        saveRepository_ = std::make_shared<SaveRepository>(p.persistentDataPath, Clock());
+    }
+    TryBindHudPresenter();
+    TryBindScenePresenter();
+    if (const auto& state = ProjectContext::CurrentGameState()) {
+        lastSaveSignature_ = saveRepository_->BuildStateSignature(*state);
+    }
+    if (logStateOnStart) {
+        platform::LogInfo(BuildStartupSummary());
+    }
+    TryBindAudioVfxService();
+}
+
+void GameController::Update() {
+    const float deltaTime = GetWorld()->GetTime().deltaTime;
+    try {
+        EnsureGameplayRuntime();
+    } catch (const std::exception& error) {
+        ReportFrameError(error.what());
+        return;
+    }
+    if (!gameplay_) {
+        return;
+    }
+    lastFrameError_.clear();
+    if (!startCompleted_) {
+        CompleteStart();
+    }
+    if (!hudPresenter_) {
+        TryBindHudPresenter();
+    }
+    if (!scenePresenter_) {
+        TryBindScenePresenter();
+    }
+    IHudPresenter* hud = hudPresenter_.Get();
+    if (!(hud && hud->IsIntroStoryVisible())) {
+        gameplay_->Tick(deltaTime);
+    }
+    TickAutosave(deltaTime);
+    if (IScenePresenter* scene = scenePresenter_.Get()) {
+        scene->Refresh();
+    }
+    if (IHudPresenter* bound = hudPresenter_.Get()) {
+        bound->Refresh();
+    }
+}
+
+// A broken content file would otherwise log the same error every frame.
+void GameController::ReportFrameError(const std::string& error) {
+    if (error == lastFrameError_) {
+        return;
+    }
+    lastFrameError_ = error;
+    platform::LogError("[GameController] {}", error);
+}
+
+void GameController::EnsureRuntimeContext() {
+    if (ProjectContext::CurrentGameState() && ProjectContext::ConfigRepository()) {
+        if (ProjectContext::IsNewGameSession()) {
+            return;
+        }
+        const auto& repository =
+            ProjectContext::SaveRepository() ? ProjectContext::SaveRepository() : saveRepository_;
+        std::error_code ec;
+        if (repository && std::filesystem::exists(repository->GetSavePath(), ec)) {
+            return;
+        }
+        // The state came from a save file that is gone: start over as a new game.
+        ProjectContext::ResetForNewGameSession(ProjectContext::RewardedAdService(),
+                                               ProjectContext::LeaderboardService());
+    }
+
+    const PlatformServices& p = ProjectContext::Platform();
+    auto config = std::make_shared<ConfigRepository>(p.streamingAssetsPath);
+    config->LoadAll();
+
+    std::shared_ptr<SaveRepository> repository = ProjectContext::SaveRepository();
+    if (!repository) {
+        repository = std::make_shared<SaveRepository>(p.persistentDataPath, Clock());
+    }
+    std::optional<GameState> loadedState;
+    const bool loaded = repository->TryLoad(*config, loadedState);
+    auto state = std::make_shared<GameState>(loaded ? std::move(*loadedState)
+                                                    : Bootstrapper::CreateNewGameState(*config));
+
+    auto ads = ProjectContext::RewardedAdService();
+    if (!ads && p.createRewardedAdService) {
+        ads = p.createRewardedAdService();
+    }
+    auto leaderboard = ProjectContext::LeaderboardService();
+    if (!leaderboard && p.createLeaderboardService) {
+        leaderboard = p.createLeaderboardService();
+    }
+    ProjectContext::Initialize(std::move(config), std::move(state), std::move(repository),
+                               std::move(ads), std::move(leaderboard), !loaded);
+}
+
+void GameController::EnsureGameplayRuntime() {
+    EnsureRuntimeContext();
+    const auto& state = ProjectContext::CurrentGameState();
+    const auto& config = ProjectContext::ConfigRepository();
+    if (!state || !config) {
+        return;
+    }
+    if (gameplay_ && &gameplay_->State() == state.get()) {
+        return;
+    }
+    // The old runtime goes before the state and configuration it refers to.
+    gameplay_.reset();
+    auto created = std::make_unique<GameplayRuntime>(*config, *state, Clock(), Random());
+    runtimeConfig_ = config;
+    runtimeState_ = state;
+    gameplay_ = std::move(created);
+    firstEnterIntroChecked_ = false;
+    if (IHudPresenter* hud = hudPresenter_.Get()) {
+        hud->Bind(*gameplay_);
+        TryShowFirstEnterIntro();
+    }
+    // Components bound to the previous runtime would otherwise keep reading a runtime that no
+    // longer exists.
+    if (IScenePresenter* scene = scenePresenter_.Get()) {
+        scene->Bind(*gameplay_);
+    }
+    if (IAudioVfxBinding* audio = audioVfxService_.Get()) {
+        audio->Bind(*gameplay_);
+    }
+}
+
+template <typename I>
+GameController::Bound<I> GameController::FindOrAddBinding(engine::Node& node) {
+    Bound<I> bound;
+    for (const auto& component : node.Components()) {
+        if (auto* binding = dynamic_cast<I*>(component.get())) {
+            bound.component = component.get();
+            bound.binding = binding;
+            if (bound) {
+                return bound;
+            }
+        }
+    }
+    auto made = engine::ComponentRegistry::Instance().Create(I::TypeName);
+    if (!made || !dynamic_cast<I*>(made.get())) {
+        return {};
+    }
+    I* binding = dynamic_cast<I*>(made.get());
+    bound.component = node.Attach(std::move(made));
+    bound.binding = binding;
+    return bound;
+}
+
+void GameController::TryBindHudPresenter() {
+    if (!gameplay_) {
+        return;
+    }
+    engine::World& world = *GetWorld();
+    engine::Node* root = world.FindNode(HudRootName);
+    if (!root) {
+        root = world.FindNode(HudFallbackRootName);
+    }
+    if (!root) {
+        if (!missingHudWarningLogged_) {
+            missingHudWarningLogged_ = true;
+            platform::LogWarning(MissingHudWarning);
+        }
+        return;
+    }
+    hudPresenter_ = FindOrAddBinding<IHudPresenter>(*root);
+    IHudPresenter* hud = hudPresenter_.Get();
+    if (!hud) {
+        // The HUD tree is there but this build has no presenter type to drive it.
+        if (!missingHudPresenterLogged_) {
+            missingHudPresenterLogged_ = true;
+            platform::LogWarning(
+                "[IntroStory] HUD root {} has no MainHudPresenter; the HUD is shown but not "
+                "driven.",
+                root->Name());
+        }
+        return;
+    }
+    hud->Bind(*gameplay_);
+    TryShowFirstEnterIntro();
+}
+
+void GameController::TryBindScenePresenter() {
+    if (!gameplay_) {
+        return;
+    }
+    engine::World& world = *GetWorld();
+    engine::Node* root = world.FindNode(SceneRootName);
+    if (!root) {
+        root = world.FindNode(SceneFallbackRootName);
+    }
+    if (!root) {
+        return;
+    }
+    scenePresenter_ = FindOrAddBinding<IScenePresenter>(*root);
+    if (IScenePresenter* scene = scenePresenter_.Get()) {
+        scene->Bind(*gameplay_);
+    }
+}
+
+void GameController::TryBindAudioVfxService() {
+    if (!gameplay_) {
+        return;
+    }
+    audioVfxService_ = FindOrAddBinding<IAudioVfxBinding>(*GetNode());
+    if (IAudioVfxBinding* audio = audioVfxService_.Get()) {
+        audio->Bind(*gameplay_);
+    }
+}
+
+void GameController::TryShowFirstEnterIntro() {
+    IHudPresenter* hud = hudPresenter_.Get();
+    if (firstEnterIntroChecked_ || !hud || !gameplay_) {
+        return;
+    }
+    bool decided = true;
+    const auto& state = ProjectContext::CurrentGameState();
+    if (state && state->introSeen) {
+        platform::LogInfo("[IntroStory] Skip intro: introSeen=true.");
+    } else {
+        const auto& repository = ProjectContext::SaveRepository();
+        platform::LogInfo("[IntroStory] Show intro. isNewGameSession={}, savePath={}",
+                          ProjectContext::IsNewGameSession() ? "True" : "False",
+                          repository ? repository->GetSavePath() : std::string());
+        decided = hud->TryShowFirstEnterIntro();
+    }
+    firstEnterIntroChecked_ = decided;
+}
+
+void GameController::TickAutosave(float deltaTime) {
+    const auto& state = ProjectContext::CurrentGameState();
+    if (replayRequested_ || !saveRepository_ || !state) {
+        return;
+    }
+    autosaveTimer_ -= deltaTime;
+    if (autosaveTimer_ > 0.0f) {
+        return;
+    }
+    autosaveTimer_ = autosaveIntervalSeconds;
+    std::string signature = saveRepository_->BuildStateSignature(*state);
+    if (signature == lastSaveSignature_) {
+        return;
+    }
+    // A failed write keeps the old signature, so the next check tries again.
+    if (saveRepository_->Save(*state)) {
+        UploadLeaderboardSnapshot();
+        lastSaveSignature_ = std::move(signature);
+    }
+}
+
+void GameController::SaveNow() {
+    if (WriteSave()) {
+        lastSaveSignature_ =
+            saveRepository_->BuildStateSignature(*ProjectContext::CurrentGameState());
+    }
+}
+
+bool GameController::WriteSave() {
+    const auto& state = ProjectContext::CurrentGameState();
+    if (replayRequested_ || !saveRepository_ || !state) {
+        return false;
+    }
+    if (!saveRepository_->Save(*state)) {
+        return false;
+    }
+    UploadLeaderboardSnapshot();
+    return true;
+}
+
+void GameController::UploadLeaderboardSnapshot() {
+    const auto& leaderboard = ProjectContext::LeaderboardService();
+    const auto& state = ProjectContext::CurrentGameState();
+    if (!leaderboard || !state) {
+        return;
+    }
+    int32_t achievementCount = 0;
+    for (const auto& [id, unlocked] : state->achievements) {
+        if (unlocked) {
+            ++achievementCount;
+        }
+    }
+    leaderboard->UploadSnapshot(state->survivalDays, state->baseLevel, achievementCount);
+}
+
+void GameController::OnApplicationPause(bool paused) {
+    if (paused) {
+        SaveNow();
+    }
+}
+
+void GameController::OnApplicationQuit() {
+    SaveNow();
+}
+
+void GameController::ReplayFromScratch() {
+    replayRequested_ = true;
+    std::shared_ptr<SaveRepository> repository = saveRepository_;
+    if (!repository) {
+        repository = ProjectContext::SaveRepository();
+    }
+    if (!repository) {
+        repository = std::make_shared<SaveRepository>(ProjectContext::Platform().persistentDataPath,
+                                                      Clock());
+    }
+    repository->DeleteSave();
+    ProjectContext::ResetForNewGameSession(ProjectContext::RewardedAdService(),
+                                           ProjectContext::LeaderboardService());
+    engine::World& world = *GetWorld();
+    world.LoadScene(world.ActiveSceneIndex());
+}
+
+std::string GameController::BuildStartupSummary() const {
+    const auto& config = ProjectContext::ConfigRepository();
+    const auto& state = ProjectContext::CurrentGameState();
+    const auto& repository = ProjectContext::SaveRepository();
+    const GameState empty;
+    const GameState& s = state ? *state : empty;
+    std::string summary = "Kelpmoor 骨架已启动\n";
+    summary += fmt::format("功能模块: {}\n", config ? config->Functions().size() : 0);
+    summary += fmt::format("工作定义: {}\n", config ? config->Jobs().size() : 0);
+    summary += fmt::format("建筑定义: {}\n", config ? config->Buildings().size() : 0);
+    summary += "当前选中功能: " + s.selectedFunctionId + "\n";
+    summary += fmt::format("当前 HP: {}/{}\n", s.hp, s.maxHp);
+    summary += "本地存档: " + (repository ? repository->GetSavePath() : std::string()) + "\n";
+    return summary;
+}
+
+}  // namespace kelpmoor::core

@@ -1,0 +1,90 @@
+#include "kelpmoor/game/GameScenes.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+#include "engine/sprites/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "kelpmoor/game/AudioVfxComponent.h"
+#include "kelpmoor/game/Bootstrapper.h"
+#include "kelpmoor/game/GameController.h"
+#include "kelpmoor/ui/views/MainHudPrototypeBuilder.h"
+#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
+#include "kelpmoor/ui/views/ScenePrototypeLoader.h"
+#include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
+#include "kelpmoor/ui/views/StartupGateView.h"
+
+namespace kelpmoor::core {
+
+namespace views = ui::views;
+
+namespace {
+
+void CreateCamera(engine::World& world, engine::Color clearColor) {
+    engine::Node* node = world.CreateNode("Main Camera");
+    node->SetLocalPosition({GameScenes::CameraPosition.x, GameScenes::CameraPosition.y, -10.0f});
+    auto* camera = node->AddComponent<engine::sprites::Camera>();
+    camera->orthographicSize = GameScenes::CameraOrthographicSize;
+    camera->backgroundColor = clearColor;
+    camera->isMain = true;
+}
+
+void BuildBootScene(engine::World& world, GameScenes::Options options) {
+    CreateCamera(world, engine::Color::FromBytes(2, 8, 16));
+    // Built inactive so that the settings are in place before the sequence starts.
+    engine::Node* node = world.CreateNode("Bootstrapper");
+    node->SetActive(false);
+    auto* bootstrapper = node->AddComponent<Bootstrapper>();
+    bootstrapper->mainSceneName = GameScenes::MainSceneName;
+    bootstrapper->enableTapTapComplianceGate = options.enableComplianceGate;
+    node->SetActive(true);
+}
+
+void BuildHud(engine::World& world) {
+    engine::Node* canvasNode = world.CreateUiNode("HudCanvas");
+    if (engine::Resources::FindFile(GameScenes::HudPrefabPath, {".json"})) {
+        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
+        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
+        canvas->referenceResolution = views::MainHudPrototypeBuilder::UiReferenceResolution;
+        canvas->matchWidthOrHeight = 0.5f;
+        canvasNode->AddComponent<views::PrototypePrefabLoader>();
+        return;
+    }
+    // No authored HUD yet: the code-built placeholder, over the sprite sea scene instead of its
+    // own flat-colour backdrop.
+    canvasNode->AddComponent<views::MainHudPrototypeBuilder>();
+    if (engine::Node* backdrop = canvasNode->FindPath("ScenePrototypeView")) {
+        backdrop->SetActive(false);
+    }
+}
+
+void BuildMainScene(engine::World& world) {
+    CreateCamera(world, engine::Color::FromBytes(12, 70, 100));  // the "SeaDeep" colour
+    engine::Node* sea = world.CreateNode("SeaScene");
+    sea->AddComponent<views::ScenePrototypeLoader>();
+    BuildHud(world);
+    world.CreateNode("GameController")->AddComponent<GameController>();
+}
+
+}  // namespace
+
+void GameScenes::RegisterComponents() {
+    auto& registry = engine::ComponentRegistry::Instance();
+    registry.Register<Bootstrapper>("Bootstrapper");
+    registry.Register<GameController>("GameController");
+    registry.Register<AudioVfxComponent>(IAudioVfxBinding::TypeName);
+    registry.Register<views::StartupGateView>("StartupGateView");
+    registry.Register<views::MainHudPrototypeBuilder>("MainHudPrototypeBuilder");
+    registry.Register<views::ScenePrototypeLoader>("ScenePrototypeLoader");
+    registry.Register<views::PrototypePrefabLoader>("PrototypePrefabLoader");
+    registry.Register<views::SeaSceneSpritePrototypeBuilder>("SeaSceneSpritePrototypeBuilder");
+}
+
+void GameScenes::Register(engine::World& world, Options options) {
+    RegisterComponents();
+    world.RegisterScene(BootSceneName, [options](engine::World& w) { BuildBootScene(w, options); });
+    world.RegisterScene(MainSceneName, [](engine::World& w) { BuildMainScene(w); });
+}
+
+}  // namespace kelpmoor::core

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+
+namespace kelpmoor::runtime::services {
+class IRewardedAdService;
+class ILeaderboardService;
+class RewardedAdUsageLimiter;
+class TapTapAuthComplianceService;
+}  // namespace kelpmoor::runtime::services
+
+namespace kelpmoor::core {
+
+// What the game takes from the machine it runs on: folders, the clock, the random source, the
+// preference store and the makers of the platform services. The services are created through
+// these makers so that tests and the headless runs can put scripted SDKs in their place.
+struct PlatformServices {
+    // Holds the "config" folder of the content files.
+    std::string streamingAssetsPath;
+    // Writable: the save file and the preference store live here.
+    std::string persistentDataPath;
+
+    std::shared_ptr<platform::IClock> clock;
+    std::shared_ptr<platform::IRandomSource> random;
+    std::shared_ptr<platform::PreferenceStore> preferences;
+    // One limiter serves the whole process (the ad service and the HUD share it).
+    std::shared_ptr<runtime::services::RewardedAdUsageLimiter> adUsageLimiter;
+
+    // Each call makes a new service; the returned pointer keeps whatever SDK it needs alive.
+    std::function<std::shared_ptr<runtime::services::IRewardedAdService>()> createRewardedAdService;
+    std::function<std::shared_ptr<runtime::services::ILeaderboardService>()>
+        createLeaderboardService;
+    std::function<std::shared_ptr<runtime::services::TapTapAuthComplianceService>()>
+        createAuthComplianceService;
+
+    struct DesktopOptions {
+        std::string streamingAssetsPath;
+        std::string persistentDataPath;
+        // The app's store; a store in the persistent folder is made when none is given.
+        std::shared_ptr<platform::PreferenceStore> preferences;
+        // Replaces the system clock and the seeded random source (fixed-step runs).
+        std::shared_ptr<platform::IClock> clock;
+        std::shared_ptr<platform::IRandomSource> random;
+        // Overrides the compliance code the local login stand-in answers with.
+        std::optional<int32_t> localComplianceCode;
+        // Seconds the local login stand-in takes per step.
+        double localLoginDelaySeconds = 0.3;
+    };
+
+    // The desktop set-up: the local ad and login stand-ins configured from the environment, the
+    // placeholder leaderboard, and the clock, random source and preferences given (or the
+    // system's).
+    static PlatformServices CreateDesktop(DesktopOptions options);
+};
+
+}  // namespace kelpmoor::core

@@ -1,0 +1,546 @@
+#include "kelpmoor/runtime/save/SaveJson.h"
+#include "kelpmoor/runtime/save/SaveRepository.h"
+#include "kelpmoor/util/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kelpmoor::runtime::services {
+
+namespace {
+
+using state::GameState;
+using state::OfflineRewardEntryState;
+using state::OrderedMap;
+
+// Decodes one UTF-8 code point at `i` (advancing it); invalid bytes decode as themselves.
+uint32_t NextCodePoint(const std::string& s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (c < 0xC2 || i + length > s.size()) {
+        ++i;
+        return c;
+    }
+    uint32_t cp = c & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k) {
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    i += length;
+    return cp;
+}
+
+// White space as the game's texts have always counted it (Unicode separators included, so a
+// line of ideographic spaces is blank too).
+bool IsWhiteSpace(uint32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
+           cp == 0x205F || cp == 0x3000;
+}
+
+bool IsBlank(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        if (!IsWhiteSpace(NextCodePoint(text, i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Value, typename Entry>
+OrderedMap<Value> ToUniqueMap(const std::vector<Entry>& entries, const char* listName) {
+    OrderedMap<Value> map;
+    map.reserve(entries.size());
+    for (const auto& entry : entries) {
+        if (!map.emplace(entry.key, entry.value).second) {
+            throw SaveFormatError(std::string("repeated key \"") + entry.key + "\" in " + listName);
+        }
+    }
+    return map;
+}
+
+template <typename Value>
+std::vector<IntEntry> ToIntEntries(const OrderedMap<Value>& map) {
+    std::vector<IntEntry> entries;
+    entries.reserve(map.size());
+    for (const auto& [key, value] : map) {
+        entries.push_back({key, value});
+    }
+    return entries;
+}
+
+std::vector<BoolEntry> ToBoolEntries(const OrderedMap<bool>& map) {
+    std::vector<BoolEntry> entries;
+    entries.reserve(map.size());
+    for (const auto& [key, value] : map) {
+        entries.push_back({key, value});
+    }
+    return entries;
+}
+
+std::vector<OfflineRewardEntrySaveData> CopyEntries(
+    const std::vector<OfflineRewardEntryState>& entries) {
+    std::vector<OfflineRewardEntrySaveData> out;
+    out.reserve(entries.size());
+    for (const auto& e : entries) {
+        out.push_back({e.resourceId, e.amount});
+    }
+    return out;
+}
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    }
+    return sum;
+}
+
+// Ceiling of a float as a 64-bit integer, saturating at the limits.
+int64_t CeilToInt64(float value) {
+    const double c = std::ceil(static_cast<double>(value));
+    if (std::isnan(c)) {
+        return 0;
+    }
+    if (c >= 9.2e18) {
+        return std::numeric_limits<int64_t>::max();
+    }
+    if (c <= -9.2e18) {
+        return std::numeric_limits<int64_t>::min();
+    }
+    return static_cast<int64_t>(c);
+}
+
+}  // namespace
+
+std::string SaveRepository::NormalizeFunctionId(const std::string& id) {
+    return id == "planting" ? std::string("plant") : id;
+}
+
+OrderedMap<int32_t> SaveRepository::ToNormalizedFunctionIntDictionary(
+    const std::vector<IntEntry>& entries) {
+    OrderedMap<int32_t> map;
+    for (const auto& entry : entries) {
+        if (entry.key.empty()) {
+            continue;
+        }
+        map[NormalizeFunctionId(entry.key)] = entry.value;
+    }
+    return map;
+}
+
+std::vector<OfflineRewardEntryState> SaveRepository::ToOfflineRewardEntries(
+    const std::vector<OfflineRewardEntrySaveData>& entries) {
+    std::vector<OfflineRewardEntryState> out;
+    for (const auto& entry : entries) {
+        const int32_t amount = std::max(0, entry.amount);
+        if (entry.resourceId.empty() || amount == 0) {
+            continue;
+        }
+        out.push_back({entry.resourceId, amount});
+    }
+    return out;
+}
+
+std::vector<OfflineRewardEntrySaveData> SaveRepository::ToOfflineRewardSaveData(
+    const std::vector<OfflineRewardEntryState>& entries) {
+    std::vector<OfflineRewardEntrySaveData> out;
+    for (const auto& entry : entries) {
+        if (entry.resourceId.empty() || entry.amount <= 0) {
+            continue;
+        }
+        out.push_back({entry.resourceId, entry.amount});
+    }
+    return out;
+}
+
+void SaveRepository::TrimLogs(std::vector<std::string>& logs) {
+    if (logs.empty()) {
+        return;
+    }
+    logs.erase(std::remove_if(logs.begin(), logs.end(), IsBlank), logs.end());
+    if (logs.size() > MaxLogCount) {
+        logs.erase(logs.begin(), logs.end() - static_cast<std::ptrdiff_t>(MaxLogCount));
+    }
+}
+
+int32_t SaveRepository::GetFunctionPriority(const ConfigRepository& config,
+                                            const std::string& functionId) {
+    const auto& functions = config.Functions();
+    for (size_t i = 0; i < functions.size(); ++i) {
+        if (functions[i].id == functionId) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return std::numeric_limits<int32_t>::max();
+}
+
+OrderedMap<state::JobRuntimeState> SaveRepository::BuildActiveJobDictionary(
+    const ConfigRepository& config, const std::vector<JobRuntimeSaveData>& entries,
+    std::vector<std::string>* logs, const std::string& selectedFunctionId) {
+    OrderedMap<state::JobRuntimeState> result;
+    std::unordered_map<std::string, const data::JobDefinition*> jobsById;
+    for (const auto& job : config.Jobs()) {
+        jobsById.emplace(job.id, &job);
+    }
+    auto log = [logs](std::string line) {
+        if (logs != nullptr) {
+            logs->push_back(std::move(line));
+        }
+    };
+
+    struct Candidate {
+        state::JobRuntimeState job;
+        const data::JobDefinition* definition;
+        bool selected;
+        int32_t priority;
+    };
+    std::vector<Candidate> candidates;
+    std::unordered_set<std::string> candidateFunctions;
+    for (const auto& entry : entries) {
+        if (entry.jobId.empty()) {
+            continue;
+        }
+        std::string functionId = NormalizeFunctionId(entry.functionId);
+        const auto found = jobsById.find(entry.jobId);
+        if (found == jobsById.end()) {
+            log("迁移丢弃无法匹配的工作进度: " + entry.jobId);
+            continue;
+        }
+        const data::JobDefinition* definition = found->second;
+        if (functionId.empty()) {
+            functionId = NormalizeFunctionId(definition->functionId);
+        }
+        // A set, not a scan of the candidates: a hostile file may hold many thousands of jobs.
+        if (!candidateFunctions.insert(functionId).second) {
+            log("迁移丢弃重复功能工作进度: " + functionId + "/" + entry.jobId);
+            continue;
+        }
+        state::JobRuntimeState job;
+        job.functionId = functionId;
+        job.jobId = entry.jobId;
+        job.elapsedSeconds = entry.elapsedSeconds > 0.0f ? entry.elapsedSeconds : 0.0f;
+        job.autoStarted = entry.autoStarted;
+        const bool selected = functionId == selectedFunctionId;
+        const int32_t priority = GetFunctionPriority(config, functionId);
+        candidates.push_back({std::move(job), definition, selected, priority});
+    }
+
+    if (!candidates.empty()) {
+        std::vector<size_t> order(candidates.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const Candidate& x = candidates[a];
+            const Candidate& y = candidates[b];
+            if (x.selected != y.selected) {
+                return x.selected;
+            }
+            if (x.priority != y.priority) {
+                return x.priority < y.priority;
+            }
+            if (x.definition->unlockLevel != y.definition->unlockLevel) {
+                return x.definition->unlockLevel < y.definition->unlockLevel;
+            }
+            return x.definition->name < y.definition->name;
+        });
+        const size_t chosen = order.front();
+        result.emplace(candidates[chosen].job.functionId, candidates[chosen].job);
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (i != chosen) {
+                log("迁移丢弃多余工作进度: " + candidates[i].job.functionId + "/" +
+                    candidates[i].job.jobId);
+            }
+        }
+    }
+    if (logs != nullptr) {
+        TrimLogs(*logs);
+    }
+    return result;
+}
+
+int64_t SaveRepository::MigrateBuffUntilUnixSeconds(int64_t savedUntilUnixSeconds,
+                                                    int32_t legacyUntilDay,
+                                                    const GameState& gameState,
+                                                    const ConfigRepository* config,
+                                                    const platform::IClock& clock) {
+    if (savedUntilUnixSeconds > 0) {
+        return savedUntilUnixSeconds;
+    }
+    // 64-bit: both days come from the file and their difference may not fit 32 bits.
+    const int64_t remainingDays =
+        static_cast<int64_t>(legacyUntilDay) - static_cast<int64_t>(gameState.survivalDays);
+    if (remainingDays <= 0) {
+        return 0;
+    }
+    const float daySeconds =
+        config != nullptr ? std::max(1.0f, config->GlobalBalance().dayDurationSeconds) : 120.0f;
+    const float seconds = daySeconds * static_cast<float>(remainingDays);
+    return SaturatingAdd(clock.UnixSeconds(), CeilToInt64(seconds));
+}
+
+SaveData SaveRepository::FromGameState(const GameState& s, const platform::IClock& clock) {
+    SaveData d;
+    d.version = SaveVersion;
+    d.savedAtTicks = clock.UtcNowTicks();
+    d.hp = s.hp;
+    d.maxHp = s.maxHp;
+    d.baseLevel = s.baseLevel;
+    d.baseExp = s.baseExp;
+    d.survivalDays = s.survivalDays;
+    d.population = s.population;
+    d.dayTimer = s.dayTimer;
+    d.eventTimer = s.eventTimer;
+    d.selectedFunctionId = s.selectedFunctionId;
+    d.dead = s.dead;
+    d.introSeen = s.introSeen;
+    d.guideStep = s.guideStep;
+    d.logs = s.logs;
+    d.resources = ToIntEntries(s.resources);
+    d.functionLevels = ToIntEntries(s.functionLevels);
+    d.functionExp = ToIntEntries(s.functionExp);
+    d.buildings = ToBoolEntries(s.buildings);
+    d.activeJobs.reserve(s.activeJobs.size());
+    for (const auto& [key, job] : s.activeJobs) {
+        d.activeJobs.push_back({job.functionId, job.jobId, job.elapsedSeconds, job.autoStarted});
+    }
+    d.achievements = ToBoolEntries(s.achievements);
+    d.privileges = ToBoolEntries(s.privileges);
+    d.counters = ToIntEntries(s.counters);
+
+    const auto& run = s.exploration;
+    d.exploration.active = run.active;
+    d.exploration.dungeonId = run.dungeonId;
+    d.exploration.dungeonName = run.dungeonName;
+    d.exploration.currentFloor = run.currentFloor;
+    d.exploration.maxFloors = run.maxFloors;
+    d.exploration.lastSummary = run.lastSummary;
+    d.exploration.collectedRewards = ToOfflineRewardSaveData(run.collectedRewards);
+    d.exploration.usedEventIds = run.usedEventIds;
+    for (const auto& room : run.rooms) {
+        d.exploration.rooms.push_back({room.roomType, room.roomId, room.title, room.description,
+                                       room.resourceId, room.resourceAmount, room.hpDelta,
+                                       ToOfflineRewardSaveData(room.rewards)});
+    }
+
+    if (s.currentEvent) {
+        const auto& event = *s.currentEvent;
+        d.currentEvent.eventId = event.eventId;
+        d.currentEvent.title = event.title;
+        d.currentEvent.description = event.description;
+        d.currentEvent.source = event.source;
+        d.currentEvent.advanceExplorationAfterResolve = event.advanceExplorationAfterResolve;
+        for (const auto& option : event.options) {
+            d.currentEvent.options.push_back({option.label, option.description, option.icon,
+                                              option.resourceId, option.resourceAmount,
+                                              option.hpDelta, CopyEntries(option.rewards),
+                                              CopyEntries(option.penalties)});
+        }
+    }
+
+    const auto& pirate = s.pirateResult;
+    d.pirateResult = {pirate.pending,
+                      pirate.wave,
+                      pirate.defense,
+                      pirate.pirateStrength,
+                      pirate.victory,
+                      pirate.hpLoss,
+                      pirate.expGain,
+                      pirate.defenseValueBefore,
+                      ToOfflineRewardSaveData(pirate.rewards),
+                      ToOfflineRewardSaveData(pirate.losses)};
+
+    d.offlineReward.pending = s.offlineReward.pending;
+    d.offlineReward.elapsedSeconds = s.offlineReward.elapsedSeconds;
+    d.offlineReward.rewards = ToOfflineRewardSaveData(s.offlineReward.rewards);
+
+    d.defenseValue = s.defenseValue;
+    d.pirateNextDay = s.pirateNextDay;
+    d.pirateWave = s.pirateWave;
+    d.questIndex = s.questIndex;
+    d.autoWorkUntilDay = s.autoWorkUntilDay;
+    d.doubleLootUntilDay = s.doubleLootUntilDay;
+    d.doubleExpUntilDay = s.doubleExpUntilDay;
+    d.autoWorkBuffUntilUnixSeconds = s.autoWorkBuffUntilUnixSeconds;
+    d.outputBuffUntilUnixSeconds = s.outputBuffUntilUnixSeconds;
+    d.expBuffUntilUnixSeconds = s.expBuffUntilUnixSeconds;
+    d.outputBuffAdCount = s.outputBuffAdCount;
+    d.expBuffAdCount = s.expBuffAdCount;
+    return d;
+}
+
+GameState SaveRepository::ToGameState(const ConfigRepository& config, const SaveData& d,
+                                      const platform::IClock& clock) {
+    std::vector<std::string> resourceIds;
+    for (const auto& r : config.Resources()) {
+        resourceIds.push_back(r.id);
+    }
+    std::vector<std::string> functionIds;
+    for (const auto& f : config.Functions()) {
+        functionIds.push_back(f.id);
+    }
+    const std::string firstFunctionId = functionIds.empty() ? std::string() : functionIds.front();
+    GameState s = GameState::CreateDefault(config.GlobalBalance().defaultHp, resourceIds,
+                                           functionIds, firstFunctionId);
+
+    s.hp = d.hp;
+    s.maxHp = d.maxHp;
+    s.baseLevel = d.baseLevel;
+    s.baseExp = d.baseExp;
+    s.survivalDays = d.survivalDays;
+    s.population = d.population;
+    s.dayTimer = d.dayTimer;
+    s.eventTimer = d.eventTimer;
+
+    s.selectedFunctionId = NormalizeFunctionId(d.selectedFunctionId);
+    s.dead = d.dead;
+    s.introSeen = d.introSeen;
+    s.guideStep = std::max(0, d.guideStep);
+
+    s.logs.clear();
+    for (const auto& line : d.logs) {
+        if (!IsBlank(line)) {
+            s.logs.push_back(line);
+        }
+    }
+    TrimLogs(s.logs);
+
+    s.resources = ToUniqueMap<int32_t>(d.resources, "resources");
+    s.functionLevels = ToNormalizedFunctionIntDictionary(d.functionLevels);
+    s.functionExp = ToNormalizedFunctionIntDictionary(d.functionExp);
+    s.buildings = ToUniqueMap<bool>(d.buildings, "buildings");
+
+    s.activeJobs = BuildActiveJobDictionary(config, d.activeJobs, &s.logs, s.selectedFunctionId);
+
+    s.achievements = ToUniqueMap<bool>(d.achievements, "achievements");
+    s.privileges = ToUniqueMap<bool>(d.privileges, "privileges");
+    s.counters = ToUniqueMap<int32_t>(d.counters, "counters");
+
+    s.autoWorkUntilDay = d.autoWorkUntilDay;
+    s.doubleLootUntilDay = d.doubleLootUntilDay;
+    s.doubleExpUntilDay = d.doubleExpUntilDay;
+    s.autoWorkBuffUntilUnixSeconds = MigrateBuffUntilUnixSeconds(
+        d.autoWorkBuffUntilUnixSeconds, d.autoWorkUntilDay, s, &config, clock);
+    s.outputBuffUntilUnixSeconds = MigrateBuffUntilUnixSeconds(
+        d.outputBuffUntilUnixSeconds, d.doubleLootUntilDay, s, &config, clock);
+    s.expBuffUntilUnixSeconds = MigrateBuffUntilUnixSeconds(d.expBuffUntilUnixSeconds,
+                                                            d.doubleExpUntilDay, s, &config, clock);
+
+    const int32_t adCount = std::max(0, std::max(d.outputBuffAdCount, d.expBuffAdCount));
+    s.outputBuffAdCount = adCount;
+    s.expBuffAdCount = adCount;
+
+    state::ExplorationRunState run;
+    run.active = d.exploration.active;
+    run.dungeonId = d.exploration.dungeonId;
+    run.dungeonName = d.exploration.dungeonName;
+    run.currentFloor = d.exploration.currentFloor;
+    run.maxFloors = d.exploration.maxFloors;
+    run.lastSummary = d.exploration.lastSummary;
+    run.collectedRewards = ToOfflineRewardEntries(d.exploration.collectedRewards);
+    std::unordered_set<std::string> seenEventIds;
+    for (const auto& id : d.exploration.usedEventIds) {
+        if (!IsBlank(id) && seenEventIds.insert(id).second) {
+            run.usedEventIds.push_back(id);
+        }
+    }
+    for (const auto& room : d.exploration.rooms) {
+        state::ExplorationRoomState r;
+        r.roomType = room.roomType;
+        r.roomId = room.roomId;
+        r.title = room.title;
+        r.description = room.description;
+        r.resourceId = room.resourceId;
+        r.resourceAmount = room.resourceAmount;
+        r.hpDelta = room.hpDelta;
+        r.rewards = ToOfflineRewardEntries(room.rewards);
+        run.rooms.push_back(std::move(r));
+    }
+    s.exploration = std::move(run);
+
+    state::ActiveEventState event;
+    event.eventId = d.currentEvent.eventId;
+    event.title = d.currentEvent.title;
+    event.description = d.currentEvent.description;
+    event.source = d.currentEvent.source;
+    event.advanceExplorationAfterResolve = d.currentEvent.advanceExplorationAfterResolve;
+    for (const auto& option : d.currentEvent.options) {
+        state::EventOptionState o;
+        o.label = option.label;
+        o.description = option.description;
+        o.icon = option.icon;
+        o.resourceId = option.resourceId;
+        o.resourceAmount = option.resourceAmount;
+        o.hpDelta = option.hpDelta;
+        o.rewards = ToOfflineRewardEntries(option.rewards);
+        o.penalties = ToOfflineRewardEntries(option.penalties);
+        event.options.push_back(std::move(o));
+    }
+    if (!IsBlank(event.eventId) || !IsBlank(event.title) || !IsBlank(event.description) ||
+        !event.options.empty()) {
+        s.currentEvent = std::move(event);
+    } else {
+        s.currentEvent.reset();
+    }
+
+    const auto& pirate = d.pirateResult;
+    s.pirateResult.pending = pirate.pending;
+    s.pirateResult.wave = pirate.wave;
+    s.pirateResult.defense = pirate.defense;
+    s.pirateResult.pirateStrength = pirate.pirateStrength;
+    s.pirateResult.victory = pirate.victory;
+    s.pirateResult.hpLoss = pirate.hpLoss;
+    s.pirateResult.expGain = std::max(0, pirate.expGain);
+    s.pirateResult.defenseValueBefore = std::max(0, pirate.defenseValueBefore);
+    s.pirateResult.rewards = ToOfflineRewardEntries(pirate.rewards);
+    s.pirateResult.losses = ToOfflineRewardEntries(pirate.losses);
+
+    s.offlineReward = state::OfflineRewardState{};
+    if (d.offlineReward.pending) {
+        auto rewards = ToOfflineRewardEntries(d.offlineReward.rewards);
+        if (!rewards.empty()) {
+            s.offlineReward.pending = true;
+            s.offlineReward.elapsedSeconds = std::max(0, d.offlineReward.elapsedSeconds);
+            s.offlineReward.rewards = std::move(rewards);
+        }
+    } else if (auto reward = BuildOfflineReward(config, s, d.savedAtTicks, clock)) {
+        s.offlineReward = std::move(*reward);
+    }
+
+    s.defenseValue = d.defenseValue;
+    s.pirateWave = d.pirateWave;
+    s.pirateNextDay = d.pirateNextDay >= 1 ? d.pirateNextDay : 20;
+    s.questIndex = d.questIndex >= 1 ? d.questIndex : 1;
+
+    for (const auto& resource : config.Resources()) {
+        if (!s.resources.contains(resource.id)) {
+            s.resources.emplace(resource.id, resource.initialAmount);
+        }
+    }
+    for (const auto& function : config.Functions()) {
+        if (!s.functionLevels.contains(function.id)) {
+            s.functionLevels.emplace(function.id, 1);
+        }
+        if (!s.functionExp.contains(function.id)) {
+            s.functionExp.emplace(function.id, 0);
+        }
+    }
+
+    const bool selectedKnown = std::any_of(
+        config.Functions().begin(), config.Functions().end(),
+        [&](const data::FunctionDefinition& f) { return f.id == s.selectedFunctionId; });
+    if (s.selectedFunctionId.empty() || !selectedKnown) {
+        s.selectedFunctionId = firstFunctionId;
+    }
+
+    for (const char* counter : {"salvage_jobs", "expand_jobs", "explore_runs", "food_cap_hits",
+                                "pirate_victories", "pirate_defeats"}) {
+        s.counters.try_emplace(counter, 0);
+    }
+    return s;
+}
+
+}  // namespace kelpmoor::runtime::services

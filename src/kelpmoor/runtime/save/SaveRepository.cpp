@@ -1,0 +1,112 @@
+#include "kelpmoor/runtime/save/SaveRepository.h"
+
+#include "platform/Log.h"
+#include "kelpmoor/runtime/save/SaveJson.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace kelpmoor::runtime::services {
+
+namespace {
+
+constexpr const char* kLoadFailed = "[SaveRepository] 读取本地存档失败: ";
+constexpr const char* kSaveFailed = "[SaveRepository] 写入本地存档失败: ";
+constexpr const char* kDeleteFailed = "[SaveRepository] 删除本地存档失败: ";
+
+}  // namespace
+
+SaveRepository::SaveRepository(std::string persistentDataPath,
+                               const platform::IClock& clock,
+                               std::shared_ptr<SaveFileOps> fileOps)
+    : persistentDataPath_(std::move(persistentDataPath)),
+      clock_(clock),
+      fileOps_(fileOps ? std::move(fileOps) : std::make_shared<SaveFileOps>()) {}
+
+std::string SaveRepository::GetSavePath() const {
+    return (std::filesystem::path(persistentDataPath_) / SaveFileName).string();
+}
+
+bool SaveRepository::TryLoad(const ConfigRepository& config,
+                             std::optional<GameState>& gameState) const {
+    gameState.reset();
+    const std::string path = GetSavePath();
+    if (!fileOps_->Exists(path)) {
+        return false;
+    }
+    bool loaded = false;
+    try {
+        const std::string text = fileOps_->ReadAll(path, MaxSaveTextBytes);
+        loaded = TryLoadFromText(config, text, gameState);
+    } catch (const std::exception& e) {
+        platform::LogWarning(std::string(kLoadFailed) + e.what());
+    }
+    if (loaded) {
+        return true;
+    }
+    // The caller now starts a new game whose first autosave would replace this file; keep
+    // the player's bytes where a later version (or a person) can still recover them.
+    try {
+        const std::string moved =
+            QuarantineFile(*fileOps_, path, clock_.UtcNowTicks(), MaxUnreadableSaves);
+        platform::LogWarning("[SaveRepository] Unreadable save moved to " + moved);
+    } catch (const std::exception& e) {
+        platform::LogError(std::string("[SaveRepository] Could not move the unreadable "
+                                               "save aside; the next save replaces it: ") +
+                                   e.what());
+    }
+    return false;
+}
+
+bool SaveRepository::TryLoadFromText(const ConfigRepository& config, const std::string& text,
+                                     std::optional<GameState>& gameState) const {
+    gameState.reset();
+    try {
+        SaveData data;
+        if (!ReadSaveJson(text, data)) {
+            platform::LogWarning(std::string(kLoadFailed) + "the save file is empty");
+            return false;
+        }
+        gameState = ToGameState(config, data, clock_);
+        return true;
+    } catch (const std::exception& e) {
+        gameState.reset();
+        platform::LogWarning(std::string(kLoadFailed) + e.what());
+        return false;
+    }
+}
+
+bool SaveRepository::Save(const GameState& gameState) const {
+    try {
+        const std::string path = GetSavePath();
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        const std::string folder = parent.empty() ? persistentDataPath_ : parent.string();
+        if (!folder.empty()) {
+            fileOps_->CreateDirectories(folder);
+        }
+        const std::string text = WriteSaveJson(FromGameState(gameState, clock_), true);
+        WriteFileAtomically(*fileOps_, path, text);
+        return true;
+    } catch (const std::exception& e) {
+        platform::LogWarning(std::string(kSaveFailed) + e.what());
+        return false;
+    }
+}
+
+void SaveRepository::DeleteSave() const {
+    try {
+        const std::string path = GetSavePath();
+        if (fileOps_->Exists(path) && fileOps_->Unlink(path) != 0) {
+            throw std::system_error(errno, std::generic_category(), "delete " + path);
+        }
+    } catch (const std::exception& e) {
+        platform::LogWarning(std::string(kDeleteFailed) + e.what());
+    }
+}
+
+std::string SaveRepository::BuildStateSignature(const GameState& gameState) const {
+    return WriteSaveJson(FromGameState(gameState, clock_), false);
+}
+
+}  // namespace kelpmoor::runtime::services

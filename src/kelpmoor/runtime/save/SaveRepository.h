@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/save/SaveData.h"
+#include "kelpmoor/runtime/save/SaveFileOps.h"
+#include "kelpmoor/runtime/state/GameState.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelpmoor::runtime::services {
+
+// Reads, writes and deletes "save.json" in the persistent-data folder, converts between the
+// save records and the live state (bringing older files up to date on the way in) and computes
+// the offline reward at load. Holds no game state. Every failure of TryLoad, Save and
+// DeleteSave is caught and logged as a warning.
+class SaveRepository {
+  public:
+    using GameState = state::GameState;
+
+    static constexpr int32_t SaveVersion = 2;
+    static constexpr const char* SaveFileName = "save.json";
+    static constexpr size_t MaxLogCount = 80;
+    static constexpr int32_t OfflineRewardMinSeconds = 300;
+    static constexpr int32_t OfflineRewardMaxSeconds = 10800;
+    static constexpr float CoreRewardRatioOver3Hours = 0.3f;
+    static constexpr float AdvancedRewardRatioOver3Hours = 0.15f;
+    // Unreadable saves kept aside for recovery; older ones are removed.
+    static constexpr size_t MaxUnreadableSaves = 3;
+
+    // `fileOps` defaults to the real file system; tests pass one that fails on demand.
+    SaveRepository(std::string persistentDataPath, const platform::IClock& clock,
+                   std::shared_ptr<SaveFileOps> fileOps = nullptr);
+
+    std::string GetSavePath() const;
+
+    // False (and `gameState` empty) when there is no file or it cannot be read. A file that
+    // exists but cannot be read is first moved aside ("save.json.unreadable-<ticks>") so that
+    // the new game started in its place can never overwrite it.
+    bool TryLoad(const ConfigRepository& config, std::optional<GameState>& gameState) const;
+    // The reading half of TryLoad, from text: parse, convert, warn on failure.
+    bool TryLoadFromText(const ConfigRepository& config, const std::string& text,
+                         std::optional<GameState>& gameState) const;
+    // Replaces the file atomically; true when the new text is in place.
+    bool Save(const GameState& gameState) const;
+    void DeleteSave() const;
+    // The compact document of the state, stamped with the current time.
+    std::string BuildStateSignature(const GameState& gameState) const;
+
+    // ---- Conversion and migration ----
+    static SaveData FromGameState(const GameState& gameState,
+                                  const platform::IClock& clock);
+    // Throws SaveFormatError for a repeated key in an entry list.
+    static GameState ToGameState(const ConfigRepository& config, const SaveData& saveData,
+                                 const platform::IClock& clock);
+    static std::string NormalizeFunctionId(const std::string& id);
+    static state::OrderedMap<int32_t> ToNormalizedFunctionIntDictionary(
+        const std::vector<IntEntry>& entries);
+    static state::OrderedMap<state::JobRuntimeState> BuildActiveJobDictionary(
+        const ConfigRepository& config, const std::vector<JobRuntimeSaveData>& entries,
+        std::vector<std::string>* logs, const std::string& selectedFunctionId);
+    static int32_t GetFunctionPriority(const ConfigRepository& config,
+                                       const std::string& functionId);
+    static std::vector<state::OfflineRewardEntryState> ToOfflineRewardEntries(
+        const std::vector<OfflineRewardEntrySaveData>& entries);
+    static std::vector<OfflineRewardEntrySaveData> ToOfflineRewardSaveData(
+        const std::vector<state::OfflineRewardEntryState>& entries);
+    static void TrimLogs(std::vector<std::string>& logs);
+    // `config` may be null (a day then lasts 120 seconds).
+    static int64_t MigrateBuffUntilUnixSeconds(int64_t savedUntilUnixSeconds,
+                                               int32_t legacyUntilDay, const GameState& gameState,
+                                               const ConfigRepository* config,
+                                               const platform::IClock& clock);
+
+    // ---- Offline reward ----
+    static std::optional<state::OfflineRewardState> BuildOfflineReward(
+        const ConfigRepository& config, const GameState& gameState, int64_t savedAtTicks,
+        const platform::IClock& clock);
+    static void TryAddOfflineRewardEntry(const ConfigRepository& config, const GameState& gameState,
+                                         state::OfflineRewardState& offlineReward,
+                                         const std::string& resourceId, float ratioOver3Hours,
+                                         int32_t offlineSeconds, float multiplier);
+    static int32_t GetResourceCapacity(const ConfigRepository& config, const GameState& gameState,
+                                       const std::string& resourceId, int32_t baseCapacity,
+                                       int32_t capacityPerLevel);
+    static float GetOutputBuffMultiplier(const GameState& gameState,
+                                         const platform::IClock& clock);
+
+  private:
+    std::string persistentDataPath_;
+    const platform::IClock& clock_;
+    std::shared_ptr<SaveFileOps> fileOps_;
+};
+
+}  // namespace kelpmoor::runtime::services

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "kelpmoor/services/ads/AdListenerHub.h"
+#include "kelpmoor/services/ads/DelayedWorker.h"
+#include "kelpmoor/services/ads/IAdMediationSdk.h"
+
+namespace kelpmoor::runtime::services {
+
+struct LocalAdOptions {
+    double initDelaySeconds = 0.5;
+    double loadDelaySeconds = 0.8;
+    double videoSeconds = 3.0;
+    // Without an overlay that ends the video, it ends by itself after videoSeconds.
+    bool autoFinishVideo = true;
+};
+
+// The desktop stand-in for the ad mediation SDK. It needs no account: initialisation succeeds
+// after a short delay, a load makes a simulated video ready after a short delay, and a show
+// plays it for a few seconds and then reports reward and close. Every notification comes from
+// its own worker thread, as a real SDK's would.
+class LocalAdMediationSdk final : public IAdMediationSdk {
+  public:
+    explicit LocalAdMediationSdk(LocalAdOptions options = {});
+    ~LocalAdMediationSdk() override;
+
+    void SetLogDebug(bool enabled) override;
+    void InitSdk(const std::string& appId, const std::string& appKey,
+                 IAdInitListener* listener) override;
+    void SetRewardedVideoListener(IRewardedVideoListener* listener) override;
+    void RemoveListeners() override;
+    void LoadVideoAd(const std::string& placementId, const AdStringPairs& pairs) override;
+    bool HasAdReady(const std::string& placementId) override;
+    void EntryScenario(const std::string& placementId, const std::string& scenarioId) override;
+    void ShowAd(const std::string& placementId, const AdStringPairs& pairs) override;
+
+    // For a full-screen overlay: whether the simulated video is playing, and ending it (watched
+    // to the end earns the reward; closing early does not).
+    bool IsVideoPlaying() const;
+    std::string PlayingScenario() const;
+    void FinishVideo(bool watchedToEnd);
+
+  private:
+    void Finish(uint64_t serial, bool watchedToEnd);
+
+    LocalAdOptions options_;
+    AdListenerHub hub_;
+    mutable std::mutex mutex_;
+    bool initialized_ = false;
+    std::set<std::string> ready_;
+    std::string lastScenario_;
+    bool playing_ = false;
+    uint64_t playSerial_ = 0;
+    std::string playingPlacement_;
+    std::string playingScenario_;
+    // Declared last: destroyed first, so no queued action outlives the state it uses.
+    DelayedWorker worker_;
+};
+
+}  // namespace kelpmoor::runtime::services

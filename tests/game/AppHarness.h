@@ -1,0 +1,139 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "platform/Clock.h"
+#include "platform/MainThreadDispatcher.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "kelpmoor/game/Bootstrapper.h"
+#include "kelpmoor/game/GameScenes.h"
+#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/services/ads/PlaceholderRewardedAdService.h"
+#include "kelpmoor/services/auth/ScriptedLoginComplianceSdk.h"
+#include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/services/leaderboard/PlaceholderLeaderboardService.h"
+#include "kelpmoor/runtime/save/SaveFileOps.h"
+#include "kelpmoor/runtime/save/SaveRepository.h"
+#include "support/TempDir.h"
+
+namespace kelpmoor::testing {
+
+inline std::string ShippedStreamingAssets() {
+    return std::string(KELPMOOR_ASSETS_DIR) + "/StreamingAssets";
+}
+
+// Counts the save files that reached their place (the final rename of an atomic write).
+class CountingSaveFileOps final : public runtime::services::SaveFileOps {
+  public:
+    int Rename(const std::string& from, const std::string& to) override {
+        const int result = SaveFileOps::Rename(from, to);
+        if (result == 0 && std::filesystem::path(to).filename() == "save.json") {
+            ++saves;
+        }
+        return result;
+    }
+    int saves = 0;
+};
+
+// The game's two scenes in a world without a window: a fixed clock, a seeded random source,
+// memory-only preferences, a scripted login SDK, the placeholder ad and leaderboard services,
+// and a main-thread dispatcher drained at the start of every frame.
+class AppHarness {
+  public:
+    struct Options {
+        bool complianceGate = true;
+        std::string streamingAssets = ShippedStreamingAssets();
+    };
+
+    AppHarness() : AppHarness(Options{}) {}
+    explicit AppHarness(Options options) : options_(std::move(options)) {
+        platform::MainThreadDispatcher::SetCurrent(&dispatcher);
+        core::ProjectContext::Clear();
+        core::PlatformServices platform;
+        platform.streamingAssetsPath = options_.streamingAssets;
+        platform.persistentDataPath = data.Str();
+        platform.clock = clock;
+        platform.random = std::make_shared<platform::SeededRandom>(7);
+        platform.preferences = std::make_shared<platform::PreferenceStore>("");
+        platform.createRewardedAdService = [] {
+            return std::make_shared<runtime::services::PlaceholderRewardedAdService>();
+        };
+        auto board = leaderboard;
+        platform.createLeaderboardService = [board] { return board; };
+        auto sdk = loginSdk;
+        auto* mainContext = &dispatcher;
+        platform.createAuthComplianceService = [sdk, mainContext] {
+            runtime::services::TapTapSettings settings;
+            settings.clientId = "testclientid000001";
+            auto service = std::make_shared<runtime::services::TapTapAuthComplianceService>(
+                *sdk, settings, mainContext);
+            // The SDK must outlive the service.
+            return std::shared_ptr<runtime::services::TapTapAuthComplianceService>(
+                std::make_shared<Holder>(Holder{sdk, service}), service.get());
+        };
+        core::ProjectContext::SetPlatform(std::move(platform));
+        world = std::make_unique<engine::World>();
+        world->AddFrameHook([this] { dispatcher.Drain(); });
+        core::GameScenes::Register(*world, core::GameScenes::Options{options_.complianceGate});
+    }
+    ~AppHarness() {
+        world.reset();
+        core::ProjectContext::Clear();
+        platform::MainThreadDispatcher::SetCurrent(nullptr);
+    }
+    AppHarness(const AppHarness&) = delete;
+    AppHarness& operator=(const AppHarness&) = delete;
+
+    void Frames(int count, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < count; ++i) {
+            clock->AdvanceSeconds(dt);
+            world->Step(dt);
+        }
+    }
+
+    core::Bootstrapper* Boot() const { return world->FindComponent<core::Bootstrapper>(); }
+    const std::string& Scene() const { return world->ActiveSceneName(); }
+
+    runtime::services::ConfigRepository LoadShippedConfig() const {
+        runtime::services::ConfigRepository config(ShippedStreamingAssets());
+        config.LoadAll();
+        return config;
+    }
+    // Writes a save of a new game changed by `change`.
+    template <typename Change>
+    void WriteSave(Change change) {
+        const auto config = LoadShippedConfig();
+        auto state = core::Bootstrapper::CreateNewGameState(config);
+        change(state);
+        runtime::services::SaveRepository repository(data.Str(), *clock);
+        ASSERT_TRUE(repository.Save(state));
+    }
+    std::filesystem::path SavePath() const { return data.Path() / "save.json"; }
+
+    TempDir data;
+    std::shared_ptr<platform::ManualClock> clock =
+        std::make_shared<platform::ManualClock>(1767225600);
+    std::shared_ptr<runtime::services::PlaceholderLeaderboardService> leaderboard =
+        std::make_shared<runtime::services::PlaceholderLeaderboardService>();
+    std::shared_ptr<runtime::services::ScriptedLoginComplianceSdk> loginSdk =
+        std::make_shared<runtime::services::ScriptedLoginComplianceSdk>();
+    platform::MainThreadDispatcher dispatcher;
+    std::unique_ptr<engine::World> world;
+
+  private:
+    struct Holder {
+        std::shared_ptr<runtime::services::ScriptedLoginComplianceSdk> sdk;
+        std::shared_ptr<runtime::services::TapTapAuthComplianceService> service;
+    };
+    Options options_;
+};
+
+}  // namespace kelpmoor::testing

@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AppHarness.h"
+#include "engine/core/ComponentRegistry.h"
+#include "platform/Log.h"
+#include "engine/render/ScreenOverlay.h"
+#include "kelpmoor/game/AudioVfxComponent.h"
+#include "kelpmoor/game/GameController.h"
+#include "kelpmoor/game/GameplayBindings.h"
+#include "kelpmoor/services/audio/LegacyAudioVfxService.h"
+
+namespace kelpmoor::testing {
+namespace {
+
+using core::GameController;
+using core::ProjectContext;
+namespace fs = std::filesystem;
+
+GameController* Controller(const AppHarness& app) {
+    return app.world->FindComponent<GameController>();
+}
+
+// Puts a context in place the way start-up does, with a save service whose writes are counted.
+std::shared_ptr<CountingSaveFileOps> PublishNewGame(AppHarness& app) {
+    auto ops = std::make_shared<CountingSaveFileOps>();
+    auto config = std::make_shared<runtime::services::ConfigRepository>(app.LoadShippedConfig());
+    auto state = std::make_shared<runtime::state::GameState>(
+        core::Bootstrapper::CreateNewGameState(*config));
+    auto repository =
+        std::make_shared<runtime::services::SaveRepository>(app.data.Str(), *app.clock, ops);
+    ProjectContext::Initialize(config, state, repository, nullptr, app.leaderboard, true);
+    return ops;
+}
+
+TEST(GameController, EnteringTheMainSceneDirectlyBuildsTheContextWithoutTheGate) {
+    AppHarness app;
+    app.WriteSave([](runtime::state::GameState& s) { s.survivalDays = 4; });
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    ASSERT_TRUE(ProjectContext::CurrentGameState());
+    EXPECT_FALSE(ProjectContext::IsNewGameSession());
+    EXPECT_EQ(ProjectContext::CurrentGameState()->survivalDays, 4);
+    EXPECT_EQ(app.loginSdk->Calls().size(), 0u);
+    app.Frames(1);
+    ASSERT_NE(Controller(app), nullptr);
+    ASSERT_NE(Controller(app)->Gameplay(), nullptr);
+    EXPECT_EQ(&Controller(app)->Gameplay()->State(), ProjectContext::CurrentGameState().get());
+}
+
+struct AutosaveCase {
+    const char* name;
+    float dt;
+    int frames;
+    int expectedSaves;
+};
+
+class ControllerAutosave : public ::testing::TestWithParam<AutosaveCase> {};
+
+// The timer starts at zero, so the first frame writes; then one write per two seconds.
+TEST_P(ControllerAutosave, WritesOnTheTimerAndUploadsASnapshot) {
+    const AutosaveCase& c = GetParam();
+    AppHarness app;
+    auto ops = PublishNewGame(app);
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(c.frames, c.dt);
+    EXPECT_EQ(ops->saves, c.expectedSaves);
+    EXPECT_TRUE(fs::exists(app.SavePath()));
+    ASSERT_TRUE(app.leaderboard->LastSnapshot().has_value());
+    EXPECT_EQ(app.leaderboard->LastSnapshot()->survivalDays,
+              ProjectContext::CurrentGameState()->survivalDays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Timer, ControllerAutosave,
+                         ::testing::Values(AutosaveCase{"FirstFrame", 0.1f, 1, 1},
+                                           AutosaveCase{"JustBeforeTwoSeconds", 0.1f, 20, 1},
+                                           AutosaveCase{"AtTwoSeconds", 0.1f, 21, 2},
+                                           AutosaveCase{"TenSeconds", 0.25f, 40, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GameController, SavesOnPauseAndQuitButNotOnResume) {
+    AppHarness app;
+    auto ops = PublishNewGame(app);
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(2, 0.1f);
+    ASSERT_EQ(ops->saves, 1);
+    app.world->NotifyPause(true);
+    EXPECT_EQ(ops->saves, 2);
+    app.world->NotifyPause(false);
+    EXPECT_EQ(ops->saves, 2);
+    app.world->NotifyQuit();
+    EXPECT_EQ(ops->saves, 3);
+}
+
+TEST(GameController, ReplayDeletesTheSaveAndStartsANewGameWithoutSavingTheOldOne) {
+    AppHarness app;
+    app.WriteSave([](runtime::state::GameState& s) { s.survivalDays = 9; });
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(1);
+    const auto oldState = ProjectContext::CurrentGameState();
+    ASSERT_EQ(oldState->survivalDays, 9);
+
+    Controller(app)->ReplayFromScratch();
+    EXPECT_FALSE(fs::exists(app.SavePath()));
+    EXPECT_FALSE(ProjectContext::CurrentGameState());
+    EXPECT_TRUE(ProjectContext::IsNewGameSession());
+    // Paused before the scene has reloaded: the old game must not come back.
+    app.world->NotifyPause(true);
+    app.world->NotifyQuit();
+    EXPECT_FALSE(fs::exists(app.SavePath()));
+
+    app.world->EndFrame();  // the reload
+    app.Frames(1);
+    GameController* fresh = Controller(app);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->ReplayRequested());
+    ASSERT_TRUE(ProjectContext::CurrentGameState());
+    EXPECT_NE(ProjectContext::CurrentGameState(), oldState);
+    EXPECT_EQ(ProjectContext::CurrentGameState()->survivalDays, 1);
+    EXPECT_TRUE(ProjectContext::IsNewGameSession());
+    EXPECT_EQ(&fresh->Gameplay()->State(), ProjectContext::CurrentGameState().get());
+    EXPECT_TRUE(fs::exists(app.SavePath()));
+}
+
+TEST(GameController, ADeletedSaveOfALoadedGameStartsANewGame) {
+    AppHarness app;
+    app.WriteSave([](runtime::state::GameState& s) { s.survivalDays = 12; });
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(1);
+    ASSERT_EQ(ProjectContext::CurrentGameState()->survivalDays, 12);
+    ASSERT_FALSE(ProjectContext::IsNewGameSession());
+
+    fs::remove(app.SavePath());
+    app.Frames(1);
+    ASSERT_TRUE(ProjectContext::CurrentGameState());
+    EXPECT_EQ(ProjectContext::CurrentGameState()->survivalDays, 1);
+    EXPECT_TRUE(ProjectContext::IsNewGameSession());
+    EXPECT_EQ(&Controller(app)->Gameplay()->State(), ProjectContext::CurrentGameState().get());
+}
+
+TEST(GameController, WithoutAHudRootLogsItsOneWarning) {
+    AppHarness app;
+    PublishNewGame(app);
+    app.world->RegisterScene("Bare", [](engine::World& w) {
+        w.CreateNode("GameController")->AddComponent<GameController>();
+    });
+    platform::LogCapture log;
+    ASSERT_TRUE(app.world->LoadSceneNow("Bare"));
+    app.Frames(10);
+    EXPECT_EQ(log.Count(GameController::MissingHudWarning), 1u);
+    EXPECT_TRUE(log.Contains("Kelpmoor 骨架已启动\n功能模块: 9\n"));
+    EXPECT_TRUE(log.Contains("当前 HP: 100/100\n本地存档: " + app.SavePath().string() + "\n"));
+}
+
+// A stand-in for the HUD presenter, registered under its type name for one test.
+class FakeHudPresenter final : public engine::Component, public core::IHudPresenter {
+  public:
+    const char* TypeName() const override { return "MainHudPresenter"; }
+    void Bind(runtime::systems::GameplayRuntime& gameplay) override {
+        bound = &gameplay;
+        ++binds;
+    }
+    void Refresh() override { ++refreshes; }
+    bool TryShowFirstEnterIntro() override {
+        ++introAsks;
+        return introDecides;
+    }
+    bool IsIntroStoryVisible() const override { return introVisible; }
+
+    runtime::systems::GameplayRuntime* bound = nullptr;
+    int binds = 0;
+    int refreshes = 0;
+    int introAsks = 0;
+    bool introDecides = true;
+    bool introVisible = true;
+};
+
+class RegisteredFakeHud {
+  public:
+    RegisteredFakeHud() {
+        engine::ComponentRegistry::Instance().Register<FakeHudPresenter>("MainHudPresenter");
+    }
+    ~RegisteredFakeHud() {
+        engine::ComponentRegistry::Instance().Register("MainHudPresenter", [] { return nullptr; });
+    }
+};
+
+TEST(GameController, BindsTheHudAndHoldsTheSimulationWhileTheIntroIsShown) {
+    RegisteredFakeHud registered;
+    AppHarness app;
+    auto ops = PublishNewGame(app);
+    platform::LogCapture log;
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(1);
+    auto* hud = app.world->FindComponent<FakeHudPresenter>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetNode()->Name(), GameController::HudFallbackRootName);
+    EXPECT_EQ(hud->bound, Controller(app)->Gameplay());
+    EXPECT_EQ(hud->introAsks, 1);
+    EXPECT_TRUE(log.Contains("[IntroStory] Show intro. isNewGameSession=True, savePath=" +
+                             app.SavePath().string()));
+    EXPECT_EQ(log.Count("HUD root not found"), 0u);
+
+    // Nothing changed between Start and the first check, so the first write waits for the
+    // next check, two seconds on.
+    const float dayTimer = ProjectContext::CurrentGameState()->dayTimer;
+    const int savesBefore = ops->saves;
+    app.Frames(30, 0.1f);
+    EXPECT_EQ(ProjectContext::CurrentGameState()->dayTimer, dayTimer);
+    EXPECT_EQ(hud->refreshes, 31);
+    EXPECT_EQ(ops->saves, savesBefore + 1);  // autosave runs on
+
+    hud->introVisible = false;
+    app.Frames(5, 0.1f);
+    EXPECT_NE(ProjectContext::CurrentGameState()->dayTimer, dayTimer);
+}
+
+TEST(GameController, AnUndecidedIntroIsAskedAgainAtTheNextBind) {
+    RegisteredFakeHud registered;
+    AppHarness app;
+    app.WriteSave([](runtime::state::GameState& s) { s.introSeen = false; });
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(1);
+    auto* hud = app.world->FindComponent<FakeHudPresenter>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->introAsks, 1);
+    EXPECT_TRUE(Controller(app)->FirstEnterIntroChecked());
+
+    // A new runtime (the save is gone) binds again and decides again.
+    hud->introDecides = false;
+    fs::remove(app.SavePath());
+    app.Frames(1);
+    EXPECT_EQ(hud->binds, 2);
+    EXPECT_EQ(hud->introAsks, 2);
+    EXPECT_FALSE(Controller(app)->FirstEnterIntroChecked());
+}
+
+// Records the order of refreshes across both presenters.
+std::vector<std::string>* refreshLog = nullptr;
+
+class FakeScenePresenter final : public engine::Component, public core::IScenePresenter {
+  public:
+    const char* TypeName() const override { return "SeaSceneStatePresenter"; }
+    void Bind(runtime::systems::GameplayRuntime& gameplay) override { bound = &gameplay; }
+    void Refresh() override {
+        if (refreshLog) {
+            refreshLog->push_back("scene");
+        }
+    }
+    runtime::systems::GameplayRuntime* bound = nullptr;
+};
+
+class OrderedHudPresenter final : public engine::Component, public core::IHudPresenter {
+  public:
+    const char* TypeName() const override { return "MainHudPresenter"; }
+    void Bind(runtime::systems::GameplayRuntime& gameplay) override { bound = &gameplay; }
+    void Refresh() override {
+        if (refreshLog) {
+            refreshLog->push_back("hud");
+        }
+    }
+    bool TryShowFirstEnterIntro() override { return true; }
+    bool IsIntroStoryVisible() const override { return false; }
+    runtime::systems::GameplayRuntime* bound = nullptr;
+};
+
+TEST(GameController, RefreshesSceneThenHudAndRebindsEverythingToANewRuntime) {
+    auto& registry = engine::ComponentRegistry::Instance();
+    registry.Register<FakeScenePresenter>("SeaSceneStatePresenter");
+    registry.Register<OrderedHudPresenter>("MainHudPresenter");
+    std::vector<std::string> log;
+    refreshLog = &log;
+    {
+        AppHarness app;
+        app.WriteSave([](runtime::state::GameState& s) { s.survivalDays = 3; });
+        ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+        app.Frames(2);
+        auto* scene = app.world->FindComponent<FakeScenePresenter>();
+        auto* hud = app.world->FindComponent<OrderedHudPresenter>();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(scene->GetNode()->Name(), GameController::SceneRootName);
+        EXPECT_EQ(log, (std::vector<std::string>{"scene", "hud", "scene", "hud"}));
+        auto* audio = Controller(app)->GetNode()->GetComponent<core::AudioVfxComponent>();
+        ASSERT_NE(audio, nullptr);
+        EXPECT_TRUE(audio->Service()->IsBound());
+
+        fs::remove(app.SavePath());
+        app.Frames(1);
+        auto* gameplay = Controller(app)->Gameplay();
+        ASSERT_EQ(&gameplay->State(), ProjectContext::CurrentGameState().get());
+        EXPECT_EQ(gameplay->State().survivalDays, 1);
+        EXPECT_EQ(scene->bound, gameplay);
+        EXPECT_EQ(hud->bound, gameplay);
+        EXPECT_TRUE(audio->Service()->IsBound());
+    }
+    refreshLog = nullptr;
+    registry.Register("SeaSceneStatePresenter", [] { return nullptr; });
+    registry.Register("MainHudPresenter", [] { return nullptr; });
+}
+
+class RecordingPainter final : public engine::render::OverlayPainter {
+  public:
+    int ScreenWidth() const override { return 540; }
+    int ScreenHeight() const override { return 1170; }
+    void FillRect(const engine::Rect& rect, engine::Color color) override {
+        fills.push_back({rect, color});
+    }
+    void DrawTexture(const engine::Texture&, const engine::Rect&, engine::Color) override {}
+    std::vector<std::pair<engine::Rect, engine::Color>> fills;
+};
+
+TEST(GameController, TheAudioServiceDrawsTheLowHpBorderOnlyWhenHpIsLow) {
+    using Service = runtime::services::LegacyAudioVfxService;
+    struct Case {
+        int hp;
+    };
+    for (const Case& c : {Case{100}, Case{8}}) {
+        AppHarness app;
+        app.WriteSave([&](runtime::state::GameState& s) { s.hp = c.hp; });
+        ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+        app.Frames(1);
+        auto* audio = Controller(app)->GetNode()->GetComponent<core::AudioVfxComponent>();
+        ASSERT_NE(audio, nullptr);
+        RecordingPainter painter;
+        audio->DrawOverlay(painter);
+        const auto& state = *ProjectContext::CurrentGameState();
+        const auto thickness = Service::LowHpBorderThickness(state.hp, state.maxHp, state.dead);
+        ASSERT_EQ(thickness.has_value(), c.hp <= 20) << c.hp;
+        if (!thickness) {
+            EXPECT_TRUE(painter.fills.empty()) << c.hp;
+            continue;
+        }
+        ASSERT_EQ(painter.fills.size(), 4u) << c.hp;
+        const auto strips = Service::BorderStrips(*thickness, 540, 1170);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(painter.fills[i].first,
+                      engine::Rect(strips[i].x, strips[i].y, strips[i].width, strips[i].height));
+            EXPECT_FLOAT_EQ(painter.fills[i].second.a, Service::LowHpBorderColor.a);
+        }
+    }
+}
+
+TEST(GameController, BrokenContentIsReportedOnceAndRetriedEveryFrame) {
+    TempDir content;
+    content.Write("config/resources.json", "not json");
+    AppHarness app({.complianceGate = true, .streamingAssets = content.Str()});
+    platform::LogCapture log;
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(20);
+    EXPECT_EQ(Controller(app)->Gameplay(), nullptr);
+    EXPECT_FALSE(ProjectContext::CurrentGameState());
+    size_t errors = 0;
+    for (const auto& record : log.Records()) {
+        errors += record.level == platform::LogLevel::Error &&
+                  record.message.find("[GameController]") == 0;
+    }
+    EXPECT_EQ(errors, 1u);
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing

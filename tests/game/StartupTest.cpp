@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "AppHarness.h"
+#include "platform/Log.h"
+#include "kelpmoor/ui/views/StartupGateView.h"
+
+namespace kelpmoor::testing {
+namespace {
+
+using core::Bootstrapper;
+using core::ProjectContext;
+using Phase = Bootstrapper::Phase;
+using runtime::services::AccountQueryResult;
+using runtime::services::LoginResult;
+using runtime::services::TapAccount;
+
+std::string GateStatus(const AppHarness& app) {
+    const Bootstrapper* boot = app.Boot();
+    const auto* view = boot ? boot->startupGateView.Get() : nullptr;
+    return view ? view->Status() : std::string("<no gate view>");
+}
+
+TEST(Startup, WithoutSaveStartsNewGameAtConfiguredAmountsAndEntersWithoutGate) {
+    AppHarness app({.complianceGate = false});
+    platform::LogCapture log;
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::BootSceneName));
+
+    EXPECT_EQ(GateStatus(app), Bootstrapper::EnteringStatus);
+    EXPECT_EQ(app.Boot()->CurrentPhase(), Phase::EnteringGame);
+    ASSERT_TRUE(ProjectContext::CurrentGameState());
+    EXPECT_TRUE(ProjectContext::IsNewGameSession());
+    const auto config = app.LoadShippedConfig();
+    const auto& state = *ProjectContext::CurrentGameState();
+    ASSERT_EQ(state.resources.size(), config.Resources().size());
+    for (const auto& resource : config.Resources()) {
+        EXPECT_EQ(state.resources.at(resource.id), resource.initialAmount) << resource.id;
+    }
+    EXPECT_EQ(state.selectedFunctionId, config.Functions().front().id);
+    EXPECT_EQ(state.hp, config.GlobalBalance().defaultHp);
+    EXPECT_TRUE(ProjectContext::RewardedAdService());
+    EXPECT_EQ(ProjectContext::LeaderboardService(), app.leaderboard);
+
+    app.Frames(1);
+    EXPECT_EQ(app.Scene(), core::GameScenes::MainSceneName);
+    EXPECT_EQ(app.world->FindNode("StartupGateView"), nullptr);
+    EXPECT_EQ(log.Count("启动失败"), 0u);
+}
+
+TEST(Startup, ValidSaveIsLoadedAsAnOldSession) {
+    AppHarness app({.complianceGate = false});
+    app.WriteSave([](runtime::state::GameState& s) { s.survivalDays = 7; });
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::BootSceneName));
+    ASSERT_TRUE(ProjectContext::CurrentGameState());
+    EXPECT_FALSE(ProjectContext::IsNewGameSession());
+    EXPECT_EQ(ProjectContext::CurrentGameState()->survivalDays, 7);
+}
+
+// The gate's outcomes as the player sees them: the scripted SDK answers the account query and
+// then the compliance check (or the login).
+struct GateCase {
+    const char* name;
+    bool cachedAccount;
+    LoginResult::Status loginStatus;
+    int complianceCode;
+    bool entersGame;
+    const char* finalStatus;
+};
+
+class StartupGate : public ::testing::TestWithParam<GateCase> {};
+
+TEST_P(StartupGate, EndsAsTheGateAnswers) {
+    const GateCase& c = GetParam();
+    AppHarness app;
+    platform::LogCapture log;
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::BootSceneName));
+    EXPECT_EQ(app.Boot()->CurrentPhase(), Phase::WaitingForGate);
+
+    AccountQueryResult cached;
+    if (c.cachedAccount) {
+        cached.account = TapAccount{"open-1", "player"};
+    }
+    ASSERT_TRUE(app.loginSdk->AnswerAccountQuery(cached));
+    app.Frames(1);
+    if (!c.cachedAccount) {
+        LoginResult login;
+        login.status = c.loginStatus;
+        if (c.loginStatus == LoginResult::Status::Success) {
+            login.account = TapAccount{"open-2", "player"};
+        }
+        ASSERT_TRUE(app.loginSdk->AnswerLogin(login));
+        app.Frames(1);
+    }
+    if (c.complianceCode != 0) {
+        app.loginSdk->FireCompliance(c.complianceCode, "scripted");
+        app.Frames(1);
+    }
+    app.Frames(1);
+
+    if (c.entersGame) {
+        EXPECT_EQ(app.Scene(), core::GameScenes::MainSceneName);
+        EXPECT_EQ(app.world->FindNode("StartupGateView"), nullptr);
+        EXPECT_EQ(log.Count(Bootstrapper::RefusedWarning), 0u);
+    } else {
+        EXPECT_EQ(app.Scene(), core::GameScenes::BootSceneName);
+        EXPECT_EQ(app.Boot()->CurrentPhase(), Phase::Refused);
+        EXPECT_EQ(GateStatus(app), c.finalStatus);
+        EXPECT_EQ(log.Count(Bootstrapper::RefusedWarning), 1u);
+        // It stays on the gate screen: no retry.
+        app.Frames(30);
+        EXPECT_EQ(app.Scene(), core::GameScenes::BootSceneName);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, StartupGate,
+    ::testing::Values(
+        GateCase{"CachedAccountPasses", true, LoginResult::Status::Success, 500, true, ""},
+        GateCase{"FreshLoginPasses", false, LoginResult::Status::Success, 500, true, ""},
+        GateCase{"PlayTimeUsedUp", true, LoginResult::Status::Success, 1050, false,
+                 Bootstrapper::RefusedStatus},
+        GateCase{"SwitchAccount", true, LoginResult::Status::Success, 1001, false,
+                 Bootstrapper::RefusedStatus},
+        GateCase{"LoginCanceled", false, LoginResult::Status::Canceled, 0, false,
+                 Bootstrapper::RefusedStatus}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Startup, GateErrorFailsTheStart) {
+    AppHarness app;
+    app.loginSdk->ThrowOn("Init", "sdk exploded");
+    platform::LogCapture log;
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::BootSceneName));
+    app.Frames(3);
+    EXPECT_EQ(app.Boot()->CurrentPhase(), Phase::Failed);
+    EXPECT_EQ(GateStatus(app), Bootstrapper::FailedStatus);
+    EXPECT_TRUE(log.Contains("sdk exploded"));
+    EXPECT_EQ(app.Scene(), core::GameScenes::BootSceneName);
+}
+
+TEST(Startup, BrokenContentStaysOnTheGateScreen) {
+    TempDir content;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(ShippedStreamingAssets() + "/config")) {
+        content.Write("config/" + entry.path().filename().string(), ReadFile(entry.path()));
+    }
+    content.Write("config/jobs.json", "{ \"jobs\": [ {\"id\": ");
+    AppHarness app({.complianceGate = false, .streamingAssets = content.Str()});
+    platform::LogCapture log;
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::BootSceneName));
+    app.Frames(5);
+
+    EXPECT_EQ(app.Boot()->CurrentPhase(), Phase::Failed);
+    EXPECT_EQ(GateStatus(app), Bootstrapper::FailedStatus);
+    EXPECT_EQ(app.Scene(), core::GameScenes::BootSceneName);
+    EXPECT_FALSE(ProjectContext::CurrentGameState());
+    bool errorNamesFile = false;
+    for (const auto& record : log.Records()) {
+        errorNamesFile = errorNamesFile || (record.level == platform::LogLevel::Error &&
+                                            record.message.find("jobs.json") != std::string::npos);
+    }
+    EXPECT_TRUE(errorNamesFile);
+}
+
+// A repeated id passes the file reader but no runtime can be built over it.
+TEST(Startup, ContentThatNoRuntimeAcceptsStaysOnTheGateScreen) {
+    TempDir content;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(ShippedStreamingAssets() + "/config")) {
+        content.Write("config/" + entry.path().filename().string(), ReadFile(entry.path()));
+    }
+    auto doc = nlohmann::ordered_json::parse(ReadFile(content.Path() / "config/resources.json"));
+    auto& list = doc.begin().value();
+    ASSERT_TRUE(list.is_array());
+    list.push_back(list.front());
+    content.Write("config/resources.json", doc.dump());
+    AppHarness app({.complianceGate = false, .streamingAssets = content.Str()});
+    platform::LogCapture log;
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::BootSceneName));
+    app.Frames(3);
+    EXPECT_EQ(app.Boot()->CurrentPhase(), Phase::Failed);
+    EXPECT_EQ(GateStatus(app), Bootstrapper::FailedStatus);
+    EXPECT_EQ(app.Scene(), core::GameScenes::BootSceneName);
+    EXPECT_TRUE(log.Contains("duplicate")) << "the error names the repeated id";
+}
+
+TEST(Startup, CreateNewGameStateWithoutFunctionsSelectsNothing) {
+    runtime::services::ConfigData data;
+    data.resources.push_back({"wood", "木材", "", 12, 100, 10});
+    data.globalBalance.defaultHp = 80;
+    const runtime::services::ConfigRepository config(std::move(data));
+    const auto state = Bootstrapper::CreateNewGameState(config);
+    EXPECT_EQ(state.selectedFunctionId, "");
+    EXPECT_EQ(state.resources.at("wood"), 12);
+    EXPECT_EQ(state.hp, 80);
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
