@@ -1,4 +1,4 @@
-#include "kelpmoor/runtime/services/save/SaveJson.h"
+#include "kelpmoor/runtime/save/SaveJson.h"
 
 #include "kelpmoor/util/JsonFields.h"
 #include "kelpmoor/util/Numbers.h"
