@@ -326,6 +326,15 @@ TEST(SaveMigration, TrimLogsDropsBlankLinesThenKeepsTheNewest) {
     EXPECT_TRUE(none.empty());
 }
 
+TEST(SaveMigration, TrimLogsKeepsDamagedLinesTheRuntimeKeeps) {
+    // E2 00 80 is no UTF-8; read loosely it would be U+2000, a space. The runtime logs it as
+    // visible text, so the save must keep it too.
+    const std::string damaged("\xE2\x00\x80", 3);
+    std::vector<std::string> logs = {damaged, "\xC0\xA0", "ok"};
+    SaveRepository::TrimLogs(logs);
+    EXPECT_EQ(logs, (std::vector<std::string>{damaged, "\xC0\xA0", "ok"}));
+}
+
 TEST(SaveMigration, MigrateBuffHandlesMissingContentAndExtremes) {
     ManualClock clock{kNowUnix};
     GameState state;

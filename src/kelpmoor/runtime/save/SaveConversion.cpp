@@ -1,6 +1,7 @@
 #include "kelpmoor/runtime/save/SaveJson.h"
 #include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/util/Numbers.h"
+#include "kelpmoor/util/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,38 +17,7 @@ using state::GameState;
 using state::OfflineRewardEntryState;
 using state::OrderedMap;
 
-// Decodes one UTF-8 code point at `i` (advancing it); invalid bytes decode as themselves.
-uint32_t NextCodePoint(const std::string& s, size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (c < 0xC2 || i + length > s.size()) {
-        ++i;
-        return c;
-    }
-    uint32_t cp = c & (0xFF >> (length + 1));
-    for (size_t k = 1; k < length; ++k) {
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    i += length;
-    return cp;
-}
-
-// White space as the game's texts have always counted it (Unicode separators included, so a
-// line of ideographic spaces is blank too).
-bool IsWhiteSpace(uint32_t cp) {
-    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
-           cp == 0x205F || cp == 0x3000;
-}
-
-bool IsBlank(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        if (!IsWhiteSpace(NextCodePoint(text, i))) {
-            return false;
-        }
-    }
-    return true;
-}
+using util::IsBlank;
 
 template <typename Value, typename Entry>
 OrderedMap<Value> ToUniqueMap(const std::vector<Entry>& entries, const char* listName) {

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
+#include "kelpmoor/util/Text.h"
+
 namespace kelpmoor::ui::views {
 
-// Empty, or white space only.
-inline bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char c) { return std::isspace(c) != 0; });
-}
+using util::IsBlank;
 
 // The asset's own name: the last segment of its resource path.
 inline std::string AssetNameOf(std::string_view path) {
