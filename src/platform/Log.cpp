@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace platform {
@@ -34,7 +36,9 @@ spdlog::logger& Logger() {
         auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
         auto created = std::make_shared<spdlog::logger>("kelpmoor", sink);
         created->set_pattern("%H:%M:%S.%e %^%l%$ %v");
-        created->set_level(spdlog::level::info);
+        const char* level = std::getenv("KELPMOOR_LOG");
+        created->set_level(level && std::strcmp(level, "debug") == 0 ? spdlog::level::debug
+                                                                     : spdlog::level::info);
         return created;
     }();
     return *logger;
@@ -56,6 +60,9 @@ void Log(LogLevel level, std::string_view message) {
         return;
     }
     switch (level) {
+        case LogLevel::Debug:
+            Logger().debug("{}", message);
+            break;
         case LogLevel::Info:
             Logger().info("{}", message);
             break;

@@ -9,12 +9,16 @@
 
 namespace platform {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug lines are developer notes: captures see them, the console only with KELPMOOR_LOG=debug.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 // The platform log. Lines of a service or presenter start with a bracketed area tag, e.g.
 // "[SaveRepository] ...": callers write the tag themselves, so the text is the whole line.
 void Log(LogLevel level, std::string_view message);
 
+inline void LogDebug(std::string_view message) {
+    Log(LogLevel::Debug, message);
+}
 inline void LogInfo(std::string_view message) {
     Log(LogLevel::Info, message);
 }
@@ -25,6 +29,10 @@ inline void LogError(std::string_view message) {
     Log(LogLevel::Error, message);
 }
 
+template <typename... Args>
+void LogDebug(fmt::format_string<Args...> format, Args&&... args) {
+    Log(LogLevel::Debug, fmt::format(format, std::forward<Args>(args)...));
+}
 template <typename... Args>
 void LogInfo(fmt::format_string<Args...> format, Args&&... args) {
     Log(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));

@@ -3,13 +3,19 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/resources/Resources.h"
 #include "engine/sprites/Sprite.h"
+#include "platform/Log.h"
 
 namespace engine {
 namespace {
@@ -76,6 +82,43 @@ TEST(Audio, ClipsLoadWithoutADeviceAndPlaySilently) {
     music.PlayOneShot(clip, 0.5f);
     music.Stop();
     EXPECT_EQ(clip->Chunk(), nullptr);
+}
+
+// Without a sound card libasound complains on stderr while SDL probes it; those lines belong in
+// the debug log, and the one warning about the missing device stays.
+TEST(Audio, AlsaComplaintsStayOffTheConsole) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string previousDriver = previous ? previous : "";
+    // SDL's own choice of driver: the one a player gets.
+    unsetenv("SDL_AUDIODRIVER");
+    platform::LogCapture log;
+    std::fflush(stderr);
+    const int savedStderr = dup(2);
+    FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    dup2(fileno(sink), 2);
+    const bool opened = audio::AudioOutput::Instance().Open();
+    std::fflush(stderr);
+    dup2(savedStderr, 2);
+    close(savedStderr);
+    audio::AudioOutput::Instance().Close();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (previous) {
+        setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    std::string console;
+    std::rewind(sink);
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, sink)) {
+        console.append(buffer, n);
+    }
+    std::fclose(sink);
+    EXPECT_EQ(console.find("ALSA lib"), std::string::npos) << console;
+    if (!opened) {
+        EXPECT_TRUE(log.Contains("[Audio] No audio")) << console;
+    }
 }
 
 }  // namespace

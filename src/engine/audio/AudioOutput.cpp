@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "engine/audio/AudioClip.h"
 #include "platform/Log.h"
@@ -14,6 +18,35 @@ namespace engine::audio {
 namespace {
 int ToMixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// ALSA writes its own complaints ("cannot find card '0'", ...) straight to stderr while SDL
+// probes for a device. Without a sound card they are expected, not the player's business.
+void AlsaNote(const char* file, int line, const char* function, int error, const char* format,
+              ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    platform::LogDebug("[Audio] ALSA {}:{} ({}): {} (error {})", file ? file : "?", line,
+                       function ? function : "?", text, error);
+}
+
+// SDL opens libasound itself at run time; the library is shared, so a handler set here holds
+// for SDL's calls too. Without libasound there is nothing to quieten.
+void RouteAlsaNotesToDebugLog() {
+    static const bool routed = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+        if (!alsa) {
+            return false;
+        }
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        return set && set(&AlsaNote) == 0;
+    }();
+    (void)routed;
 }
 }  // namespace
 
@@ -27,6 +60,7 @@ bool AudioOutput::Open() {
         return open_;
     }
     tried_ = true;
+    RouteAlsaNotesToDebugLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         platform::LogWarning("[Audio] No audio: {}", SDL_GetError());
         return false;

@@ -9,10 +9,10 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "platform/Log.h"
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/services/leaderboard/ILeaderboardService.h"
+#include "platform/Log.h"
 
 namespace kelpmoor::core {
 
@@ -87,7 +87,7 @@ void GameController::CompleteStart() {
         lastSaveSignature_ = saveRepository_->BuildStateSignature(*state);
     }
     if (logStateOnStart) {
-        platform::LogInfo(BuildStartupSummary());
+        platform::LogDebug(BuildStartupSummary());
     }
     TryBindAudioVfxService();
 }
@@ -298,12 +298,12 @@ void GameController::TryShowFirstEnterIntro() {
     bool decided = true;
     const auto& state = ProjectContext::CurrentGameState();
     if (state && state->introSeen) {
-        platform::LogInfo("[IntroStory] Skip intro: introSeen=true.");
+        platform::LogDebug("[IntroStory] Skip intro: introSeen=true.");
     } else {
         const auto& repository = ProjectContext::SaveRepository();
-        platform::LogInfo("[IntroStory] Show intro. isNewGameSession={}, savePath={}",
-                          ProjectContext::IsNewGameSession() ? "True" : "False",
-                          repository ? repository->GetSavePath() : std::string());
+        platform::LogDebug("[IntroStory] Show intro. isNewGameSession={}, savePath={}",
+                           ProjectContext::IsNewGameSession() ? "True" : "False",
+                           repository ? repository->GetSavePath() : std::string());
         decided = hud->TryShowFirstEnterIntro();
     }
     firstEnterIntroChecked_ = decided;

@@ -4,12 +4,12 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 #include "kelpmoor/ui/views/MainHudPrototypeLabels.h"
+#include "platform/Log.h"
 
 namespace kelpmoor::ui::views {
 
@@ -50,7 +50,7 @@ const char* MainHudPrototypeBuilder::NavIconForIndex(int index) {
 
 void MainHudPrototypeBuilder::Awake() {
     RebuildNow();
-    platform::LogInfo(BuiltLog);
+    platform::LogDebug(BuiltLog);
 }
 
 void MainHudPrototypeBuilder::RebuildNow() {
