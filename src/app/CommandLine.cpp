@@ -3,6 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <string>
+
+#include "ExitCodes.h"
 
 namespace kelpmoor::app {
 
@@ -37,6 +40,7 @@ bool ParseRect(const std::string& text, engine::Rect& out) {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     CLI::App cli{"Kelpmoor"};
+    cli.footer(kExitStatusHelp);
     std::string size;
     std::string safeArea;
     cli.add_flag("--headless", out.app.headless, "Run without a window (offscreen rendering)");
@@ -48,24 +52,24 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        return cli.exit(e) == 0 ? kExitOk : kExitUsage;
     }
     if (!size.empty() && !ParseSize(size, out.app.width, out.app.height)) {
         std::fprintf(stderr, "--size expects WxH, e.g. 1080x2340; got '%s'\n", size.c_str());
-        return 2;
+        return kExitUsage;
     }
     if (!safeArea.empty()) {
         engine::Rect r;
         if (!ParseRect(safeArea, r)) {
             std::fprintf(stderr, "--safe-area expects X,Y,W,H, e.g. 0,60,1080,2200; got '%s'\n",
                          safeArea.c_str());
-            return 2;
+            return kExitUsage;
         }
         out.app.safeArea = r;
     }
     if (out.app.headless && out.screenshot.empty()) {
         std::fprintf(stderr, "--headless needs --screenshot FILE (there is nothing else to see)\n");
-        return 2;
+        return kExitUsage;
     }
     return std::nullopt;
 }

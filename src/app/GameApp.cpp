@@ -14,20 +14,21 @@
 #include <thread>
 #include <vector>
 
+#include "ExitCodes.h"
 #include "GameOptions.h"
 #include "engine/app/AppPaths.h"
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/input/EventSystem.h"
-#include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/MainThreadDispatcher.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/MainThreadDispatcher.h"
 
 namespace kelpmoor::app {
 
@@ -90,7 +91,7 @@ int AuthorSeaScene(const GameOptions& options) {
     std::string error;
     if (!EnsureWhiteSquare(error)) {
         std::fprintf(stderr, "kelpmoor: %s\n", error.c_str());
-        return 1;
+        return kExitFailure;
     }
     const fs::path out = options.out.empty() ? engine::Resources::Root() /
                                                    "Prefabs/FunctionalModules/ArtShowcaseRoot.json"
@@ -105,10 +106,10 @@ int AuthorSeaScene(const GameOptions& options) {
     }
     if (!engine::prefab::Save(*root, out)) {
         std::fprintf(stderr, "kelpmoor: cannot write %s\n", out.string().c_str());
-        return 1;
+        return kExitFailure;
     }
     std::printf("wrote %s\n", out.string().c_str());
-    return 0;
+    return kExitOk;
 }
 
 // ---------------------------------------------------------------- frame timings
@@ -164,6 +165,17 @@ core::Bootstrapper* WaitingBootstrapper(engine::World& world) {
 
 // While the gate waits for the login stand-in (which answers from its own thread), each headless
 // frame first waits for one answer, so a run takes the same number of frames every time.
+// A start-up that failed leaves the gate screen up with its status line; for the process it is a
+// failure, with the reason where scripts look for it.
+bool StartupFailed(engine::World& world) {
+    auto* boot = world.FindComponent<core::Bootstrapper>();
+    if (!boot || boot->CurrentPhase() != core::Bootstrapper::Phase::Failed) {
+        return false;
+    }
+    std::fprintf(stderr, "kelpmoor: start-up failed: %s\n", boot->FailureReason().c_str());
+    return true;
+}
+
 void WaitForGateAnswer(engine::World& world, platform::MainThreadDispatcher& dispatcher) {
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while (WaitingBootstrapper(world) && Clock::now() < deadline) {
@@ -181,6 +193,10 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     double startupMs = -1.0;
     const float height = static_cast<float>(options.height);
     for (int64_t frame = 1; frame <= options.frames && !world.QuitRequested(); ++frame) {
+        if (auto* boot = world.FindComponent<core::Bootstrapper>();
+            boot && boot->CurrentPhase() == core::Bootstrapper::Phase::Failed) {
+            break;
+        }
         for (const TapAt& tap : options.taps) {
             if (tap.frame == frame) {
                 const engine::Vec2 p{tap.position.x, height - tap.position.y};
@@ -212,12 +228,12 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     world.NotifyQuit();
     if (!options.screenshot.empty() && !app.GetRenderer().SavePng(options.screenshot)) {
         std::fprintf(stderr, "kelpmoor: cannot write %s\n", options.screenshot.c_str());
-        return 1;
+        return kExitFailure;
     }
     if (options.bench) {
         PrintBench(samples, startupMs, options.width, options.height, options.complianceGate);
     }
-    return 0;
+    return StartupFailed(world) ? kExitFailure : kExitOk;
 }
 
 }  // namespace
@@ -265,7 +281,7 @@ int RunGameMode(int argc, char** argv) {
             std::fprintf(stderr,
                          "kelpmoor: no display? try --headless --frames N --screenshot FILE\n");
         }
-        return 1;
+        return kExitFailure;
     }
 
     // Without a display SDL falls back to a driver that draws nowhere; a window nobody can see
@@ -278,18 +294,18 @@ int RunGameMode(int argc, char** argv) {
                          "kelpmoor: no display to open a window on (SDL video driver '%s'); run "
                          "with --headless --frames N --screenshot FILE instead\n",
                          driver);
-            return 1;
+            return kExitFailure;
         }
     }
 
     // Headless runs go on virtual time: the clock moves by the frame step, draws are seeded.
-    auto manualClock = std::make_shared<platform::ManualClock>(
-        platform::SystemClock().UnixSeconds());
+    auto manualClock =
+        std::make_shared<platform::ManualClock>(platform::SystemClock().UnixSeconds());
     core::PlatformServices::DesktopOptions platform;
     platform.streamingAssetsPath = engine::app::AppPaths::StreamingAssets().string();
     platform.persistentDataPath = engine::app::AppPaths::PersistentData().string();
-    platform.preferences = std::shared_ptr<platform::PreferenceStore>(
-        std::shared_ptr<void>(), &app.Preferences());
+    platform.preferences =
+        std::shared_ptr<platform::PreferenceStore>(std::shared_ptr<void>(), &app.Preferences());
     platform.localComplianceCode = options.complianceCode;
     if (options.headless) {
         platform.clock = manualClock;
@@ -304,14 +320,17 @@ int RunGameMode(int argc, char** argv) {
         options.startScene.empty() ? core::GameScenes::BootSceneName : options.startScene;
     if (!world.LoadSceneNow(start)) {
         std::fprintf(stderr, "kelpmoor: unknown scene '%s'\n", start.c_str());
-        return 2;
+        return kExitUsage;
     }
 
-    int code = 0;
+    int code = kExitOk;
     if (options.headless) {
         code = RunHeadless(app, options, *manualClock, processStart);
     } else {
         code = app.Run();
+        if (code == kExitOk && StartupFailed(world)) {
+            code = kExitFailure;
+        }
     }
     app.Preferences().Flush();
     core::ProjectContext::Clear();

@@ -3,6 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <string>
+
+#include "ExitCodes.h"
 
 namespace kelpmoor::app {
 
@@ -38,7 +41,8 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
     CLI::App cli{"Kelpmoor: an idle survival game on the open sea"};
     cli.footer(
         "With --prefab PATH the executable shows one prefab instead (see: kelpmoor --prefab X "
-        "--help).");
+        "--help).\n" +
+        std::string(kExitStatusHelp));
     std::string size;
     std::string safeArea;
     std::vector<std::string> taps;
@@ -70,11 +74,12 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        // CLI11's own codes are no contract: help is success, anything else bad usage.
+        return cli.exit(e) == 0 ? kExitOk : kExitUsage;
     }
     if (!size.empty() && !ParseSize(size, out.width, out.height)) {
         std::fprintf(stderr, "--size expects WxH, e.g. 540x1170; got '%s'\n", size.c_str());
-        return 2;
+        return kExitUsage;
     }
     if (!safeArea.empty()) {
         float v[4];
@@ -83,7 +88,7 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
                 4 ||
             v[2] < 0 || v[3] < 0) {
             std::fprintf(stderr, "--safe-area expects X,Y,W,H; got '%s'\n", safeArea.c_str());
-            return 2;
+            return kExitUsage;
         }
         out.safeArea = engine::Rect(v[0], v[1], v[2], v[3]);
     }
@@ -92,7 +97,7 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
         if (!ParseTap(text, tap)) {
             std::fprintf(stderr, "--tap expects X,Y@FRAME, e.g. 270,900@30; got '%s'\n",
                          text.c_str());
-            return 2;
+            return kExitUsage;
         }
         out.taps.push_back(tap);
     }
@@ -102,7 +107,7 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
     }
     if (!out.headless && (out.bench || !out.screenshot.empty() || !out.taps.empty())) {
         std::fprintf(stderr, "--bench, --screenshot and --tap need --headless\n");
-        return 2;
+        return kExitUsage;
     }
     if (out.bench && out.frames < 2) {
         out.frames = 600;

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "CommandLine.h"
+#include "ExitCodes.h"
 #include "GameApp.h"
 #include "PrefabPreview.h"
 #include "engine/app/Application.h"
@@ -17,20 +18,20 @@ int main(int argc, char** argv) {
     std::string error;
     if (!app.Init(error)) {
         std::fprintf(stderr, "kelpmoor: %s\n", error.c_str());
-        return 1;
+        return kelpmoor::app::kExitFailure;
     }
     std::string prefab = args.prefab.empty() ? "Prefabs/Samples/LayoutShowcase" : args.prefab;
     if (!kelpmoor::app::ShowPrefab(app.GetWorld(), prefab, error)) {
         std::fprintf(stderr, "kelpmoor: %s\n", error.c_str());
-        return 2;
+        return kelpmoor::app::kExitUsage;
     }
     if (!args.screenshot.empty()) {
         app.RunFrame(1.0f / 60.0f);
         if (!app.GetRenderer().SavePng(args.screenshot)) {
             std::fprintf(stderr, "kelpmoor: cannot write %s\n", args.screenshot.c_str());
-            return 1;
+            return kelpmoor::app::kExitFailure;
         }
-        return 0;
+        return kelpmoor::app::kExitOk;
     }
     return app.Run();
 }

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tools/cli/QueryTable.h"
 
 namespace {
 
@@ -51,12 +57,12 @@ TEST(CliExecutable, ValidateNamesEachProblemAndExitsWithOne) {
     EXPECT_THAT(result.lines[0], StartsWith("problem scenes.json shore /functionId: "));
 }
 
-TEST(CliExecutable, ValidateExitsWithTwoWhenTheContentDoesNotLoad) {
+TEST(CliExecutable, ValidateExitsWithOneWhenTheContentDoesNotLoad) {
     TempDir content;
     kelpmoor::testing::WriteFixtureContent(content);
     content.Write("config/quests.json", "{ not json");
     const auto result = RunCli("validate --config " + ShellQuote(content.Str()));
-    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.exitStatus, 1);
     ASSERT_EQ(result.lines.size(), 1u);
     EXPECT_THAT(result.lines[0], StartsWith("error: "));
     EXPECT_THAT(result.lines[0], HasSubstr("quests.json"));
@@ -69,7 +75,7 @@ TEST(CliExecutable, TheShippedContentPassesTheContentCheck) {
     EXPECT_THAT(result.lines[0], StartsWith("ok resources="));
 }
 
-TEST(CliExecutable, RunReadsStandardInputAndExitsWithTwoAfterAnyError) {
+TEST(CliExecutable, RunReadsStandardInputAndExitsWithOneAfterAnyError) {
     TempDir content;
     kelpmoor::testing::WriteFixtureContent(content);
     const std::string config = " --config " + ShellQuote(content.Str());
@@ -78,13 +84,13 @@ TEST(CliExecutable, RunReadsStandardInputAndExitsWithTwoAfterAnyError) {
     EXPECT_THAT(clean.lines, ElementsAre("ok", "value 10"));
 
     const auto failing = RunCli("run" + config + " - <<'EOF'\nnew\nfly away\nstate\nEOF");
-    EXPECT_EQ(failing.exitStatus, 2);
+    EXPECT_EQ(failing.exitStatus, 1);
     ASSERT_EQ(failing.lines.size(), 3u);
     EXPECT_EQ(failing.lines[1], "error 2: unknown command \"fly\"");
     EXPECT_THAT(failing.lines[2], StartsWith("state {\"version\":2,"));
 }
 
-TEST(CliExecutable, RunWithAMissingScriptIsAnError) {
+TEST(CliExecutable, RunWithAMissingScriptIsBadUsage) {
     const auto result = RunCli("run /nonexistent/path.script");
     EXPECT_EQ(result.exitStatus, 2);
     ASSERT_EQ(result.lines.size(), 1u);
@@ -202,9 +208,46 @@ TEST(CliExecutable, BalanceAttentivePolicyKeepsTheSurvivorFedAndBuilds) {
     EXPECT_THAT(summary("summary expeditions completed "), ::testing::Not(StartsWith("0 ")));
 }
 
-TEST(CliExecutable, BalanceRefusesAnUnknownPolicy) {
-    const auto result = RunCli("balance --policy lazy 2>/dev/null");
-    EXPECT_NE(result.exitStatus, 0);
+// 0 ok, 1 the work failed, 2 bad usage; CLI11's own codes (105, 106, 109...) never show.
+TEST(CliExecutable, BadUsageExitsWithTwoAndHelpWithZero) {
+    struct Case {
+        const char* arguments;
+        int exitStatus;
+    };
+    for (const Case& c :
+         {Case{"balance --policy lazy", 2}, Case{"balance --days 0", 2},
+          Case{"balance --days x", 2}, Case{"validate --bogus", 2}, Case{"fly", 2}, Case{"", 2},
+          Case{"run a.script b.script", 2}, Case{"--help", 0}, Case{"run --help", 0}}) {
+        SCOPED_TRACE(c.arguments);
+        const auto result = RunCli(std::string(c.arguments) + " 2>/dev/null");
+        EXPECT_EQ(result.exitStatus, c.exitStatus);
+    }
+}
+
+TEST(CliExecutable, HelpExplainsTheScriptCommandsAndListsTheQueries) {
+    const auto run = RunCli("run --help");
+    ASSERT_EQ(run.exitStatus, 0);
+    std::string text;
+    for (const auto& line : run.lines) {
+        text += line + "\n";
+    }
+    EXPECT_THAT(text, HasSubstr("tick S          one frame of S seconds: each job completes at "
+                                "most six work cycles in it"));
+    EXPECT_THAT(text, HasSubstr("run S [DT]      S seconds played in frames of DT seconds"));
+    EXPECT_THAT(text, HasSubstr("offline M       claim the pending offline reward M times over"));
+    // Every query name, as a word of the list that follows "Queries:".
+    const size_t list = text.find("Queries:\n");
+    ASSERT_NE(list, std::string::npos);
+    std::istringstream words(text.substr(list + 9, text.find("Output,", list) - list - 9));
+    std::set<std::string> listed{std::istream_iterator<std::string>(words), {}};
+    for (const std::string& name : kelpmoor::tools::QueryNames()) {
+        EXPECT_EQ(listed.count(name), 1u) << name;
+    }
+    EXPECT_EQ(listed.size(), kelpmoor::tools::QueryNames().size());
+    EXPECT_THAT(text, HasSubstr("Exit status: 0 when everything worked, 1 when the work failed"));
+    const auto top = RunCli("--help");
+    ASSERT_EQ(top.exitStatus, 0);
+    EXPECT_THAT(top.lines, ::testing::Contains(HasSubstr("kelpmoor-cli run --help")));
 }
 
 }  // namespace

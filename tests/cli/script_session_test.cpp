@@ -1,5 +1,6 @@
 #include "CliFixture.h"
 #include "tools/cli/OutputText.h"
+#include "tools/cli/QueryTable.h"
 #include "tools/cli/ScriptSession.h"
 
 #include <gmock/gmock.h>
@@ -78,7 +79,7 @@ TEST_F(ScriptSessionTest, ScriptsPrintWhatHappensInOrder) {
           "error 15: the frame length must be at most 10000000 seconds: \"20000000\"",
           "error 16: the clock step must be at most 100000000000 seconds: \"1e12\"",
           "error 17: the clock time must be whole Unix seconds: \"=soon\""},
-         2},
+         1},
         {"commands on the game refuse before there is one; static queries answer",
          1767225600,
          "tick 1\nstate\nquery GetResourceValue food\nquery FormatEnergyBuffDuration 3600\n"
@@ -87,7 +88,7 @@ TEST_F(ScriptSessionTest, ScriptsPrintWhatHappensInOrder) {
           "error 2: no game: start one with \"new\" or \"load\"",
           "error 3: no game: start one with \"new\" or \"load\"", "value 1h 0min", "value 250",
           "error 6: no game: start one with \"new\" or \"load\""},
-         2},
+         1},
         {"a try operation prints its feedback, then its result",
          1767225600,
          "new\nstart collect_wood\nstart collect_wood\nstart nope\nselect nope\nselect expand\n",
@@ -159,7 +160,7 @@ TEST_F(ScriptSessionTest, ScriptsPrintWhatHappensInOrder) {
           "value 8", "value collect_wood", "value food:1", "value cave", "value 10",
           "value 基地经验 +14", "error 14: no quest with id \"rq_nope_1\"", "value 木材x3 食物x2",
           "value false", "value true", "error 18: not an ID:AMOUNT list: \"wood:\""},
-         2},
+         1},
         {"the remaining actions each print what they did",
          1767225600,
          "new\ndamage 0\ndamage 150\nstart collect_wood\nrebirth\nrebirth\npirate-reverse\n"
@@ -212,6 +213,25 @@ TEST_F(ScriptSessionTest, ScriptsPrintWhatHappensInOrder) {
     }
 }
 
+TEST_F(ScriptSessionTest, QueryAloneListsTheNamesAndAMisspeltOneSuggestsTheNearest) {
+    const auto out =
+        Run("query\nquery GetResourceValu food\nquery getresourcevalue food\n"
+            "query NoSuch\n",
+            RunOptions{});
+    ASSERT_EQ(out.lines.size(), 4u);
+    std::string names = "value";
+    for (const std::string& name : kelpmoor::tools::QueryNames()) {
+        names += " " + name;
+    }
+    EXPECT_EQ(out.lines[0], names);
+    EXPECT_EQ(out.lines[1],
+              "error 2: unknown query \"GetResourceValu\"; did you mean \"GetResourceValue\"?");
+    EXPECT_EQ(out.lines[2],
+              "error 3: unknown query \"getresourcevalue\"; did you mean \"GetResourceValue\"?");
+    EXPECT_EQ(out.lines[3], "error 4: unknown query \"NoSuch\"");
+    EXPECT_EQ(out.exitStatus, 1);
+}
+
 TEST_F(ScriptSessionTest, SaveLoadAndDeleteUseTheDataFolder) {
     TempDir data;
     RunOptions options;
@@ -261,7 +281,7 @@ TEST_F(ScriptSessionTest, ContentTheRuntimeRefusesIsAnErrorOfTheLineThatStartsTh
     EXPECT_THAT(out.lines[0], ::testing::StartsWith("error 1: "));
     EXPECT_THAT(out.lines[0], ::testing::HasSubstr("salvage"));
     EXPECT_THAT(out.lines[1], ::testing::StartsWith("error 2: no game"));
-    EXPECT_EQ(out.exitStatus, 2);
+    EXPECT_EQ(out.exitStatus, 1);
 }
 
 TEST_F(ScriptSessionTest, APirateDefeatCanBeReversedAndIsAcknowledged) {
@@ -302,7 +322,7 @@ TEST_F(ScriptSessionTest, ContentThatDoesNotLoadIsAnErrorOfEveryLineThatNeedsIt)
     EXPECT_THAT(out.lines[0], ::testing::StartsWith("error 2: "));
     EXPECT_THAT(out.lines[0], ::testing::HasSubstr("jobs.json"));
     EXPECT_THAT(out.lines[1], ::testing::StartsWith("error 3: "));
-    EXPECT_EQ(out.exitStatus, 2);
+    EXPECT_EQ(out.exitStatus, 1);
 }
 
 TEST(OutputText, EscapingKeepsEveryItemOnOneLineAndIsReversible) {

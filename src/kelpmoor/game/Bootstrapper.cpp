@@ -5,12 +5,12 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "platform/Log.h"
 #include "kelpmoor/game/ProjectContext.h"
-#include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
 #include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
+#include "platform/Log.h"
 
 namespace kelpmoor::core {
 
@@ -158,6 +158,7 @@ void Bootstrapper::OnGateAnswered(bool canEnter) {
 
 void Bootstrapper::Fail(const std::string& error) {
     phase_ = Phase::Failed;
+    failureReason_ = error;
     ShowStatus(FailedStatus);
     platform::LogError("[Bootstrapper] Start-up failed: {}", error);
 }

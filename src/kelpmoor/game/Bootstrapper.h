@@ -54,6 +54,8 @@ class Bootstrapper final : public engine::Component {
         const runtime::services::ConfigRepository& config);
 
     Phase CurrentPhase() const { return phase_; }
+    // Why start-up failed (empty unless the phase is Failed).
+    const std::string& FailureReason() const { return failureReason_; }
 
   private:
     void RunStartup();
@@ -63,6 +65,7 @@ class Bootstrapper final : public engine::Component {
 
     bool started_ = false;
     Phase phase_ = Phase::NotStarted;
+    std::string failureReason_;
     std::shared_ptr<runtime::services::TapTapAuthComplianceService> authService_;
 };
 

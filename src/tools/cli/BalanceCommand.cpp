@@ -4,6 +4,7 @@
 #include "platform/Random.h"
 #include "tools/cli/BalancePolicy.h"
 #include "tools/cli/ContentLoader.h"
+#include "tools/cli/ExitCodes.h"
 #include "tools/cli/NewGame.h"
 #include "tools/cli/OutputText.h"
 
@@ -83,19 +84,19 @@ int RunBalance(const BalanceOptions& options, std::ostream& out) {
     const auto config = LoadContent(options.contentFolder, error);
     if (config == nullptr) {
         out << "error: " << EscapeLine(error) << '\n';
-        return 2;
+        return kExitFailure;
     }
     auto policy = MakeBalancePolicy(options.policy, *config);
     if (policy == nullptr) {
         out << "error: unknown policy \"" << EscapeLine(options.policy) << "\"\n";
-        return 2;
+        return kExitUsage;
     }
     std::ofstream csv;
     if (!options.csvPath.empty()) {
         csv.open(options.csvPath, std::ios::binary | std::ios::trunc);
         if (!csv) {
             out << "error: cannot write " << EscapeLine(options.csvPath) << '\n';
-            return 2;
+            return kExitFailure;
         }
     }
 
@@ -107,7 +108,7 @@ int RunBalance(const BalanceOptions& options, std::ostream& out) {
         runtime = std::make_unique<GameplayRuntime>(*config, state, clock, random);
     } catch (const std::exception& e) {
         out << "error: " << EscapeLine(e.what()) << '\n';
-        return 2;
+        return kExitFailure;
     }
     GameplayRuntime& rt = *runtime;
 
@@ -214,10 +215,10 @@ int RunBalance(const BalanceOptions& options, std::ostream& out) {
         csv.flush();
         if (!csv) {
             out << "error: cannot write " << EscapeLine(options.csvPath) << '\n';
-            return 2;
+            return kExitFailure;
         }
     }
-    return 0;
+    return kExitOk;
 }
 
 }  // namespace kelpmoor::tools

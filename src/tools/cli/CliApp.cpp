@@ -2,7 +2,9 @@
 
 #include "tools/cli/BalanceCommand.h"
 #include "tools/cli/ContentLoader.h"
+#include "tools/cli/ExitCodes.h"
 #include "tools/cli/OutputText.h"
+#include "tools/cli/QueryTable.h"
 #include "tools/cli/ScriptSession.h"
 #include "tools/cli/ValidateCommand.h"
 
@@ -10,12 +12,57 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace kelpmoor::tools {
+
+namespace {
+
+constexpr const char* kExitStatusHelp =
+    "Exit status: 0 when everything worked, 1 when the work failed (a script line, content that "
+    "does not load or does not pass the check, a file that cannot be written), 2 for bad usage "
+    "(an unknown command or option, a value out of range, a script that cannot be read).";
+
+std::string RunFooter() {
+    std::string text = R"(Commands, one per line ('#' starts a comment):
+  new | load | save | delete   a new game; the saved one; write it; remove the save file
+  tick S          one frame of S seconds: each job completes at most six work cycles in it
+  run S [DT]      S seconds played in frames of DT seconds (default 1/60), the last frame
+                  shorter when DT does not divide S
+  clock +S | clock =UNIX       move the wall clock only, without a frame
+  rng U1 [U2 ...]              the next random draws, each in [0, 1)
+  start JOB | stop JOB | select FUNCTION | fill JOB
+  event I | explore DUNGEON | room I | retreat
+  quest | privilege ID | pirate-ack | pirate-reverse | rebirth | damage N
+  offline M       claim the pending offline reward M times over (below 2 counts as 1;
+                  2 is the rewarded video's double)
+  buff auto|output|exp         start a timed energy buff
+  query NAME [ARG ...]         one read-only value of the game; "query" alone lists the names
+  state           the game as its save file would hold it
+Queries:
+)";
+    std::string line = " ";
+    for (const std::string& name : QueryNames()) {
+        if (line.size() + 1 + name.size() > 96) {
+            text += line + "\n";
+            line = " ";
+        }
+        line += " " + name;
+    }
+    text += line + "\n";
+    text +=
+        R"(Output, one item per line: feedback, gained, built, achievement, granted, result, value,
+state, ok, error <line>: <reason>. Line breaks print as \n and backslashes as \\.
+)";
+    return text + kExitStatusHelp;
+}
+
+}  // namespace
 
 int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
     CLI::App app{"kelpmoor-cli: drive the game headless, check content, simulate balance"};
     app.require_subcommand(1);
+    app.footer(std::string("The script commands: kelpmoor-cli run --help.\n") + kExitStatusHelp);
 
     RunOptions run;
     run.contentFolder = DefaultContentFolder();
@@ -26,16 +73,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     runCmd->add_option("--seed", run.seed, "Seed of the random source");
     runCmd->add_option("--clock", run.clockUnixSeconds, "Starting Unix time of the clock");
     runCmd->add_option("script", script, "Script file, or - for standard input");
-    runCmd->footer(R"(Commands, one per line ('#' starts a comment):
-  new | load | save | delete
-  tick S | run S [DT] | clock +S | clock =UNIX | rng U1 [U2 ...]
-  start JOB | stop JOB | select FUNCTION | fill JOB
-  event I | explore DUNGEON | room I | retreat
-  quest | offline M | privilege ID | pirate-ack | pirate-reverse | rebirth | damage N
-  buff auto|output|exp | query NAME [ARG ...] | state
-Output, one item per line: feedback, gained, built, achievement, granted, result, value,
-state, ok, error <line>: <reason>. Line breaks print as \n and backslashes as \\.
-Exit status 2 when any line failed, else 0.)");
+    runCmd->footer(RunFooter());
 
     std::string validateFolder = DefaultContentFolder();
     auto* validateCmd = app.add_subcommand("validate", "Load the content and check it");
@@ -61,7 +99,8 @@ Exit status 2 when any line failed, else 0.)");
         const int code = app.exit(e, usage, problem);
         out << usage.str();
         err << problem.str();
-        return code == 0 ? 0 : 2;
+        // CLI11's own codes are no contract: help is success, anything else bad usage.
+        return code == 0 ? kExitOk : kExitUsage;
     }
 
     if (*runCmd) {
@@ -71,7 +110,7 @@ Exit status 2 when any line failed, else 0.)");
         std::ifstream file(script, std::ios::binary);
         if (!file) {
             out << "error 0: " << EscapeLine("cannot read the script \"" + script + "\"") << '\n';
-            return 2;
+            return kExitUsage;
         }
         return RunScript(run, file, out);
     }

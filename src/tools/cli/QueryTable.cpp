@@ -3,10 +3,13 @@
 #include "tools/cli/OutputText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace kelpmoor::tools {
 
@@ -427,13 +430,52 @@ const std::map<std::string, QueryEntry>& Table() {
     return table;
 }
 
+// Edit distance, ignoring case: "getresourcevalue" is one step from nothing.
+size_t Distance(const std::string& a, const std::string& b) {
+    const auto lower = [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            const size_t substitute = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
+            row[j] = std::min({above + 1, row[j - 1] + 1, substitute});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The nearest query name, when it is near enough to be what was meant (at most a third of the
+// name wrong); empty otherwise.
+std::string NearestName(const std::string& name) {
+    std::string best;
+    size_t bestDistance = std::numeric_limits<size_t>::max();
+    for (const auto& [candidate, entry] : Table()) {
+        const size_t d = Distance(name, candidate);
+        if (d < bestDistance) {
+            best = candidate;
+            bestDistance = d;
+        }
+    }
+    return bestDistance <= std::max<size_t>(1, name.size() / 3) ? best : std::string();
+}
+
 }  // namespace
 
 std::string RunQuery(ScriptSession& session, const std::string& name, const CommandArgs& args) {
     const auto& table = Table();
     const auto it = table.find(name);
     if (it == table.end()) {
-        throw CommandError("unknown query \"" + name + "\"");
+        const std::string nearest = NearestName(name);
+        throw CommandError("unknown query \"" + name + "\"" +
+                           (nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?"));
     }
     const QueryEntry& entry = it->second;
     if (args.size() != entry.params.size()) {

@@ -233,6 +233,14 @@ void CmdBuff(ScriptSession& s, const CommandArgs& args) {
 }
 
 void CmdQuery(ScriptSession& s, const CommandArgs& args) {
+    if (args.empty()) {
+        std::string names;
+        for (const std::string& name : QueryNames()) {
+            names += (names.empty() ? "" : " ") + name;
+        }
+        s.Print("value " + names);
+        return;
+    }
     s.Print("value " + RunQuery(s, args[0], CommandArgs(args.begin() + 1, args.end())));
 }
 
@@ -271,7 +279,7 @@ const std::map<std::string, ScriptCommand>& ScriptCommands() {
         {"damage", {1, 1, true, "damage AMOUNT", CmdDamage}},
         {"buff", {1, 1, true, "buff auto|output|exp", CmdBuff}},
         // Static queries answer without a game; the query itself decides.
-        {"query", {1, kMany, false, "query NAME [ARG ...]", CmdQuery}},
+        {"query", {0, kMany, false, "query [NAME [ARG ...]]", CmdQuery}},
         {"state", {0, 0, true, "state", CmdState}},
     };
     return commands;

@@ -1,6 +1,7 @@
 #include "tools/cli/ScriptSession.h"
 
 #include "tools/cli/ContentLoader.h"
+#include "tools/cli/ExitCodes.h"
 #include "tools/cli/NewGame.h"
 #include "tools/cli/OutputText.h"
 #include "tools/cli/ScriptCommands.h"
@@ -223,7 +224,7 @@ int RunScript(const RunOptions& options, std::istream& in, std::ostream& out) {
         ++lineNumber;
         session.ExecuteLine(line, lineNumber);
     }
-    return session.ErrorCount() > 0 ? 2 : 0;
+    return session.ErrorCount() > 0 ? kExitFailure : kExitOk;
 }
 
 }  // namespace kelpmoor::tools

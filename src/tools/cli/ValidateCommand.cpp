@@ -2,6 +2,7 @@
 
 #include "kelpmoor/runtime/config/ContentValidator.h"
 #include "tools/cli/ContentLoader.h"
+#include "tools/cli/ExitCodes.h"
 #include "tools/cli/OutputText.h"
 
 namespace kelpmoor::tools {
@@ -11,7 +12,7 @@ int RunValidate(const std::string& contentFolder, std::ostream& out) {
     const auto config = LoadContent(contentFolder, error);
     if (config == nullptr) {
         out << "error: " << EscapeLine(error) << '\n';
-        return 2;
+        return kExitFailure;
     }
     const auto problems = runtime::services::ValidateContent(*config);
     for (const auto& p : problems) {
@@ -19,7 +20,7 @@ int RunValidate(const std::string& contentFolder, std::ostream& out) {
             << EscapeLine(p.field) << ": " << EscapeLine(p.message) << '\n';
     }
     if (!problems.empty()) {
-        return 1;
+        return kExitFailure;
     }
     const auto& c = *config;
     out << "ok resources=" << c.Resources().size() << " functions=" << c.Functions().size()
@@ -30,7 +31,7 @@ int RunValidate(const std::string& contentFolder, std::ostream& out) {
         << " exploration_dungeons=" << c.ExplorationDungeons().size()
         << " exploration_rooms=" << c.ExplorationRooms().size()
         << " exploration_events=" << c.ExplorationEvents().size() << '\n';
-    return 0;
+    return kExitOk;
 }
 
 }  // namespace kelpmoor::tools
