@@ -147,6 +147,9 @@ void PrintBench(const std::vector<FrameSample>& samples, double startupMs, int w
     row("update", update);
     row("render", render);
     row("frame", total);
+    if (!samples.empty()) {
+        std::printf("first main-scene frame: %.3f ms\n", samples.front().total);
+    }
     if (startupMs >= 0) {
         std::printf("start-up to first main-scene frame: %.1f ms (login gate %s)\n", startupMs,
                     gate ? "on" : "off");
@@ -219,9 +222,12 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
             if (startupMs < 0) {
                 startupMs = std::chrono::duration<double, std::milli>(t3 - processStart).count();
             }
-            samples.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(),
-                               std::chrono::duration<double, std::milli>(t2 - t1).count(),
-                               std::chrono::duration<double, std::milli>(t3 - t0).count()});
+            // Kept only when asked for: a long run would otherwise grow without bound.
+            if (options.bench) {
+                samples.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                                   std::chrono::duration<double, std::milli>(t2 - t1).count(),
+                                   std::chrono::duration<double, std::milli>(t3 - t0).count()});
+            }
         }
     }
     // The end of a run is the player closing the app: the controller saves.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/BlendFill.h"
 #include "engine/render/Renderer.h"
 #include "engine/sprites/Camera.h"
 #include "engine/sprites/Sprite.h"
@@ -317,6 +318,37 @@ TEST(RenderSpritePicture, TranslucentFillsMatchTheSoftwareRendererByteForByte) {
     EXPECT_EQ(differing, 0) << first;
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
+}
+
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+// Every alpha and colour byte over every destination byte, in the vector body and the tail of a
+// row, against the software renderer's own division.
+TEST(BlendFill, MatchesTheSoftwareRenderersDivisionForEveryByte) {
+    constexpr int kWidth = 259;  // four-pixel blocks and a tail of three
+    std::vector<uint8_t> row(kWidth * 4), want(kWidth * 4);
+    int differing = 0;
+    for (unsigned a = 0; a < 256; ++a) {
+        for (unsigned c = 0; c < 256; ++c) {
+            const uint8_t rgba[4] = {static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c),
+                                     static_cast<uint8_t>((c * 7) & 255), static_cast<uint8_t>(a)};
+            // Memory order B, G, R, A.
+            const unsigned add[4] = {rgba[2] * a / 255, rgba[1] * a / 255, rgba[0] * a / 255, a};
+            for (int i = 0; i < kWidth * 4; ++i) {
+                row[i] = static_cast<uint8_t>((i * 37 + c) & 255);
+                want[i] = static_cast<uint8_t>((255 - a) * row[i] / 255 + add[i % 4]);
+            }
+            BlendFill(rgba).Row(row.data(), kWidth);
+            if (row != want && differing++ < 3) {
+                ADD_FAILURE() << "alpha " << a << ", colour " << c;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "EngineTestUtil.h"
-#include "platform/Log.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/Text.h"
+#include "platform/Log.h"
 
 namespace engine::ui {
 namespace {
@@ -131,6 +132,23 @@ TEST(Text, MissingFontFallsBackWithOneLogLine) {
     // The UI font stands in, so the text still measures.
     EXPECT_FLOAT_EQ(a.width, LineWidth("备用字体", 20));
     EXPECT_GT(b.width, a.width);
+}
+
+TEST(FontLibrary, EverySizeAndStyleSharesOneReadOfTheFile) {
+    FontLibrary::Reset();
+    ASSERT_NE(FontLibrary::Get("", 20, false, false), nullptr);
+    EXPECT_EQ(FontLibrary::FileReads(), 1);
+    TTF_Font* big = FontLibrary::Get("", 48, false, false);
+    TTF_Font* bold = FontLibrary::Get(FontLibrary::kUiFontPath, 20, true, false);
+    EXPECT_NE(big, nullptr);
+    EXPECT_NE(bold, nullptr);
+    EXPECT_NE(big, bold);
+    // Each size still measures as its own face: the bigger one is wider.
+    auto runs = ParseRichText("共享字体", TextStyle{20.0f, false, false, Color::White()}, true);
+    float small = BreakLines(runs, TextLayoutParams{"", 1.0f, 0.0f, 1.0f}).width;
+    float large = BreakLines(runs, TextLayoutParams{"", 2.4f, 0.0f, 1.0f}).width;
+    EXPECT_GT(large, small * 2.0f);
+    EXPECT_EQ(FontLibrary::FileReads(), 1);
 }
 
 TEST(Text, InvalidUtf8IsDroppedNotDrawn) {

@@ -177,27 +177,55 @@ void Application::PumpEvents() {
 }
 
 int Application::Run() {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto seconds = [frequency](Uint64 ticks) {
+        return static_cast<double>(ticks) / frequency;
+    };
     Uint64 last = SDL_GetPerformanceCounter();
-    double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 nextFrame = last;
     while (!world_->QuitRequested()) {
         PumpEvents();
         if (world_->QuitRequested()) {
             break;
         }
-        bool halted = world_->IsPaused() || (!world_->HasFocus() && !world_->RunInBackground());
-        Uint64 now = SDL_GetPerformanceCounter();
-        float dt = static_cast<float>(static_cast<double>(now - last) / frequency);
-        last = now;
-        if (halted) {
+        const bool away = world_->IsPaused() || !world_->HasFocus();
+        if (away && !world_->RunInBackground()) {
+            // Nothing runs: wake for the event that brings the window back.
             SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            nextFrame = last;
             continue;
         }
-        RunFrame(dt);
-        if (!options_.vsync) {
-            SDL_Delay(1);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float dt = static_cast<float>(seconds(now - last));
+        last = now;
+        if (world_->IsPaused()) {
+            // Hidden or minimised: the world keeps its time, nothing is drawn.
+            world_->BeginFrame(dt);
+            world_->EndFrame();
+        } else {
+            RunFrame(dt);
+        }
+        // Without a display's vsync to wait on, the loop would spin; away from the player it
+        // runs slowly, the simulation catching up through the frame time.
+        const double period = FramePeriod(away);
+        nextFrame += static_cast<Uint64>(period * frequency);
+        const Uint64 after = SDL_GetPerformanceCounter();
+        if (after >= nextFrame) {
+            // Late (a slow frame, or a real vsync that already waited): start afresh.
+            nextFrame = after;
+            continue;
+        }
+        const double wait = seconds(nextFrame - after);
+        if (wait >= 0.001) {
+            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
     }
     return 0;
+}
+
+double Application::FramePeriod(bool away) {
+    return away ? 1.0 / kAwayFrameRate : 1.0 / kFrameRate;
 }
 
 }  // namespace engine::app

@@ -6,9 +6,9 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
 #include "platform/MainThreadDispatcher.h"
 #include "platform/PreferenceStore.h"
-#include "engine/render/Renderer.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -51,6 +51,12 @@ class Application {
     int Run();
     // Handles every pending SDL event (input is queued for the next frame).
     void PumpEvents();
+
+    // The loop's pace: the display rate, and a low one while the window is hidden, minimised
+    // or unfocused (frames then only keep the simulation's time; hidden ones draw nothing).
+    static constexpr double kFrameRate = 60.0;
+    static constexpr double kAwayFrameRate = 10.0;
+    static double FramePeriod(bool away);
 
   private:
     void HandleEvent(const SDL_Event& event);

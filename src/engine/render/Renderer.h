@@ -33,6 +33,8 @@ struct RenderStats {
     uint64_t textRasterisations = 0;
     uint64_t textureUploads = 0;
     uint64_t drawCalls = 0;
+    // Pixels of translucent fills blended in memory (offscreen), the bulk of a software frame.
+    uint64_t blendedPixels = 0;
     uint64_t frames = 0;
 };
 

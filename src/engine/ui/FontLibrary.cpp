@@ -4,13 +4,15 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
 
-#include "platform/Log.h"
 #include "engine/resources/Resources.h"
+#include "platform/Log.h"
 
 namespace engine::ui {
 
@@ -26,6 +28,9 @@ struct Key {
 };
 
 struct State {
+    // Declared before `fonts`: every open font reads from one of these buffers.
+    std::map<std::string, std::shared_ptr<const std::vector<char>>, std::less<>> files;
+    int fileReads = 0;
     bool ttfReady = false;
     bool ttfFailed = false;
     std::optional<fs::path> uiFont;
@@ -142,10 +147,25 @@ TTF_Font* FontLibrary::Get(std::string_view fontPath, int pixelSize, bool bold, 
     if (auto it = s.fonts.find(key); it != s.fonts.end()) {
         return it->second;
     }
-    TTF_Font* font = TTF_OpenFontIndex(key.file.c_str(), key.size, 0);
+    // A CJK font is megabytes; one copy in memory serves every size and style, where a handle
+    // per file would read and seek through it again for each one.
+    auto& bytes = s.files[key.file];
+    if (!bytes) {
+        std::ifstream in(key.file, std::ios::binary);
+        auto data = std::make_shared<std::vector<char>>(std::istreambuf_iterator<char>(in),
+                                                        std::istreambuf_iterator<char>());
+        ++s.fileReads;
+        bytes = std::move(data);
+    }
+    TTF_Font* font = nullptr;
+    if (!bytes->empty()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        font = rw ? TTF_OpenFontIndexRW(rw, 1, key.size, 0) : nullptr;
+    }
     if (!font) {
         if (s.reported.insert(key.file).second) {
-            platform::LogWarning("[Fonts] Font {} does not open: {}", key.file, TTF_GetError());
+            platform::LogWarning("[Fonts] Font {} does not open: {}", key.file,
+                                 bytes->empty() ? "unreadable or empty" : TTF_GetError());
         }
         s.fonts[key] = nullptr;
         return nullptr;
@@ -154,6 +174,10 @@ TTF_Font* FontLibrary::Get(std::string_view fontPath, int pixelSize, bool bold, 
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     s.fonts[key] = font;
     return font;
+}
+
+int FontLibrary::FileReads() {
+    return S().fileReads;
 }
 
 int FontLibrary::BoldStroke(int pixelSize) {
@@ -173,6 +197,8 @@ void FontLibrary::Reset() {
         }
     }
     s.fonts.clear();
+    s.files.clear();
+    s.fileReads = 0;
     s.named.clear();
     s.reported.clear();
     s.uiFont.reset();

@@ -24,6 +24,8 @@ class FontLibrary {
     // drawing each piece a few times side by side: SDL_ttf's own emboldening grows with the
     // size and fills in the counters of dense Chinese glyphs at title sizes.
     static int BoldStroke(int pixelSize);
+    // How many font files were read into memory since start (or the last Reset).
+    static int FileReads();
     // Closes every font (tests that change the resources folder, shutdown).
     static void Reset();
 };

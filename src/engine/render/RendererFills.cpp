@@ -1,0 +1,219 @@
+// Drawing primitives on SDL's renderer: the clip, pictures as quads, flat fills, and translucent
+// fills blended in memory when drawing offscreen.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/BlendFill.h"
+#include "engine/render/RendererInternal.h"
+
+namespace engine::render {
+
+void Renderer::ApplyClip(const Rect* clip) {
+    if (!clip) {
+        if (clipOn_) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipOn_ = false;
+        }
+        return;
+    }
+    if (clipOn_ && clip_ == *clip) {
+        return;
+    }
+    int h = Height();
+    SDL_Rect r;
+    r.x = static_cast<int>(std::floor(clip->x));
+    r.y = static_cast<int>(std::floor(static_cast<float>(h) - (clip->y + clip->height)));
+    r.w = std::max(0, static_cast<int>(std::ceil(clip->x + clip->width)) - r.x);
+    r.h = std::max(0, static_cast<int>(std::ceil(static_cast<float>(h) - clip->y)) - r.y);
+    if (r.w == 0 || r.h == 0) {
+        // SDL treats an empty clip as "no clip"; an off-screen one clips everything.
+        r = SDL_Rect{-10, -10, 1, 1};
+    }
+    SDL_RenderSetClipRect(renderer_, &r);
+    clipOn_ = true;
+    clip_ = *clip;
+    clipPixels_[0] = r.x;
+    clipPixels_[1] = r.y;
+    clipPixels_[2] = r.w;
+    clipPixels_[3] = r.h;
+}
+
+void Renderer::BlendFillRects(const SDL_Rect* rects, int count, const uint8_t rgba[4]) {
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, rgba[0], rgba[1], rgba[2], rgba[3]);
+        SDL_RenderFillRects(renderer_, rects, count);
+        return;
+    }
+    // Offscreen, the software renderer blends a fill pixel by pixel with a division per
+    // channel. The same sums, floor(keep * d / 255) + floor(c * a / 255), are computed here
+    // with an exact division-free form, several pixels at a time: the bytes are the same.
+    SDL_RenderFlush(renderer_);
+    const unsigned a = rgba[3];
+    if (a == 0) {
+        return;  // keep = 255 leaves every byte as it is
+    }
+    SDL_Rect area{0, 0, surface_->w, surface_->h};
+    if (clipOn_) {
+        SDL_Rect clip{clipPixels_[0], clipPixels_[1], clipPixels_[2], clipPixels_[3]};
+        if (!SDL_IntersectRect(&area, &clip, &area)) {
+            return;
+        }
+    }
+    // ARGB8888 lies in memory as B, G, R, A.
+    const BlendFill fill(rgba);
+    auto* pixels = static_cast<uint8_t*>(surface_->pixels);
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (!SDL_IntersectRect(&rects[i], &area, &r)) {
+            continue;
+        }
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * surface_->pitch +
+                           static_cast<ptrdiff_t>(r.x) * 4;
+            fill.Row(row, r.w);
+        }
+        stats_.blendedPixels += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
+    }
+}
+
+void Renderer::FillQuad(Vec2 p0, Vec2 ex, Vec2 ey, bool axisAligned, const uint8_t rgba[4]) {
+    float screenH = static_cast<float>(Height());
+    bool opaque = rgba[3] == 255;
+    if (axisAligned) {
+        // A fill also respects the clip exactly (a stretched small picture would lose whole
+        // clipped strips to rounding in the software renderer).
+        SDL_FRect dst{p0.x, screenH - (p0.y + ey.y), ex.x, ey.y};
+        if (!opaque) {
+            // Whole pixels as the software renderer takes a fill's rectangle.
+            SDL_Rect r{static_cast<int>(dst.x), static_cast<int>(dst.y),
+                       std::max(static_cast<int>(dst.w), 1), std::max(static_cast<int>(dst.h), 1)};
+            BlendFillRects(&r, 1, rgba);
+            return;
+        }
+        // Opaque fills need no blending.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, rgba[0], rgba[1], rgba[2], rgba[3]);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    Vec2 corners[4] = {p0, p0 + ex, p0 + ex + ey, p0 + ey};
+    for (Vec2& c : corners) {
+        c.y = screenH - c.y;
+    }
+    if (opaque) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i].position = SDL_FPoint{corners[i].x, corners[i].y};
+            v[i].color = SDL_Color{rgba[0], rgba[1], rgba[2], rgba[3]};
+            v[i].tex_coord = SDL_FPoint{0.0f, 0.0f};
+        }
+        SDL_RenderGeometry(renderer_, nullptr, v, 4, kIndices, 6);
+        return;
+    }
+    // Translucent: the software renderer blends untextured triangles with a coarser rounding
+    // than its fills and copies, and textured ones are slow, so the quad is filled row by row:
+    // every pixel whose centre lies inside.
+    float top = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    float bottom = std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    int firstRow = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
+    int endRow = std::min(Height(), static_cast<int>(std::ceil(bottom - 0.5f)));
+    spans_.clear();
+    for (int row = firstRow; row < endRow; ++row) {
+        float yc = static_cast<float>(row) + 0.5f;
+        float left = 0.0f, right = 0.0f;
+        bool any = false;
+        for (int i = 0; i < 4; ++i) {
+            Vec2 a = corners[i];
+            Vec2 b = corners[(i + 1) % 4];
+            if ((a.y <= yc) == (b.y <= yc)) {
+                continue;  // the edge does not cross this row's centre line
+            }
+            float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+            left = any ? std::min(left, x) : x;
+            right = any ? std::max(right, x) : x;
+            any = true;
+        }
+        int x0 = static_cast<int>(std::ceil(left - 0.5f));
+        int x1 = static_cast<int>(std::ceil(right - 0.5f));
+        if (any && x1 > x0) {
+            spans_.push_back(SDL_Rect{x0, row, x1 - x0, 1});
+        }
+    }
+    if (!spans_.empty()) {
+        BlendFillRects(spans_.data(), static_cast<int>(spans_.size()), rgba);
+    }
+}
+
+void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const int* src,
+                        const Rect& local, const Affine& m, Color color, bool flipX, bool snap) {
+    if (!texture || color.a <= 0.0f || local.width == 0.0f || local.height == 0.0f) {
+        return;
+    }
+    float screenH = static_cast<float>(Height());
+    Vec2 p0 = m.Apply(local.Min());
+    Vec2 ex = m.ApplyVector({local.width, 0});
+    Vec2 ey = m.ApplyVector({0, local.height});
+    bool flipY = false;
+    if (m.Determinant() < 0.0f) {
+        // Mirrored by a negative scale: draw unmirrored and flip the picture instead.
+        flipX = !flipX;
+        p0 = p0 + ex;
+        ex = -ex;
+    }
+    float w = ex.Length();
+    float h = ey.Length();
+    if (w < 0.01f || h < 0.01f) {
+        return;
+    }
+    bool axisAligned = std::abs(ex.y) < 0.001f && std::abs(ey.x) < 0.001f && ex.x > 0 && ey.y > 0;
+    uint8_t mod[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    ++stats_.drawCalls;
+    if (texture == white_ || (info && info->flat)) {
+        // The tint folded into the picture's colour as a colour-modulated copy would do it.
+        uint8_t rgba[4];
+        for (int i = 0; i < 4; ++i) {
+            rgba[i] =
+                texture == white_ ? mod[i] : static_cast<uint8_t>(info->flatRgba[i] * mod[i] / 255);
+        }
+        if (rgba[3] > 0) {
+            FillQuad(p0, ex, ey, axisAligned, rgba);
+        }
+        return;
+    }
+    SDL_SetTextureColorMod(texture, mod[0], mod[1], mod[2]);
+    SDL_SetTextureAlphaMod(texture, mod[3]);
+    SDL_SetTextureBlendMode(
+        texture, info && info->opaque && mod[3] == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect srcRect;
+    const SDL_Rect* srcPtr = nullptr;
+    if (src) {
+        srcRect = SDL_Rect{src[0], src[1], src[2], src[3]};
+        srcPtr = &srcRect;
+    }
+    SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) |
+                                                          (flipY ? SDL_FLIP_VERTICAL : 0));
+    if (axisAligned) {
+        SDL_FRect dst{p0.x, screenH - (p0.y + ey.y), ex.x, ey.y};
+        if (snap) {
+            dst.x = std::round(dst.x);
+            dst.y = std::round(dst.y);
+        }
+        if (flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(renderer_, texture, srcPtr, &dst);
+        } else {
+            SDL_RenderCopyExF(renderer_, texture, srcPtr, &dst, 0.0, nullptr, flip);
+        }
+        return;
+    }
+    Vec2 centre = p0 + (ex + ey) * 0.5f;
+    float angle = std::atan2(ex.y, ex.x) * 57.29577951308232f;
+    SDL_FRect dst{centre.x - w * 0.5f, screenH - centre.y - h * 0.5f, w, h};
+    SDL_RenderCopyExF(renderer_, texture, srcPtr, &dst, -angle, nullptr, flip);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,106 @@
+// Texts: each laid-out piece rasterised once per change of the text, then drawn as a quad.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+
+#include "engine/core/Node.h"
+#include "engine/render/RendererInternal.h"
+#include "engine/ui/Text.h"
+
+namespace engine::render {
+
+namespace {
+
+// White glyphs with coverage in alpha; bold pieces overdrawn side by side.
+SDL_Surface* RasterisePiece(const ui::TextPiece& piece) {
+    SDL_Surface* glyphs =
+        TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!glyphs || piece.boldStroke <= 0) {
+        return glyphs;
+    }
+    SDL_Surface* bold = SDL_CreateRGBSurfaceWithFormat(0, glyphs->w + piece.boldStroke, glyphs->h,
+                                                       32, SDL_PIXELFORMAT_RGBA32);
+    if (!bold) {
+        return glyphs;
+    }
+    // Transparent white, so that blending the white glyphs over it keeps them white.
+    SDL_FillRect(bold, nullptr, SDL_MapRGBA(bold->format, 255, 255, 255, 0));
+    SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+    for (int dx = 0; dx <= piece.boldStroke; ++dx) {
+        SDL_Rect at{dx, 0, glyphs->w, glyphs->h};
+        SDL_BlitSurface(glyphs, nullptr, bold, &at);
+    }
+    SDL_FreeSurface(glyphs);
+    return bold;
+}
+
+}  // namespace
+
+void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
+                        const Color* overrideColor) {
+    if (text.text.empty()) {
+        return;
+    }
+    Rect rect = text.GetNode()->GetRect();
+    float ppu = state.matrix.ApplyVector({0, 1}).Length();
+    if (ppu <= 0.0f ||
+        (rect.width <= 0.0f && text.horizontalOverflow == ui::HorizontalWrapMode::Wrap)) {
+        return;
+    }
+    const ui::TextLayoutResult& layout = text.LayoutFor(ppu, rect.Size());
+    auto& entry = texts_[text.InstanceId()];
+    if (!entry) {
+        entry = std::make_unique<TextEntry>();
+    }
+    if (entry->alive.expired() || entry->generation != text.LayoutGeneration() ||
+        entry->pieces.size() != layout.pieces.size()) {
+        entry->Release();
+        entry->alive = text.Liveness();
+        entry->generation = text.LayoutGeneration();
+        for (const ui::TextPiece& piece : layout.pieces) {
+            TextEntry::Piece out;
+            if (piece.font) {
+                SDL_Surface* surface = RasterisePiece(piece);
+                if (surface) {
+                    out.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+                    out.w = surface->w;
+                    out.h = surface->h;
+                    SDL_FreeSurface(surface);
+                    if (out.texture) {
+                        SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+                    }
+                }
+                ++stats_.textRasterisations;
+            }
+            entry->pieces.push_back(out);
+        }
+    }
+    float alpha = state.alpha * text.DrawAlpha();
+    for (size_t i = 0; i < layout.pieces.size(); ++i) {
+        const ui::TextPiece& piece = layout.pieces[i];
+        const TextEntry::Piece& tex = entry->pieces[i];
+        if (!tex.texture) {
+            continue;
+        }
+        Color c;
+        if (overrideColor) {
+            c = *overrideColor;
+            if (!piece.baseColor) {
+                c.a *= piece.color.a;
+            }
+        } else {
+            c = piece.baseColor ? text.color : piece.color.WithAlpha(piece.color.a * text.color.a);
+            c = c * text.TintColor();
+        }
+        c.a *= alpha;
+        float w = static_cast<float>(tex.w) / ppu;
+        float h = static_cast<float>(tex.h) / ppu;
+        float x = rect.x + piece.x / ppu + offset.x;
+        float top = rect.y + rect.height - piece.y / ppu + offset.y;
+        DrawQuad(tex.texture, nullptr, nullptr, Rect(x, top - h, w, h), state.matrix, c, false,
+                 true);
+    }
+}
+
+}  // namespace engine::render
