@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "tools/cli/BalancePolicy.h"
+#include "tools/cli/BalanceReport.h"
 #include "tools/cli/ContentLoader.h"
 #include "tools/cli/ExitCodes.h"
 #include "tools/cli/NewGame.h"
@@ -10,9 +11,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <map>
-#include <set>
+#include <optional>
 #include <sstream>
+#include <unordered_map>
 
 namespace kelpmoor::tools {
 
@@ -23,17 +24,6 @@ using runtime::state::GameState;
 using runtime::systems::GameplayRuntime;
 
 constexpr int kFramesPerSecond = 60;
-constexpr int32_t kLastReportedLevel = 20;
-
-struct Tally {
-    std::map<int32_t, int32_t> dayByLevel;
-    int32_t falls = 0;
-    int32_t pirateWins = 0;
-    int32_t pirateLosses = 0;
-    std::set<std::string> jobsUsed;
-    bool stayedDown = false;
-    int32_t stayedDownDay = 0;
-};
 
 std::string JoinRow(const std::vector<std::string>& cells, char separator) {
     std::string line;
@@ -53,6 +43,10 @@ std::vector<std::string> Header(const ConfigRepository& config) {
     }
     for (const char* c : {"buildings", "quest", "achievements", "pirate"}) {
         cells.emplace_back(c);
+    }
+    // Each resource's share of its capacity, in whole percent.
+    for (const auto& r : config.Resources()) {
+        cells.push_back(r.id + "%");
     }
     return cells;
 }
@@ -74,7 +68,230 @@ std::vector<std::string> Row(const GameplayRuntime& rt, const std::string& pirat
     cells.push_back(std::to_string(s.questIndex));
     cells.push_back(std::to_string(achievements));
     cells.push_back(pirate);
+    for (const auto& r : rt.Config().Resources()) {
+        const int64_t held = rt.GetResourceValue(r.id);
+        const int64_t cap = std::max(1, rt.GetResourceCapacity(r.id));
+        cells.push_back(std::to_string(std::clamp<int64_t>(held * 100 / cap, 0, 100)));
+    }
     return cells;
+}
+
+int32_t Sum(const std::vector<runtime::state::OfflineRewardEntryState>& entries) {
+    int32_t total = 0;
+    for (const auto& e : entries) {
+        total += std::max(0, e.amount);
+    }
+    return total;
+}
+
+struct RowSinks {
+    std::ostream* out = nullptr;  // null: no printed rows
+    std::ostream* csv = nullptr;
+    std::string csvPrefix;
+};
+
+// Plays one game; nullopt with `error` set when the runtime cannot be built.
+std::optional<BalanceSeedReport> PlaySeed(const ConfigRepository& config,
+                                          const BalanceOptions& options, uint64_t seed,
+                                          const RowSinks& sinks, std::string& error) {
+    auto policy = MakeBalancePolicy(options.policy, config);
+    platform::ManualClock clock;
+    platform::SeededRandom random(seed);
+    GameState state = CreateNewGameState(config);
+    std::unique_ptr<GameplayRuntime> runtime;
+    try {
+        runtime = std::make_unique<GameplayRuntime>(config, state, clock, random);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+    GameplayRuntime& rt = *runtime;
+
+    BalanceSeedReport report;
+    report.seed = seed;
+    report.firstDay = state.survivalDays;
+    report.daysAsked = options.days;
+
+    std::unordered_map<std::string, size_t> jobIndex;
+    for (size_t i = 0; i < config.Jobs().size(); ++i) {
+        jobIndex.emplace(config.Jobs()[i].id, i);
+    }
+    const int32_t linearQuests = static_cast<int32_t>(config.Quests().size());
+
+    // Exploration rewards: what a successful run had staged and what reached the stores. The
+    // staged list is read while the grant adds it (the list is emptied right after).
+    std::vector<runtime::state::OfflineRewardEntryState> stagedAtGrant;
+    bool stagedCaptured = false;
+    int32_t grantedThisStep = 0;
+    auto gainSub = rt.ResourceGained.Subscribe([&](const runtime::systems::ResourceGainNotice& n) {
+        if (state.exploration.active &&
+            n.SourceAnchorId() == GameplayRuntime::WorkerResourceGainAnchorId) {
+            stagedAtGrant = state.exploration.collectedRewards;
+            stagedCaptured = true;
+        }
+    });
+    auto grantSub = rt.ExplorationRewardsGranted.Subscribe(
+        [&](const GameplayRuntime::RewardEntryList& granted) { grantedThisStep += Sum(granted); });
+    auto buildSub = rt.BuildingCompleted.Subscribe([&](const std::string& buildingId) {
+        report.buildingDay.emplace(buildingId, state.survivalDays);
+    });
+    auto achievementSub =
+        rt.AchievementUnlocked.Subscribe([&](const data::AchievementDefinition& achievement) {
+            report.achievementDay.emplace(achievement.id, state.survivalDays);
+        });
+
+    const int32_t lastDay = report.firstDay + options.days;
+    const float frame = 1.0f / static_cast<float>(kFramesPerSecond);
+    const double frameSeconds = 1.0 / kFramesPerSecond;
+    // Ticks per frame, with the remainder spread so that 60 frames make exactly one second.
+    const int64_t ticksPerSecond = platform::kTicksPerSecond;
+    int64_t frameIndex = 0;
+    int32_t levelSeen = 1;
+    int32_t waveSeen = state.pirateWave;
+    std::string pirateToday = "-";
+    bool wasDead = state.dead;
+    bool wasExploring = false;
+    size_t privilegesSeen = state.privileges.size();
+    int32_t exploreRunsSeen = rt.GetCounter("explore_runs");
+    std::vector<runtime::state::OfflineRewardEntryState> stagedBefore;
+    const float daySeconds = std::max(1.0f, config.GlobalBalance().dayDurationSeconds);
+    // A run that stops making days (which the rules do not allow) must still end.
+    const int64_t frameLimit = static_cast<int64_t>(options.days + 1) *
+                               static_cast<int64_t>(daySeconds * kFramesPerSecond) * 2;
+    BalanceDay today;
+    today.jobSeconds.assign(config.Jobs().size(), 0.0);
+
+    auto noteLevel = [&] {
+        while (levelSeen < state.baseLevel) {
+            ++levelSeen;
+            report.dayByLevel.emplace(levelSeen, state.survivalDays);
+            for (const auto& p : config.Privileges()) {
+                if (std::max(1, p.unlockLevel) <= levelSeen) {
+                    report.privilegeUnlockDay.emplace(p.id, state.survivalDays);
+                }
+            }
+        }
+    };
+    // Privileges that need no level at all are unlocked from the first day.
+    for (const auto& p : config.Privileges()) {
+        if (std::max(1, p.unlockLevel) <= state.baseLevel) {
+            report.privilegeUnlockDay.emplace(p.id, state.survivalDays);
+        }
+    }
+    levelSeen = state.baseLevel;
+
+    auto observe = [&] {
+        if (state.dead && !wasDead) {
+            ++report.falls;
+        }
+        wasDead = state.dead;
+        noteLevel();
+        if (state.privileges.size() != privilegesSeen) {
+            privilegesSeen = state.privileges.size();
+            for (const auto& p : config.Privileges()) {
+                if (rt.IsPrivilegeActive(p.id)) {
+                    report.privilegeActiveDay.emplace(p.id, state.survivalDays);
+                }
+            }
+        }
+        if (state.pirateWave != waveSeen) {
+            waveSeen = state.pirateWave;
+            const auto& r = state.pirateResult;
+            report.waves.push_back(
+                {r.wave, state.survivalDays, r.defense, r.pirateStrength, r.victory});
+            pirateToday =
+                (r.victory ? "won" : "lost") + std::string(":") + std::to_string(waveSeen);
+        }
+        if (state.exploration.active && !wasExploring) {
+            ++report.exploration.started;
+        }
+        const int32_t runs = rt.GetCounter("explore_runs");
+        if (wasExploring && !state.exploration.active) {
+            auto& e = report.exploration;
+            const std::string& why = state.exploration.lastSummary;
+            if (runs > exploreRunsSeen) {
+                ++e.completed;
+                e.unitsStaged += Sum(stagedCaptured ? stagedAtGrant : stagedBefore);
+                e.unitsGranted += grantedThisStep;
+            } else if (why.rfind("HP 过低", 0) == 0) {
+                ++e.forcedRetreats;
+            } else if (why.rfind("主动撤离", 0) == 0) {
+                ++e.retreated;
+            } else if (why.rfind("资源不足", 0) == 0) {
+                ++e.brokeOff;
+            } else {
+                ++e.fell;
+            }
+        }
+        exploreRunsSeen = runs;
+        wasExploring = state.exploration.active;
+        stagedCaptured = false;
+        grantedThisStep = 0;
+        if (wasExploring) {
+            stagedBefore = state.exploration.collectedRewards;
+        }
+    };
+
+    auto closeDay = [&] {
+        today.day = state.survivalDays;
+        today.level = state.baseLevel;
+        today.held.clear();
+        today.capacity.clear();
+        for (const auto& r : config.Resources()) {
+            today.held.push_back(rt.GetResourceValue(r.id));
+            today.capacity.push_back(rt.GetResourceCapacity(r.id));
+        }
+        today.linearQuestsDone = std::clamp(state.questIndex - 1, 0, linearQuests);
+        report.days.push_back(today);
+        std::fill(today.jobSeconds.begin(), today.jobSeconds.end(), 0.0);
+        // Checked once a day, so they count for the day that just ended.
+        const int32_t ended = state.survivalDays - 1;
+        for (const auto* dungeon : rt.GetUnlockedDungeons()) {
+            report.dungeonUnlockDay.emplace(dungeon->id, ended);
+        }
+        for (const auto& dungeon : config.ExplorationDungeons()) {
+            if (rt.GetCounter("dungeon_cleared_" + dungeon.id) > 0) {
+                report.dungeonClearDay.emplace(dungeon.id, ended);
+            }
+        }
+        const auto row = Row(rt, pirateToday);
+        if (sinks.out != nullptr) {
+            *sinks.out << JoinRow(row, ' ') << '\n';
+        }
+        if (sinks.csv != nullptr) {
+            *sinks.csv << sinks.csvPrefix << JoinRow(row, ',') << '\n';
+        }
+        pirateToday = "-";
+    };
+
+    while (state.survivalDays < lastDay && frameIndex < frameLimit) {
+        policy->Act(rt);
+        observe();
+        if (state.dead && !policy->RebirthsAfterFalls()) {
+            report.stayedDown = true;
+            report.stayedDownDay = state.survivalDays;
+            break;
+        }
+        const int32_t dayBefore = state.survivalDays;
+        for (const auto& [functionId, job] : state.activeJobs) {
+            if (const auto it = jobIndex.find(job.jobId); it != jobIndex.end()) {
+                today.jobSeconds[it->second] += frameSeconds;
+            }
+        }
+        const int64_t ticks = (frameIndex + 1) * ticksPerSecond / kFramesPerSecond -
+                              frameIndex * ticksPerSecond / kFramesPerSecond;
+        clock.AdvanceSeconds((static_cast<double>(ticks) + 0.5) /
+                             static_cast<double>(ticksPerSecond));
+        rt.Tick(frame);
+        ++frameIndex;
+        observe();
+        if (state.survivalDays != dayBefore) {
+            closeDay();
+        }
+    }
+    report.daysPlayed = state.survivalDays - report.firstDay;
+    report.questsCompleted = std::max(0, state.questIndex - 1);
+    return report;
 }
 
 }  // namespace
@@ -86,8 +303,7 @@ int RunBalance(const BalanceOptions& options, std::ostream& out) {
         out << "error: " << EscapeLine(error) << '\n';
         return kExitFailure;
     }
-    auto policy = MakeBalancePolicy(options.policy, *config);
-    if (policy == nullptr) {
+    if (MakeBalancePolicy(options.policy, *config) == nullptr) {
         out << "error: unknown policy \"" << EscapeLine(options.policy) << "\"\n";
         return kExitUsage;
     }
@@ -99,118 +315,30 @@ int RunBalance(const BalanceOptions& options, std::ostream& out) {
             return kExitFailure;
         }
     }
-
-    platform::ManualClock clock;
-    platform::SeededRandom random(options.seed);
-    GameState state = CreateNewGameState(*config);
-    std::unique_ptr<GameplayRuntime> runtime;
-    try {
-        runtime = std::make_unique<GameplayRuntime>(*config, state, clock, random);
-    } catch (const std::exception& e) {
-        out << "error: " << EscapeLine(e.what()) << '\n';
-        return kExitFailure;
-    }
-    GameplayRuntime& rt = *runtime;
-
+    const int32_t seeds = std::max(1, options.seeds);
     const auto header = Header(*config);
-    out << JoinRow(header, ' ') << '\n';
+    if (seeds == 1) {
+        out << JoinRow(header, ' ') << '\n';
+    }
     if (csv) {
-        csv << JoinRow(header, ',') << '\n';
+        csv << (seeds == 1 ? "" : "seed,") << JoinRow(header, ',') << '\n';
     }
 
-    Tally tally;
-    const int32_t firstDay = state.survivalDays;
-    const int32_t lastDay = firstDay + options.days;
-    const float frame = 1.0f / static_cast<float>(kFramesPerSecond);
-    // Ticks per frame, with the remainder spread so that 60 frames make exactly one second.
-    const int64_t ticksPerSecond = platform::kTicksPerSecond;
-    int64_t frameIndex = 0;
-    int32_t levelSeen = state.baseLevel;
-    int32_t waveSeen = state.pirateWave;
-    std::string pirateToday = "-";
-    bool wasDead = state.dead;
-    const float daySeconds = std::max(1.0f, config->GlobalBalance().dayDurationSeconds);
-    // A run that stops making days (which the rules do not allow) must still end.
-    const int64_t frameLimit = static_cast<int64_t>(options.days + 1) *
-                               static_cast<int64_t>(daySeconds * kFramesPerSecond) * 2;
-
-    auto observe = [&] {
-        if (state.dead && !wasDead) {
-            ++tally.falls;
+    std::vector<BalanceSeedReport> reports;
+    for (int32_t i = 0; i < seeds; ++i) {
+        const uint64_t seed = options.seed + static_cast<uint64_t>(i);
+        RowSinks sinks;
+        sinks.out = seeds == 1 ? &out : nullptr;
+        sinks.csv = csv ? &csv : nullptr;
+        sinks.csvPrefix = seeds == 1 ? "" : std::to_string(seed) + ",";
+        auto report = PlaySeed(*config, options, seed, sinks, error);
+        if (!report) {
+            out << "error: " << EscapeLine(error) << '\n';
+            return kExitFailure;
         }
-        wasDead = state.dead;
-        while (levelSeen < state.baseLevel) {
-            ++levelSeen;
-            tally.dayByLevel.emplace(levelSeen, state.survivalDays);
-        }
-        for (const auto& [functionId, job] : state.activeJobs) {
-            tally.jobsUsed.insert(job.jobId);
-        }
-        if (state.pirateWave != waveSeen) {
-            waveSeen = state.pirateWave;
-            const bool won = state.pirateResult.victory;
-            (won ? tally.pirateWins : tally.pirateLosses) += 1;
-            pirateToday = (won ? "won" : "lost") + std::string(":") + std::to_string(waveSeen);
-        }
-    };
-
-    while (state.survivalDays < lastDay && frameIndex < frameLimit) {
-        policy->Act(rt);
-        observe();
-        if (state.dead && !policy->RebirthsAfterFalls()) {
-            tally.stayedDown = true;
-            tally.stayedDownDay = state.survivalDays;
-            break;
-        }
-        const int32_t dayBefore = state.survivalDays;
-        const int64_t ticks = (frameIndex + 1) * ticksPerSecond / kFramesPerSecond -
-                              frameIndex * ticksPerSecond / kFramesPerSecond;
-        clock.AdvanceSeconds((static_cast<double>(ticks) + 0.5) /
-                             static_cast<double>(ticksPerSecond));
-        rt.Tick(frame);
-        ++frameIndex;
-        observe();
-        if (state.survivalDays != dayBefore) {
-            const auto row = Row(rt, pirateToday);
-            out << JoinRow(row, ' ') << '\n';
-            if (csv) {
-                csv << JoinRow(row, ',') << '\n';
-            }
-            pirateToday = "-";
-        }
+        reports.push_back(std::move(*report));
     }
-
-    out << "summary policy " << options.policy << " seed " << options.seed << " days "
-        << (state.survivalDays - firstDay) << " of " << options.days << '\n';
-    std::string levels;
-    for (int32_t level = 2; level <= kLastReportedLevel; ++level) {
-        const auto it = tally.dayByLevel.find(level);
-        levels += " " + std::to_string(level) + ":" +
-                  (it == tally.dayByLevel.end() ? std::string("-") : std::to_string(it->second));
-    }
-    out << "summary level-reached-on-day" << levels << '\n';
-    out << "summary falls " << tally.falls;
-    if (tally.stayedDown) {
-        out << " (stayed down on day " << tally.stayedDownDay << ")";
-    }
-    out << '\n';
-    out << "summary pirates won " << tally.pirateWins << " lost " << tally.pirateLosses << '\n';
-    out << "summary expeditions completed " << rt.GetCounter("explore_runs") << " quests completed "
-        << std::max(0, state.questIndex - 1) << '\n';
-    std::string unusedJobs;
-    for (const auto& job : config->Jobs()) {
-        if (!job.isConstruction && !tally.jobsUsed.contains(job.id)) {
-            unusedJobs += (unusedJobs.empty() ? "" : ",") + job.id;
-        }
-    }
-    std::string unbuilt;
-    for (const auto& building : config->Buildings()) {
-        if (!rt.IsBuildingBuilt(building.id)) {
-            unbuilt += (unbuilt.empty() ? "" : ",") + building.id;
-        }
-    }
-    out << "summary jobs-never-used " << (unusedJobs.empty() ? "-" : unusedJobs) << '\n';
-    out << "summary buildings-never-built " << (unbuilt.empty() ? "-" : unbuilt) << '\n';
+    PrintBalanceSummary(*config, options.policy, reports, out);
     if (csv) {
         csv.flush();
         if (!csv) {

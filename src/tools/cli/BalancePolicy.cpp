@@ -43,9 +43,16 @@ class IdlePolicy final : public BalancePolicy {
     bool started_ = false;
 };
 
+// Energy advertisements last 30 minutes of real time; the player policy watches the next one
+// when the last has run out, so one buff is always running.
+constexpr int64_t kEnergyBuffSeconds = 1800;
+
 class AttentivePolicy final : public BalancePolicy {
   public:
-    explicit AttentivePolicy(const runtime::services::ConfigRepository& config) {
+    // `watchesAds`: also activates every privilege as soon as the base level unlocks it and
+    // keeps one energy buff running, taking output and experience in turn.
+    AttentivePolicy(const runtime::services::ConfigRepository& config, bool watchesAds)
+        : watchesAds_(watchesAds) {
         for (const auto& building : config.Buildings()) {
             if (!building.jobId.empty()) {
                 buildingIdByJob_[building.jobId] = building.id;
@@ -74,6 +81,9 @@ class AttentivePolicy final : public BalancePolicy {
         if (++frame_ % kFramesPerDecision != 0) {
             return;
         }
+        if (watchesAds_) {
+            WatchAds(rt);
+        }
         if (state.exploration.active) {
             ChooseRoom(rt);
             return;
@@ -86,6 +96,23 @@ class AttentivePolicy final : public BalancePolicy {
     }
 
   private:
+    void WatchAds(GameplayRuntime& rt) {
+        std::string feedback;
+        for (const auto& privilege : rt.PrivilegeDefinitions()) {
+            if (!rt.IsPrivilegeActive(privilege.id) && rt.IsPrivilegeUnlocked(&privilege)) {
+                rt.TryActivatePrivilege(privilege.id, feedback);
+            }
+        }
+        if (rt.GetOutputBuffRemainingSeconds() <= 0 && rt.GetExpBuffRemainingSeconds() <= 0) {
+            if (nextBuffIsOutput_) {
+                rt.ActivateOutputBuffSeconds(kEnergyBuffSeconds);
+            } else {
+                rt.ActivateExpBuffSeconds(kEnergyBuffSeconds);
+            }
+            nextBuffIsOutput_ = !nextBuffIsOutput_;
+        }
+    }
+
     int32_t DailyNeed(const GameplayRuntime& rt) const {
         const auto bonuses = rt.GetAchievementBonuses();
         const float save =
@@ -455,6 +482,8 @@ class AttentivePolicy final : public BalancePolicy {
         rt.TryChooseExplorationRoom(best, feedback);
     }
 
+    bool watchesAds_ = false;
+    bool nextBuffIsOutput_ = true;
     std::unordered_map<std::string, std::string> buildingIdByJob_;
     std::unordered_map<std::string, bool> seekingSupply_;
     int64_t frame_ = 0;
@@ -466,7 +495,10 @@ class AttentivePolicy final : public BalancePolicy {
 std::unique_ptr<BalancePolicy> MakeBalancePolicy(
     const std::string& name, const runtime::services::ConfigRepository& config) {
     if (name == "attentive") {
-        return std::make_unique<AttentivePolicy>(config);
+        return std::make_unique<AttentivePolicy>(config, false);
+    }
+    if (name == "player") {
+        return std::make_unique<AttentivePolicy>(config, true);
     }
     if (name == "idle") {
         return std::make_unique<IdlePolicy>();

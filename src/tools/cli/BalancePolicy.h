@@ -16,7 +16,9 @@ class BalancePolicy {
     virtual bool RebirthsAfterFalls() const = 0;
 };
 
-// "attentive": a careful player. "idle": starts one job and acknowledges pirate results.
+// "attentive": a careful player who watches no advertisement except the one for a rebirth.
+// "player": the attentive player who also activates each privilege once it is unlocked and keeps
+// an output or experience buff running. "idle": starts one job and acknowledges pirate results.
 // Null for an unknown name.
 std::unique_ptr<BalancePolicy> MakeBalancePolicy(const std::string& name,
                                                  const runtime::services::ConfigRepository& config);

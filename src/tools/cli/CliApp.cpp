@@ -86,10 +86,31 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
                            "Streaming-assets folder with config/");
     balanceCmd->add_option("--days", balance.days, "In-game days to play")
         ->check(CLI::Range(1, 100000));
-    balanceCmd->add_option("--seed", balance.seed, "Seed of the random source");
-    balanceCmd->add_option("--policy", balance.policy, "attentive or idle")
-        ->check(CLI::IsMember({"attentive", "idle"}));
+    balanceCmd->add_option("--seed", balance.seed, "Seed of the random source (the first seed)");
+    balanceCmd
+        ->add_option("--seeds", balance.seeds,
+                     "Games to play, with consecutive seeds; the summary gives medians and "
+                     "[ranges]")
+        ->check(CLI::Range(1, 1000));
+    balanceCmd->add_option("--policy", balance.policy, "attentive, player or idle")
+        ->check(CLI::IsMember({"attentive", "player", "idle"}));
     balanceCmd->add_option("--csv", balance.csvPath, "Also write the daily rows to this file");
+    balanceCmd->footer(R"(Policies (who plays; decisions once per second of game time):
+  attentive  a careful player without advertisements (a rebirth after a fall excepted): keeps
+             food and water above two days' need, heals below half HP, builds every building
+             as soon as it is affordable, works for the current quest, gathers the material
+             the next building lacks, adds defence in the four days before a wave that would
+             break through, explores the richest open dungeon every other day in good health.
+  player     the attentive player who also watches advertisements: activates each privilege
+             once its base level is reached and keeps one 30-minute energy buff running,
+             output and experience in turn.
+  idle       starts the first job it can and only acknowledges pirate results; stays down
+             after a fall.
+Output: one row per day (resources, then each one's share of capacity in %), then summary
+lines: level days, buildings, privileges, dungeons, achievements, waves (defence against
+strength), share of work time per job, stores full or empty, exploration outcomes, the
+longest gap between new goals, and the target table, each row met or missed. With --seeds
+above 1 the rows are left out and every figure is a median with its [range].)");
 
     try {
         app.parse(argc, argv);

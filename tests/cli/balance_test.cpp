@@ -1,0 +1,241 @@
+// The balance report's columns and summary lines, over the small inline content.
+#include "CliFixture.h"
+#include "CliProcess.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+using kelpmoor::testing::ReadFile;
+using kelpmoor::testing::RunCli;
+using kelpmoor::testing::ShellQuote;
+using kelpmoor::testing::TempDir;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// The inline content plus a water job, so that the attentive player lives on it.
+void WriteLivableContent(const TempDir& content) {
+    kelpmoor::testing::WriteFixtureContent(content);
+    content.Write("config/jobs.json", R"({"items": [
+        {"id": "collect_wood", "functionId": "salvage", "sceneId": "shore", "name": "打捞木头",
+         "intervalSeconds": 2, "unlockLevel": 1, "output": [{"resourceId": "wood", "amount": 2}],
+         "baseExpReward": 1},
+        {"id": "odd_job", "functionId": "salvage", "sceneId": "shore", "name": "a\\b",
+         "intervalSeconds": 6, "unlockLevel": 1, "output": [{"resourceId": "food", "amount": 1}]},
+        {"id": "collect_rain", "functionId": "salvage", "sceneId": "shore", "name": "接雨水",
+         "intervalSeconds": 2, "unlockLevel": 1, "output": [{"resourceId": "water", "amount": 2}]},
+        {"id": "build_hut", "functionId": "expand", "name": "建造小屋", "intervalSeconds": 2,
+         "unlockLevel": 1, "input": [{"resourceId": "wood", "amount": 4}], "baseExpReward": 5,
+         "isConstruction": true}]})");
+}
+
+std::vector<std::string> Split(const std::string& line, char separator = ' ') {
+    std::vector<std::string> cells;
+    std::stringstream in(line);
+    std::string cell;
+    while (std::getline(in, cell, separator)) {
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+// The rest of the first line that starts with `prefix`.
+std::string After(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (const auto& line : lines) {
+        if (line.rfind(prefix, 0) == 0) {
+            return line.substr(prefix.size());
+        }
+    }
+    return "(missing)";
+}
+
+// The word that follows `key` in `text`.
+std::string Field(const std::string& text, const std::string& key) {
+    const auto words = Split(text);
+    const auto it = std::find(words.begin(), words.end(), key);
+    return it == words.end() || it + 1 == words.end() ? "(missing)" : *(it + 1);
+}
+
+TEST(CliBalance, EachRowEndsWithEveryStoresShareOfItsCapacity) {
+    TempDir content;
+    WriteLivableContent(content);
+    const auto result = RunCli("balance --days 12 --config " + ShellQuote(content.Str()));
+    ASSERT_EQ(result.exitStatus, 0);
+    const auto header = Split(result.lines.at(0));
+    ASSERT_GE(header.size(), 3u);
+    EXPECT_THAT(std::vector<std::string>(header.end() - 3, header.end()),
+                ::testing::ElementsAre("food%", "water%", "wood%"));
+    // Capacity at base level L: base + (L - 1) x per level (the hut adds none).
+    struct Store {
+        const char* id;
+        int base;
+        int perLevel;
+    };
+    const Store stores[] = {{"food", 100, 10}, {"water", 100, 10}, {"wood", 50, 10}};
+    bool sawPartialStore = false;
+    for (int day = 1; day <= 12; ++day) {
+        const auto cells = Split(result.lines.at(day));
+        ASSERT_EQ(cells.size(), header.size()) << result.lines.at(day);
+        const int level = std::stoi(cells[1]);
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(std::string(stores[i].id) + " on row " + cells[0]);
+            const int held = std::stoi(cells[5 + i]);
+            const int cap = stores[i].base + (level - 1) * stores[i].perLevel;
+            EXPECT_EQ(std::stoi(cells[header.size() - 3 + i]), held * 100 / cap);
+            sawPartialStore = sawPartialStore || (held > 0 && held < cap);
+        }
+    }
+    EXPECT_TRUE(sawPartialStore);
+}
+
+TEST(CliBalance, TheSummaryDatesBuildingsPrivilegesDungeonsAndWaves) {
+    TempDir content;
+    WriteLivableContent(content);
+    const auto attentive = RunCli("balance --days 31 --config " + ShellQuote(content.Str()));
+    ASSERT_EQ(attentive.exitStatus, 0);
+    const auto& lines = attentive.lines;
+    // The hut is built on the day its construction completes; the same day is on its row.
+    const std::string hutDay = After(lines, "summary built-on-day hut:");
+    ASSERT_NE(hutDay, "(missing)");
+    const int built = std::stoi(hutDay);
+    const auto firstBuiltRow = std::find_if(lines.begin() + 1, lines.end(), [](const auto& l) {
+        const auto cells = Split(l);
+        return cells.size() > 8 && std::isdigit(static_cast<unsigned char>(cells[0][0])) &&
+               cells[8] == "1";
+    });
+    ASSERT_NE(firstBuiltRow, lines.end());
+    EXPECT_EQ(std::stoi(Split(*firstBuiltRow)[0]), built + 1);
+    // p1 needs base level 1: unlocked from the start, never activated without advertisements.
+    EXPECT_EQ(After(lines, "summary privilege-unlocked-on-day "), "p1:1");
+    EXPECT_EQ(After(lines, "summary privilege-activated-on-day "), "p1:-");
+    EXPECT_EQ(After(lines, "summary dungeon-unlocked-on-day "), "cave:1");
+    // Waves come on days 20 and 30; nothing here gives defence.
+    EXPECT_EQ(After(lines, "summary wave 1 "), "day 20 strength 150 defense 0 lost");
+    EXPECT_EQ(After(lines, "summary wave 2 "), "day 30 strength 250 defense 0 lost");
+    EXPECT_EQ(After(lines, "summary pirates won "), "0 lost 2");
+    EXPECT_EQ(After(lines, "summary wave 3 "), "(missing)");
+
+    const auto player =
+        RunCli("balance --days 3 --policy player --config " + ShellQuote(content.Str()));
+    ASSERT_EQ(player.exitStatus, 0);
+    EXPECT_EQ(After(player.lines, "summary privilege-activated-on-day "), "p1:1");
+}
+
+TEST(CliBalance, WorkSharesAddUpAndExplorationOutcomesAddUp) {
+    TempDir content;
+    WriteLivableContent(content);
+    const auto result = RunCli("balance --days 10 --config " + ShellQuote(content.Str()));
+    ASSERT_EQ(result.exitStatus, 0);
+    const auto shares = Split(After(result.lines, "summary job-time-share "));
+    double total = 0;
+    double previous = 101;
+    std::vector<std::string> jobs;
+    for (const auto& entry : shares) {
+        const auto colon = entry.find(':');
+        ASSERT_NE(colon, std::string::npos) << entry;
+        ASSERT_EQ(entry.back(), '%') << entry;
+        const double share = std::stod(entry.substr(colon + 1));
+        EXPECT_LE(share, previous) << "largest first: " << entry;
+        previous = share;
+        total += share;
+        jobs.push_back(entry.substr(0, colon));
+    }
+    // Rounded to tenths, so a few tenths either way.
+    EXPECT_NEAR(total, 100.0, 0.3);
+    EXPECT_THAT(jobs, ::testing::IsSupersetOf({"collect_wood", "collect_rain", "build_hut"}));
+
+    const std::string runs = After(result.lines, "summary exploration ");
+    const int started = std::stoi(Field(runs, "started"));
+    int ended = 0;
+    for (const char* outcome : {"completed", "fell", "forced-retreat", "broke-off", "retreated"}) {
+        ended += std::stoi(Field(runs, outcome));
+    }
+    EXPECT_GE(started, 1);
+    // A run still under way when the days run out has no outcome yet.
+    EXPECT_THAT(ended, ::testing::AnyOf(started, started - 1));
+    EXPECT_EQ(Field(runs, "completed"),
+              Field(After(result.lines, "summary expeditions "), "completed"));
+    EXPECT_LE(std::stoi(Field(runs, "units-granted")), std::stoi(Field(runs, "units-staged")));
+}
+
+TEST(CliBalance, SeveralSeedsGiveTheMedianAndRangeOfTheSingleRuns) {
+    TempDir content;
+    WriteLivableContent(content);
+    const std::string config = " --config " + ShellQuote(content.Str());
+    std::vector<int> granted;
+    for (const char* seed : {"4", "5", "6"}) {
+        const auto one = RunCli("balance --days 8 --seed " + std::string(seed) + config);
+        ASSERT_EQ(one.exitStatus, 0);
+        granted.push_back(
+            std::stoi(Field(After(one.lines, "summary exploration "), "units-granted")));
+    }
+    TempDir out;
+    const auto csv = out.Path() / "rows.csv";
+    const auto many =
+        RunCli("balance --days 8 --seed 4 --seeds 3 --csv " + ShellQuote(csv.string()) + config);
+    ASSERT_EQ(many.exitStatus, 0);
+    // No daily rows on the screen: the summary comes first.
+    EXPECT_EQ(
+        many.lines.at(0),
+        "summary policy attentive seeds 4-6 days 8 of 8 (medians, [ranges] where seeds differ)");
+    std::sort(granted.begin(), granted.end());
+    std::string expected = std::to_string(granted[1]);
+    if (granted[0] != granted[2]) {
+        expected += "[" + std::to_string(granted[0]) + "-" + std::to_string(granted[2]) + "]";
+    }
+    EXPECT_EQ(Field(After(many.lines, "summary exploration "), "units-granted"), expected);
+    // The file keeps every seed's rows behind a seed column.
+    const auto rows = Split(ReadFile(csv), '\n');
+    ASSERT_EQ(rows.size(), 1u + 3 * 8);
+    EXPECT_THAT(rows[0], StartsWith("seed,day,level,"));
+    EXPECT_THAT(rows[1], StartsWith("4,2,"));
+    EXPECT_THAT(rows[9], StartsWith("5,2,"));
+    EXPECT_THAT(rows[24], StartsWith("6,9,"));
+}
+
+TEST(CliBalance, TheTargetTableJudgesEachRow) {
+    TempDir content;
+    WriteLivableContent(content);
+    const auto result = RunCli("balance --days 31 --config " + ShellQuote(content.Str()));
+    ASSERT_EQ(result.exitStatus, 0);
+    std::vector<std::string> targets;
+    for (const auto& line : result.lines) {
+        if (line.rfind("summary target ", 0) == 0) {
+            targets.push_back(line);
+        }
+    }
+    ASSERT_EQ(targets.size(), 8u);
+    for (const auto& line : targets) {
+        SCOPED_TRACE(line);
+        const bool met = line.find(" met: ") != std::string::npos;
+        EXPECT_NE(met, line.find(" missed: ") != std::string::npos);
+        // A row is met exactly when none of its parts fails.
+        EXPECT_EQ(met,
+                  line.find(" no;") == std::string::npos && line.substr(line.size() - 3) != " no");
+    }
+    // Nothing here gives defence, so wave 1 is lost; the quest chain has a single quest.
+    EXPECT_THAT(targets[3], StartsWith("summary target day 20 missed: wave 1 won 0 (want 1) no;"));
+    EXPECT_THAT(targets[3],
+                HasSubstr("most chain quests on one day after day 5 0 (want at most 2) ok"));
+    // Every job of the content ran.
+    EXPECT_THAT(targets[7], HasSubstr("jobs never run 0 (want 0) ok"));
+}
+
+TEST(CliBalance, AnIdlePlayerOnTheShippedContentOutlivesTheSafeDays) {
+    // The shipped content has three safe days: whoever only starts one job must still be up
+    // when the first day with consumption has ended.
+    const auto result = RunCli("balance --days 30 --policy idle");
+    ASSERT_EQ(result.exitStatus, 0);
+    const std::string falls = After(result.lines, "summary falls ");
+    if (falls != "0") {
+        const auto day = falls.find("stayed down on day ");
+        ASSERT_NE(day, std::string::npos) << falls;
+        EXPECT_GT(std::stoi(falls.substr(day + 19)), 4) << falls;
+    }
+}
+
+}  // namespace
