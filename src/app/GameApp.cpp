@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "GameOptions.h"
 #include "engine/app/AppPaths.h"
 #include "engine/app/Application.h"
+#include "engine/app/UiDump.h"
 #include "engine/core/World.h"
 #include "engine/input/EventSystem.h"
 #include "engine/resources/Prefab.h"
@@ -160,6 +162,29 @@ void PrintBench(const std::vector<FrameSample>& samples, double startupMs, int w
 
 // ---------------------------------------------------------------- running
 
+bool WriteUiDump(const engine::World& world, const std::string& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        return false;
+    }
+    out << engine::app::DumpUi(world).dump(1) << '\n';
+    return static_cast<bool>(out);
+}
+
+// The taps by node of one frame. False (with the message printed) when a path names no active
+// node.
+bool TapNodes(engine::World& world, const GameOptions& options, int64_t frame) {
+    for (const TapNodeAt& tap : options.nodeTaps) {
+        if (tap.frame == frame && !engine::app::TapNode(world, tap.path)) {
+            std::fprintf(stderr,
+                         "kelpmoor: --tap-node at frame %lld: no active node ends with '%s'\n",
+                         static_cast<long long>(frame), tap.path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 core::Bootstrapper* WaitingBootstrapper(engine::World& world) {
     auto* boot = world.FindComponent<core::Bootstrapper>();
     return boot && boot->CurrentPhase() == core::Bootstrapper::Phase::WaitingForGate ? boot
@@ -195,6 +220,7 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     std::vector<FrameSample> samples;
     double startupMs = -1.0;
     const float height = static_cast<float>(options.height);
+    int64_t lastFrame = 0;
     for (int64_t frame = 1; frame <= options.frames && !world.QuitRequested(); ++frame) {
         if (auto* boot = world.FindComponent<core::Bootstrapper>();
             boot && boot->CurrentPhase() == core::Bootstrapper::Phase::Failed) {
@@ -207,6 +233,10 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
                 world.Events().PointerUp(0, p);
             }
         }
+        if (!TapNodes(world, options, frame)) {
+            world.NotifyQuit();
+            return kExitUsage;
+        }
         WaitForGateAnswer(world, app.Dispatcher());
         clock.AdvanceSeconds(options.dt);
         const bool mainScene = world.ActiveSceneName() == core::GameScenes::MainSceneName;
@@ -216,6 +246,16 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
         app.GetRenderer().Render(world);
         app.GetRenderer().Present();
         const auto t2 = Clock::now();
+        // What this frame drew, before its destroys and scene load carry the tree on.
+        for (const UiDumpAt& dump : options.uiDumps) {
+            const bool last = dump.frame == 0 && frame == options.frames;
+            if ((dump.frame == frame || last) && !WriteUiDump(world, dump.file)) {
+                std::fprintf(stderr, "kelpmoor: cannot write %s\n", dump.file.c_str());
+                world.NotifyQuit();
+                return kExitFailure;
+            }
+        }
+        lastFrame = frame;
         world.EndFrame();
         const auto t3 = Clock::now();
         if (mainScene) {
@@ -232,6 +272,13 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     }
     // The end of a run is the player closing the app: the controller saves.
     world.NotifyQuit();
+    for (const UiDumpAt& dump : options.uiDumps) {
+        if (lastFrame < options.frames && (dump.frame == 0 || dump.frame > lastFrame)) {
+            std::fprintf(stderr, "kelpmoor: the run ended at frame %lld; %s was not written\n",
+                         static_cast<long long>(lastFrame), dump.file.c_str());
+            return kExitFailure;
+        }
+    }
     if (!options.screenshot.empty() && !app.GetRenderer().SavePng(options.screenshot)) {
         std::fprintf(stderr, "kelpmoor: cannot write %s\n", options.screenshot.c_str());
         return kExitFailure;

@@ -23,6 +23,53 @@ bool ParseTap(const std::string& text, TapAt& tap) {
     return true;
 }
 
+namespace {
+
+enum class FrameSuffix { None, Valid, Invalid };
+
+// A frame number after the last '@' (digits only; at least 1); `head` gets what precedes it.
+FrameSuffix SplitFrame(const std::string& text, std::string& head, int64_t& frame) {
+    const size_t at = text.rfind('@');
+    if (at == std::string::npos || at + 1 >= text.size() ||
+        text.find_first_not_of("0123456789", at + 1) != std::string::npos) {
+        return FrameSuffix::None;
+    }
+    if (text.size() - at - 1 > 12) {
+        return FrameSuffix::Invalid;
+    }
+    const int64_t value = std::stoll(text.substr(at + 1));
+    if (value < 1) {
+        return FrameSuffix::Invalid;
+    }
+    head = text.substr(0, at);
+    frame = value;
+    return FrameSuffix::Valid;
+}
+
+}  // namespace
+
+bool ParseUiDump(const std::string& text, UiDumpAt& dump) {
+    std::string file = text;
+    int64_t frame = 0;  // no frame: written after the last one
+    if (SplitFrame(text, file, frame) == FrameSuffix::Invalid || file.empty()) {
+        return false;
+    }
+    dump.file = file;
+    dump.frame = frame;
+    return true;
+}
+
+bool ParseTapNode(const std::string& text, TapNodeAt& tap) {
+    std::string path;
+    int64_t frame = 0;
+    if (SplitFrame(text, path, frame) != FrameSuffix::Valid || path.empty()) {
+        return false;
+    }
+    tap.path = path;
+    tap.frame = frame;
+    return true;
+}
+
 bool ParseSize(const std::string& text, int& width, int& height) {
     int w = 0;
     int h = 0;
@@ -46,6 +93,8 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
     std::string size;
     std::string safeArea;
     std::vector<std::string> taps;
+    std::vector<std::string> dumps;
+    std::vector<std::string> nodeTaps;
     bool noGate = false;
     int32_t complianceCode = 0;
     cli.add_flag("--headless", out.headless, "Run without a window, with fixed frame steps");
@@ -59,6 +108,19 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
     cli.add_option("--tap", taps,
                    "Headless: tap at X,Y (pixels from the top-left) at the start of FRAME "
                    "(from 1), as X,Y@FRAME; may repeat");
+    cli.add_option("--tap-node", nodeTaps,
+                   "Headless: tap the centre of the first active node, in tree order, whose path "
+                   "ends with PATH (names joined by '/'), at the start of FRAME, as PATH@FRAME; "
+                   "no such node stops the run with exit 2; may repeat");
+    cli.add_option("--dump-ui", dumps,
+                   "Headless: after FRAME (default: the last) write FILE, a JSON listing of every "
+                   "node in tree order: {\"size\":[W,H],\"nodes\":[{\"path\":\"A/B\","
+                   "\"active\":bool,\"rect\":[x,y,w,h],\"text\":\"...\",\"fill\":0.5,"
+                   "\"interactable\":bool,\"sprite\":\"name\"}]} - active in the hierarchy, "
+                   "rect in screen pixels from the top-left, text as set (rich-text tags kept), "
+                   "fill of a filled image, interactable of a control (fade groups included), "
+                   "the picture's name; the last four only when the node has such a component. "
+                   "FILE or FILE@FRAME; may repeat");
     cli.add_option("--data", out.dataDir, "Folder for the save file and preferences");
     cli.add_option("--streaming-assets", out.streamingAssetsDir,
                    "Folder holding the content files (config/*.json)");
@@ -101,16 +163,46 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
         }
         out.taps.push_back(tap);
     }
+    for (const std::string& text : dumps) {
+        UiDumpAt dump;
+        if (!ParseUiDump(text, dump)) {
+            std::fprintf(stderr,
+                         "--dump-ui expects FILE or FILE@FRAME, e.g. ui.json@30; got '%s'\n",
+                         text.c_str());
+            return kExitUsage;
+        }
+        out.uiDumps.push_back(dump);
+    }
+    for (const std::string& text : nodeTaps) {
+        TapNodeAt tap;
+        if (!ParseTapNode(text, tap)) {
+            std::fprintf(stderr,
+                         "--tap-node expects PATH@FRAME, e.g. BottomBar/BuildButton@30; got '%s'\n",
+                         text.c_str());
+            return kExitUsage;
+        }
+        out.nodeTaps.push_back(tap);
+    }
     out.complianceGate = !noGate;
     if (code->count() > 0) {
         out.complianceCode = complianceCode;
     }
-    if (!out.headless && (out.bench || !out.screenshot.empty() || !out.taps.empty())) {
-        std::fprintf(stderr, "--bench, --screenshot and --tap need --headless\n");
+    if (!out.headless && (out.bench || !out.screenshot.empty() || !out.taps.empty() ||
+                          !out.uiDumps.empty() || !out.nodeTaps.empty())) {
+        std::fprintf(stderr,
+                     "--bench, --screenshot, --tap, --tap-node and --dump-ui need --headless\n");
         return kExitUsage;
     }
     if (out.bench && out.frames < 2) {
         out.frames = 600;
+    }
+    for (const UiDumpAt& dump : out.uiDumps) {
+        if (dump.frame > out.frames) {
+            std::fprintf(stderr, "--dump-ui %s: frame %lld is after the last frame (%lld)\n",
+                         dump.file.c_str(), static_cast<long long>(dump.frame),
+                         static_cast<long long>(out.frames));
+            return kExitUsage;
+        }
     }
     return std::nullopt;
 }

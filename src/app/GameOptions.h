@@ -16,6 +16,19 @@ struct TapAt {
     int64_t frame = 1;
 };
 
+// `--dump-ui FILE[@FRAME]`: the node listing written after that frame (0: the last frame).
+struct UiDumpAt {
+    std::string file;
+    int64_t frame = 0;
+};
+
+// `--tap-node PATH@FRAME`: a tap at the centre of the first active node whose path ends with
+// PATH, at the start of FRAME (from 1).
+struct TapNodeAt {
+    std::string path;
+    int64_t frame = 1;
+};
+
 struct GameOptions {
     bool headless = false;
     int width = 540;
@@ -25,6 +38,8 @@ struct GameOptions {
     float dt = 1.0f / 60.0f;
     std::string screenshot;
     std::vector<TapAt> taps;
+    std::vector<UiDumpAt> uiDumps;
+    std::vector<TapNodeAt> nodeTaps;
     // Persistent data folder (save file, preferences); headless runs use a fresh temporary
     // folder when none is given, so they never touch the player's save.
     std::string dataDir;
@@ -42,6 +57,10 @@ struct GameOptions {
 
 // "X,Y@FRAME" with X, Y at least 0 and FRAME at least 1.
 bool ParseTap(const std::string& text, TapAt& tap);
+// "FILE" or "FILE@FRAME" with FRAME at least 1; the last '@' followed by digits only splits.
+bool ParseUiDump(const std::string& text, UiDumpAt& dump);
+// "PATH@FRAME" with a non-empty PATH and FRAME at least 1.
+bool ParseTapNode(const std::string& text, TapNodeAt& tap);
 // "WxH", both between 1 and 16384.
 bool ParseSize(const std::string& text, int& width, int& height);
 

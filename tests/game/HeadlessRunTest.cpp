@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "support/TempDir.h"
 
@@ -107,7 +110,12 @@ TEST_F(HeadlessRun, BadArgumentsAreRefusedWithTheirForm) {
           // CLI11's own refusals exit 2 as well, not with its codes.
           Case{"--headless --frames 0", "--frames"}, Case{"--bogus", "--bogus"},
           Case{"--author nothing", "--author"},
-          Case{"--prefab Prefabs/Samples/LayoutShowcase --bogus", "--bogus"}}) {
+          Case{"--prefab Prefabs/Samples/LayoutShowcase --bogus", "--bogus"},
+          Case{"--dump-ui ui.json", "need --headless"},
+          Case{"--headless --dump-ui ui.json@0", "--dump-ui expects FILE"},
+          Case{"--headless --frames 3 --dump-ui ui.json@4", "after the last frame"},
+          Case{"--headless --tap-node TopBar", "--tap-node expects PATH@FRAME"},
+          Case{"--headless --tap-node @3", "--tap-node expects PATH@FRAME"}}) {
         const RunResult run = RunGame(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n"
@@ -124,6 +132,73 @@ TEST_F(HeadlessRun, HelpExitsWithZeroAndStatesTheExitStatus) {
             << arguments << "\n"
             << run.output;
     }
+}
+
+nlohmann::json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+const nlohmann::json* NodeEndingWith(const nlohmann::json& dump, const std::string& suffix) {
+    for (const nlohmann::json& node : dump["nodes"]) {
+        const std::string path = node["path"];
+        if (path.size() >= suffix.size() &&
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            return &node;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(HeadlessRun, DumpUiListsTheNodesOfTheChosenFramesAndOfTheLast) {
+    TempDir data;
+    const fs::path gate = data.Path() / "gate.json";
+    const fs::path last = data.Path() / "last.json";
+    const RunResult run = RunGame("--headless --frames 40 --size 540x1170 --data " + data.Str() +
+                                  " --dump-ui " + gate.string() + "@1 --dump-ui " + last.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json atGate = ReadJson(gate);
+    const nlohmann::json atEnd = ReadJson(last);
+    ASSERT_FALSE(atGate.is_discarded());
+    ASSERT_FALSE(atEnd.is_discarded());
+    EXPECT_EQ(atEnd["size"], nlohmann::json::array({540, 1170}));
+
+    // Frame 1 shows the gate's title; by frame 40 the main scene's HUD is up.
+    const nlohmann::json* title = NodeEndingWith(atGate, "StartupGateCanvas/Title");
+    ASSERT_NE(title, nullptr) << atGate.dump(1).substr(0, 2000);
+    EXPECT_EQ((*title)["text"], "雾港孤灯");
+    EXPECT_TRUE((*title)["active"]);
+    EXPECT_EQ(NodeEndingWith(atEnd, "StartupGateCanvas/Title"), nullptr);
+    const nlohmann::json* topBar = NodeEndingWith(atEnd, "HudOverlayView/TopBar");
+    ASSERT_NE(topBar, nullptr);
+    EXPECT_TRUE((*topBar)["active"]);
+    // The top bar runs along the top edge of the screen, inside it.
+    const nlohmann::json& r = (*topBar)["rect"];
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_GE(r[0].get<double>(), 0.0);
+    EXPECT_GE(r[1].get<double>(), 0.0);
+    EXPECT_LT(r[1].get<double>(), 200.0);
+    EXPECT_GT(r[2].get<double>(), 400.0);
+    EXPECT_LE(r[0].get<double>() + r[2].get<double>(), 540.0);
+    const nlohmann::json* hp = NodeEndingWith(atEnd, "HpBar/HpText");
+    ASSERT_NE(hp, nullptr);
+    EXPECT_TRUE(hp->contains("text"));
+}
+
+TEST_F(HeadlessRun, TapNodeNeedsAnActiveNodeAndNamesTheMissingPath) {
+    TempDir data;
+    const RunResult found = RunGame("--headless --frames 40 --data " + data.Str() +
+                                    " --tap-node HudOverlayView/EnergyBotton@39");
+    EXPECT_EQ(found.exitCode, 0) << found.output;
+    const RunResult missing = RunGame("--headless --frames 40 --data " + data.Str() +
+                                      " --tap-node HudOverlayView/NoSuchButton@39");
+    EXPECT_EQ(missing.exitCode, 2) << missing.output;
+    EXPECT_NE(missing.output.find("'HudOverlayView/NoSuchButton'"), std::string::npos)
+        << missing.output;
+    // The main scene is not up at frame 1: its nodes cannot be tapped yet.
+    const RunResult early = RunGame("--headless --frames 40 --data " + data.Str() +
+                                    " --tap-node HudOverlayView/EnergyBotton@1");
+    EXPECT_EQ(early.exitCode, 2) << early.output;
 }
 
 }  // namespace
