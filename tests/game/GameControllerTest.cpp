@@ -154,7 +154,8 @@ TEST(GameController, WithoutAHudRootLogsItsOneWarning) {
     EXPECT_TRUE(log.Contains("当前 HP: 100/100\n本地存档: " + app.SavePath().string() + "\n"));
 }
 
-// A stand-in for the HUD presenter, registered under its type name for one test.
+// A stand-in for the HUD presenter, registered under its type name for one test (after the
+// harness, which registers the game's own components).
 class FakeHudPresenter final : public engine::Component, public core::IHudPresenter {
   public:
     const char* TypeName() const override { return "MainHudPresenter"; }
@@ -182,14 +183,12 @@ class RegisteredFakeHud {
     RegisteredFakeHud() {
         engine::ComponentRegistry::Instance().Register<FakeHudPresenter>("MainHudPresenter");
     }
-    ~RegisteredFakeHud() {
-        engine::ComponentRegistry::Instance().Register("MainHudPresenter", [] { return nullptr; });
-    }
+    ~RegisteredFakeHud() { core::GameScenes::RegisterComponents(); }
 };
 
 TEST(GameController, BindsTheHudAndHoldsTheSimulationWhileTheIntroIsShown) {
-    RegisteredFakeHud registered;
     AppHarness app;
+    RegisteredFakeHud registered;
     auto ops = PublishNewGame(app);
     platform::LogCapture log;
     ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
@@ -218,8 +217,8 @@ TEST(GameController, BindsTheHudAndHoldsTheSimulationWhileTheIntroIsShown) {
 }
 
 TEST(GameController, AnUndecidedIntroIsAskedAgainAtTheNextBind) {
-    RegisteredFakeHud registered;
     AppHarness app;
+    RegisteredFakeHud registered;
     app.WriteSave([](runtime::state::GameState& s) { s.introSeen = false; });
     ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
     app.Frames(1);
@@ -268,12 +267,12 @@ class OrderedHudPresenter final : public engine::Component, public core::IHudPre
 
 TEST(GameController, RefreshesSceneThenHudAndRebindsEverythingToANewRuntime) {
     auto& registry = engine::ComponentRegistry::Instance();
-    registry.Register<FakeScenePresenter>("SeaSceneStatePresenter");
-    registry.Register<OrderedHudPresenter>("MainHudPresenter");
     std::vector<std::string> log;
     refreshLog = &log;
     {
         AppHarness app;
+        registry.Register<FakeScenePresenter>("SeaSceneStatePresenter");
+        registry.Register<OrderedHudPresenter>("MainHudPresenter");
         app.WriteSave([](runtime::state::GameState& s) { s.survivalDays = 3; });
         ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
         app.Frames(2);
@@ -298,7 +297,7 @@ TEST(GameController, RefreshesSceneThenHudAndRebindsEverythingToANewRuntime) {
     }
     refreshLog = nullptr;
     registry.Register("SeaSceneStatePresenter", [] { return nullptr; });
-    registry.Register("MainHudPresenter", [] { return nullptr; });
+    core::GameScenes::RegisterComponents();
 }
 
 class RecordingPainter final : public engine::render::OverlayPainter {

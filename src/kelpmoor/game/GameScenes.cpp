@@ -9,11 +9,16 @@
 #include "kelpmoor/game/AudioVfxComponent.h"
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/GameController.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/MainHudPrototypeBuilder.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
+#include "kelpmoor/ui/views/ResourceShortagePanelView.h"
+#include "kelpmoor/ui/views/SafeAreaFitter.h"
 #include "kelpmoor/ui/views/ScenePrototypeLoader.h"
 #include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
+#include "kelpmoor/ui/views/TipPopupView.h"
 
 namespace kelpmoor::core {
 
@@ -79,6 +84,11 @@ void GameScenes::RegisterComponents() {
     registry.Register<views::ScenePrototypeLoader>("ScenePrototypeLoader");
     registry.Register<views::PrototypePrefabLoader>("PrototypePrefabLoader");
     registry.Register<views::SeaSceneSpritePrototypeBuilder>("SeaSceneSpritePrototypeBuilder");
+    registry.Register<ui::presenters::MainHudPresenter>(IHudPresenter::TypeName);
+    registry.Register<views::SafeAreaFitter>("SafeAreaFitter");
+    registry.Register<views::TipPopupView>("TipPopupView");
+    registry.Register<views::AchievementUnlockToastView>("AchievementUnlockToastView");
+    registry.Register<views::ResourceShortagePanelView>("ResourceShortagePanelView");
 }
 
 void GameScenes::Register(engine::World& world, Options options) {

@@ -1,0 +1,216 @@
+// The HUD's messages: the status line (feedback for four seconds, else a summary), the compact
+// tip, the achievement toast and the info overlay.
+#include <utf8proc.h>
+
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/presenters/MainHudText.h"
+#include "kelpmoor/ui/views/AchievementUnlockToastView.h"
+#include "kelpmoor/ui/views/TipPopupView.h"
+#include "kelpmoor/ui/views/UiBuild.h"
+
+namespace kelpmoor::ui::presenters {
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+
+bool Contains(std::string_view s, std::string_view part) {
+    return s.find(part) != std::string_view::npos;
+}
+
+bool ContainsHp(std::string_view s) {
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        if ((s[i] == 'H' || s[i] == 'h') && (s[i + 1] == 'P' || s[i + 1] == 'p')) {
+            return true;
+        }
+    }
+    return Contains(s, "生命");
+}
+
+}  // namespace
+
+// Anything outside the basic plane is a surrogate pair in UTF-16 and is dropped whole, which
+// takes most emoji; the symbol and mark categories take the rest (and the variation selectors).
+std::string MainHudPresenter::RemoveEmoji(std::string_view input) {
+    std::string out;
+    out.reserve(input.size());
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(input.data());
+    utf8proc_ssize_t i = 0;
+    const auto size = static_cast<utf8proc_ssize_t>(input.size());
+    while (i < size) {
+        utf8proc_int32_t cp = 0;
+        utf8proc_ssize_t n = utf8proc_iterate(bytes + i, size - i, &cp);
+        if (n <= 0) {
+            ++i;  // a broken byte is no character to keep
+            continue;
+        }
+        const auto category = utf8proc_category(cp);
+        const bool drop = cp == 0xFE0F || cp == 0xFE0E || cp > 0xFFFF ||
+                          category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_SK ||
+                          category == UTF8PROC_CATEGORY_SO;
+        if (!drop) {
+            out.append(input.substr(static_cast<size_t>(i), static_cast<size_t>(n)));
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string MainHudPresenter::CompactTip(std::string_view message) {
+    if (text::IsBlank(message) || message.starts_with("成就解锁")) {
+        return {};
+    }
+    if (Contains(message, "离线奖励") || Contains(message, "离线收益")) {
+        return "离线收益已领取";
+    }
+    if (message.starts_with("探索收获入库") || message.starts_with("开始工作 ") ||
+        message.starts_with("开始建造 ") || Contains(message, " 完成:")) {
+        return {};
+    }
+    if ((Contains(message, "+") || Contains(message, "-")) && ContainsHp(message)) {
+        return "事件已结算";
+    }
+    return std::string(text::Trim(RemoveEmoji(message)));
+}
+
+// ---------------------------------------------------------------- status line
+
+void MainHudPresenter::CacheStatusLine() {
+    engine::Node* root = GetNode();
+    engine::Node* node = root->FindPath("StatusBar/StatusText");
+    if (!node) {
+        node = root->FindPath("StatusBar/Text");
+    }
+    if (!node) {
+        node = FindWidget(root, "StatusText");
+    }
+    statusText_.text = node ? node->GetComponent<engine::ui::Text>() : nullptr;
+}
+
+void MainHudPresenter::HandleFeedback(const std::string& message) {
+    if (statusText_) {
+        statusText_.SetText("提示: " + message);
+        statusTimer_ = FeedbackSeconds;
+    }
+    const std::string tip = CompactTip(message);
+    if (text::IsBlank(tip)) {
+        return;
+    }
+    if (!tipPopupView_) {
+        FindTipPopup();
+    }
+    if (auto* tipView = tipPopupView_.Get()) {
+        tipView->Show(tip);
+    }
+}
+
+void MainHudPresenter::RefreshStatusLine() {
+    if (!statusText_) {
+        return;
+    }
+    if (statusTimer_ > 0.0f) {
+        statusTimer_ -= GetWorld()->GetTime().deltaTime;
+        return;
+    }
+    statusText_.SetText("状态: " + gameplay_->GetStatusSummary() + "  |  " +
+                        gameplay_->GetCurrentQuestSummary() + "  |  " +
+                        gameplay_->GetPrivilegeSummary());
+}
+
+// ---------------------------------------------------------------- achievement toast
+
+void MainHudPresenter::HandleAchievementUnlocked(const data::AchievementDefinition& achievement) {
+    if (!achievementUnlockToast_) {
+        FindAchievementToast();
+    }
+    if (auto* toast = achievementUnlockToast_.Get()) {
+        toast->Enqueue(achievement);
+    }
+}
+
+// ---------------------------------------------------------------- info overlay
+
+void MainHudPresenter::ShowInfoOverlay(const std::string& title, const std::string& body) {
+    EnsureInfoOverlay();
+    engine::Node* root = infoOverlay_.root.Get();
+    if (!root) {
+        HandleFeedback(body);
+        return;
+    }
+    root->SetActive(true);
+    root->SetAsLastSibling();
+    infoOverlay_.title.SetText(title);
+    infoOverlay_.body.SetText(body);
+    engine::Ref<engine::Node> overlay(root);
+    BindButton(infoOverlay_.closeButton.Get(), [overlay] {
+        if (overlay) {
+            overlay->SetActive(false);
+        }
+    });
+}
+
+void MainHudPresenter::EnsureInfoOverlay() {
+    if (infoOverlay_.root) {
+        return;
+    }
+    engine::Node* authored = FindWidget(GetNode(), "InfoOverlay");
+    if (!authored) {
+        BuildInfoOverlay();
+        return;
+    }
+    infoOverlay_.root = authored;
+    infoOverlay_.title.text = FindWidgetComponent<engine::ui::Text>(authored, "TitleText");
+    infoOverlay_.body.text = FindWidgetComponent<engine::ui::Text>(authored, "BodyText");
+    infoOverlay_.closeButton = EnsureButton(FindWidget(authored, "CloseButton"));
+}
+
+void MainHudPresenter::BuildInfoOverlay() {
+    namespace build = views::build;
+    std::string font;
+    if (auto* energy = FindWidget(GetNode(), "EnergyBotton")) {
+        if (auto* caption = FindWidgetComponent<engine::ui::Text>(energy, "RewardText")) {
+            font = caption->font;
+        }
+    }
+    const Color ink = Color::FromBytes(238, 244, 248, 255);
+    auto* dimmer = build::CreatePanel(*GetNode(), "InfoOverlay", build::Stretched(),
+                                      Color::FromBytes(4, 9, 18, 184));
+    dimmer->raycastTarget = true;
+    engine::Node* root = dimmer->GetNode();
+    auto* dialog = build::CreatePanel(*root, "Dialog", build::Centered({720, 520}),
+                                      Color::FromBytes(18, 32, 49, 248));
+    dialog->raycastTarget = true;
+    engine::Node* box = dialog->GetNode();
+
+    build::LabelStyle titleStyle{30, true, engine::ui::TextAnchor::MiddleLeft, ink, font};
+    auto* title = build::CreateLabel(
+        *box, "TitleText", build::Offset({0, 1}, {1, 1}, {32, -78}, {-96, 56}), "", titleStyle);
+    build::LabelStyle bodyStyle{22, false, engine::ui::TextAnchor::UpperLeft, ink, font};
+    auto* body = build::CreateLabel(
+        *box, "BodyText", build::Offset({0, 0}, {1, 1}, {36, 40}, {-36, -112}), "", bodyStyle);
+    build::Placement corner;
+    corner.anchorMin = {1, 1};
+    corner.anchorMax = {1, 1};
+    corner.pivot = {1, 1};
+    corner.offsetMin = Vec2{-24, -24} - Vec2{56, 56};
+    corner.offsetMax = {-24, -24};
+    auto* close =
+        build::CreatePanel(*box, "CloseButton", corner, Color::FromBytes(58, 63, 86, 255));
+    close->raycastTarget = true;
+    build::LabelStyle closeStyle{30, true, engine::ui::TextAnchor::MiddleCenter, ink, font};
+    build::CreateLabel(*close->GetNode(), "Text", build::Stretched(), "×", closeStyle);
+
+    root->SetActive(false);
+    infoOverlay_.root = root;
+    infoOverlay_.title.text = title;
+    infoOverlay_.body.text = body;
+    infoOverlay_.closeButton = EnsureButton(close->GetNode());
+}
+
+}  // namespace kelpmoor::ui::presenters

@@ -1,0 +1,107 @@
+// The self-contained panels the HUD shows and feeds: found under the HUD root, or copied in
+// from their own assets, and hidden until a feature shows them.
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/resources/Prefab.h"
+#include "engine/resources/Resources.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/AchievementUnlockToastView.h"
+#include "kelpmoor/ui/views/ResourceShortagePanelView.h"
+#include "kelpmoor/ui/views/TipPopupView.h"
+
+namespace kelpmoor::ui::presenters {
+
+namespace {
+
+constexpr const char* kEventPanelError =
+    "EventPanel requires a configured EventPanelView on the Resources prefab root.";
+constexpr const char* kExplorePanelError =
+    "ExplorePanel requires HUD_ExplorePanel with dungeonSelectRoot, explorationRunRoot, "
+    "dungeonCardTemplate and roomCardTemplate nodes.";
+constexpr const char* kAchievementPanelError =
+    "AchievementPanel requires a configured AchievementPanelView on the Resources prefab root.";
+constexpr const char* kPrivilegePanelError =
+    "PrivilegePanel requires a configured PrivilegePanelView on the Resources prefab root.";
+constexpr const char* kOfflineRewardPanelError =
+    "OfflineRewardPanel requires a configured OfflineRewardPanelView on the Resources prefab "
+    "root.";
+constexpr const char* kFailedPanelError =
+    "FailedPanel requires a configured FailedPanelView on the Resources prefab root.";
+constexpr const char* kShortagePanelError =
+    "Resource shortage panel prefab is missing or invalid at "
+    "Resources/Prefabs/FunctionalModules/UI/Panels/HUD_ResourceShortagePanel.prefab.";
+constexpr const char* kTipPopupError =
+    "Tip popup prefab is missing or invalid at "
+    "Resources/Prefabs/FunctionalModules/UI/Panels/HUD_TipPopup.prefab.";
+constexpr const char* kToastError =
+    "Achievement toast prefab is missing or invalid at "
+    "Resources/Prefabs/FunctionalModules/UI/Panels/HUD_AchievementToast.prefab.";
+
+// The first view of its type anywhere under the root, hidden nodes included; else a copy of its
+// asset made a child of the root under the given name. Null when neither gives a configured view.
+template <typename View>
+View* FindOrCopyView(engine::Node& root, const char* assetPath, const char* instanceName) {
+    auto found = root.GetComponentsInChildren<View>(true);
+    View* view = found.empty() ? nullptr : found.front();
+    if (!view && engine::Resources::FindFile(assetPath, {".json"})) {
+        if (engine::Node* copy =
+                engine::prefab::InstantiateResource(*root.GetWorld(), assetPath, &root)) {
+            copy->SetName(instanceName);
+            view = copy->GetComponent<View>();
+        }
+    }
+    if (!view || !view->IsConfigured()) {
+        return nullptr;
+    }
+    view->SetVisible(false);
+    return view;
+}
+
+}  // namespace
+
+// In the order the widgets are cached. Panels whose views are not part of the game yet report
+// themselves as missing, once per presenter.
+void MainHudPresenter::CachePanelViews() {
+    engine::Node* root = GetNode();
+    ReportOnce(warnedAchievementPanel_, kAchievementPanelError);
+    ReportOnce(warnedPrivilegePanel_, kPrivilegePanelError);
+    ReportOnce(warnedEventPanel_, kEventPanelError);
+    ReportOnce(warnedExplorePanel_, kExplorePanelError);
+    ReportOnce(warnedFailedPanel_, kFailedPanelError);
+    piratePanel_ = FindWidget(root, "PiratePanel");
+    if (!piratePanel_) {
+        piratePanel_ = FindWidget(root, "HUD_PiratePanel");
+    }
+    ReportOnce(warnedOfflineRewardPanel_, kOfflineRewardPanelError);
+    FindResourceShortagePanel();
+    FindTipPopup();
+    FindAchievementToast();
+}
+
+void MainHudPresenter::FindResourceShortagePanel() {
+    resourceShortagePanel_ = FindOrCopyView<views::ResourceShortagePanelView>(
+        *GetNode(), ResourceShortagePanelPath, "HUD_ResourceShortagePanel");
+    if (!resourceShortagePanel_) {
+        ReportOnce(warnedResourceShortagePanel_, kShortagePanelError);
+    }
+}
+
+void MainHudPresenter::FindTipPopup() {
+    tipPopupView_ = FindOrCopyView<views::TipPopupView>(*GetNode(), TipPopupPath, "HUD_TipPopup");
+    if (!tipPopupView_) {
+        ReportOnce(warnedTipPopup_, kTipPopupError);
+    }
+}
+
+void MainHudPresenter::FindAchievementToast() {
+    achievementUnlockToast_ = FindOrCopyView<views::AchievementUnlockToastView>(
+        *GetNode(), AchievementToastPath, "HUD_AchievementToast");
+    if (!achievementUnlockToast_) {
+        ReportOnce(warnedAchievementToast_, kToastError);
+    }
+}
+
+// Pending events are shown by the event panel's view; without one there is nothing to draw.
+void MainHudPresenter::RefreshEventPanel() {}
+
+}  // namespace kelpmoor::ui::presenters

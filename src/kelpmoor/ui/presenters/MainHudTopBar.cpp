@@ -1,0 +1,254 @@
+// The top of the HUD: ten resource chips against their capacity, the shelter's HP and the
+// day panel with the day count, the day/night label and icon and the day's progress.
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/Node.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/presenters/MainHudText.h"
+#include "platform/Log.h"
+
+namespace kelpmoor::ui::presenters {
+
+namespace {
+
+using text::Trim;
+using text::TrimEnd;
+
+constexpr const char* kMissingHpText =
+    "MainHudPresenter: missing HP text component at TopBar/HpBar/HpText.";
+
+// Node of the first name found as a direct child, else the first found as a descendant.
+engine::Node* ChildThenDescendant(engine::Node* root,
+                                  std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        if (engine::Node* n = MainHudPresenter::FindChild(root, name)) {
+            return n;
+        }
+    }
+    for (std::string_view name : names) {
+        if (engine::Node* n = MainHudPresenter::FindDescendantBreadthFirst(root, name)) {
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+void SetFill(engine::ui::Image* image, float amount) {
+    if (!image) {
+        return;
+    }
+    image->type = engine::ui::ImageType::Filled;
+    image->fillMethod = engine::ui::FillMethod::Horizontal;
+    image->fillOrigin = static_cast<int32_t>(engine::ui::FillOrigin::Left);
+    image->fillAmount = amount;
+}
+
+}  // namespace
+
+std::string MainHudPresenter::ExtractLabel(std::string_view text) {
+    if (Trim(text).empty()) {
+        return {};
+    }
+    if (size_t space = text.rfind(' '); space != std::string_view::npos) {
+        return std::string(TrimEnd(text.substr(0, space)));
+    }
+    if (size_t space = text.rfind("\u3000"); space != std::string_view::npos) {
+        return std::string(TrimEnd(text.substr(0, space)));
+    }
+    const size_t slash = text.rfind('/');
+    if (slash == std::string_view::npos || slash == 0) {
+        return std::string(Trim(text));
+    }
+    // Back over the stock's digits, then over the space before them.
+    size_t end = slash;
+    while (end > 0 && text[end - 1] >= '0' && text[end - 1] <= '9') {
+        --end;
+    }
+    if (end == 0) {
+        return {};
+    }
+    std::string_view head = TrimEnd(text.substr(0, end));
+    return std::string(head);
+}
+
+float MainHudPresenter::DayProgress(float dayTimer, float dayDurationSeconds) {
+    const float d = std::max(dayDurationSeconds, 1.0f);
+    float t = dayTimer - d * std::floor(dayTimer / d);
+    t = std::clamp(t, 0.0f, d);
+    return t / d;
+}
+
+bool MainHudPresenter::IsDaytime(float dayProgress) {
+    const float f = dayProgress - std::floor(dayProgress);
+    const float twoPi = 6.28318530717958647692f;
+    const float halfPi = 1.57079632679489661923f;
+    const float b =
+        std::clamp(std::sin(std::clamp(f, 0.0f, 1.0f) * twoPi - halfPi) * 0.5f + 0.5f, 0.0f, 1.0f);
+    return b >= 0.5f;
+}
+
+// ---------------------------------------------------------------- caching
+
+void MainHudPresenter::CacheResourceChips() {
+    resourceIconSprites_.clear();
+    engine::Node* topBar = FindWidget(GetNode(), "TopBar");
+    if (!topBar) {
+        return;
+    }
+    for (size_t i = 0; i < TopResourceIds.size(); ++i) {
+        engine::Node* chip = FindWidget(topBar, fmt::format("ResourceChip_{}", i));
+        if (!chip) {
+            continue;
+        }
+        ResourceWidget widget;
+        widget.text = FindWidgetComponent<engine::ui::Text>(chip, "Text");
+        if (!widget.text) {
+            auto texts = chip->GetComponentsInChildren<engine::ui::Text>(true);
+            widget.text = texts.empty() ? nullptr : texts.front();
+        }
+        if (engine::Node* bar = ChildThenDescendant(chip, {"progressBar", "ProgressBar"})) {
+            widget.slider = bar->GetComponent<engine::ui::Slider>();
+            engine::Node* fill = bar->FindPath("Fill Area/Fill");
+            if (!fill) {
+                fill = ChildThenDescendant(bar, {"Fill"});
+            }
+            widget.fillImage = fill ? fill->GetComponent<engine::ui::Image>() : nullptr;
+        }
+        widget.normalFillColor =
+            widget.fillImage ? widget.fillImage->color : engine::Color::White();
+        const std::string id = TopResourceIds[i];
+        resourceWidgets_[id] = widget;
+        auto* icon = FindWidgetComponent<engine::ui::Image>(chip, "Image");
+        if (icon && icon->sprite) {
+            resourceIconSprites_[id] = icon->sprite;
+        }
+    }
+}
+
+void MainHudPresenter::CacheHpBar() {
+    engine::Node* root = GetNode();
+    engine::Node* bar = nullptr;
+    for (const char* path : {"TopBar/HpBar", "TopBar/Hpbar", "HpBar", "Hpbar"}) {
+        if ((bar = root->FindPath(path))) {
+            break;
+        }
+    }
+    if (!bar) {
+        bar = FindDescendantBreadthFirst(root, "HpBar");
+    }
+    if (!bar) {
+        bar = FindDescendantBreadthFirst(root, "Hpbar");
+    }
+    hpText_.text = FindWidgetComponent<engine::ui::Text>(bar, "HpText");
+    hpFillImage_ = FindWidgetComponent<engine::ui::Image>(bar, "HpFill");
+}
+
+void MainHudPresenter::CacheDayTimePanel() {
+    engine::Node* panel = FindWidget(GetNode(), "dayTimePanel");
+    dayTimePanelRoot_ = panel;
+    dayTimePanelLabelText_.text = FindWidgetComponent<engine::ui::Text>(panel, "dayTimeLable");
+    dayTimePanelDayText_.text = FindWidgetComponent<engine::ui::Text>(panel, "dayTimeText");
+    dayTimePanelDayIcon_ = FindWidgetComponent<engine::ui::Image>(panel, "dayTimeIcon_Day");
+    dayTimePanelNightIcon_ = FindWidgetComponent<engine::ui::Image>(panel, "dayTimeIcon_Night");
+    dayTimePanelProgressSlider_ = FindWidgetComponent<engine::ui::Slider>(panel, "progressBar");
+    // The two pictures as authored; the night icon itself only lends its picture.
+    if (dayTimePanelDayIcon_ && dayTimePanelDayIcon_->sprite) {
+        dayTimePanelDaySprite_ = dayTimePanelDayIcon_->sprite;
+    }
+    if (dayTimePanelNightIcon_ && dayTimePanelNightIcon_->sprite) {
+        dayTimePanelNightSprite_ = dayTimePanelNightIcon_->sprite;
+    }
+    if (dayTimePanelDayIcon_) {
+        dayTimePanelDayIcon_->GetNode()->SetActive(true);
+    }
+    if (dayTimePanelNightIcon_) {
+        dayTimePanelNightIcon_->GetNode()->SetActive(false);
+    }
+    dayTimePanelCachedIsDayInitialized_ = false;
+}
+
+// ---------------------------------------------------------------- refresh
+
+void MainHudPresenter::RefreshResources() {
+    const auto& resources = gameplay_->State().resources;
+    for (auto& [id, widget] : resourceWidgets_) {
+        const auto it = resources.find(id);
+        const int32_t amount = it == resources.end() ? 0 : it->second;
+        const int32_t capacity = gameplay_->GetResourceCapacity(id);
+        const float ratio =
+            capacity < 1
+                ? 0.0f
+                : std::clamp(static_cast<float>(amount) / static_cast<float>(capacity), 0.0f, 1.0f);
+        if (widget.text) {
+            const std::string numbers = fmt::format("{}/{}", amount, capacity);
+            const std::string label = ExtractLabel(widget.text->text);
+            TextWidget{widget.text}.SetText(label.empty() ? numbers : label + " " + numbers);
+        }
+        if (widget.slider) {
+            widget.slider->minValue = 0.0f;
+            widget.slider->maxValue = 1.0f;
+            widget.slider->SetValueWithoutNotify(ratio);
+        }
+        if (widget.fillImage) {
+            SetFill(widget.fillImage.Get(), ratio);
+            widget.fillImage->color = widget.normalFillColor;
+        }
+    }
+}
+
+void MainHudPresenter::RefreshHp() {
+    const auto& state = gameplay_->State();
+    if (hpText_) {
+        hpText_.SetText(fmt::format("HP {} / {}", state.hp, state.maxHp));
+    } else {
+        ReportOnce(warnedMissingHpWidgets_, kMissingHpText, true);
+    }
+    const float fill =
+        state.maxHp <= 0
+            ? 0.0f
+            : std::clamp(static_cast<float>(state.hp) / static_cast<float>(state.maxHp), 0.0f,
+                         1.0f);
+    SetFill(hpFillImage_.Get(), fill);
+}
+
+void MainHudPresenter::RefreshDayTimePanel() {
+    if (!dayTimePanelRoot_) {
+        return;
+    }
+    const auto& state = gameplay_->State();
+    const int32_t day = std::max(state.survivalDays, 1);
+    if (dayTimePanelDayText_ && day != dayTimePanelCachedDay_) {
+        dayTimePanelDayText_.SetText(fmt::format("第{}天", day));
+        dayTimePanelCachedDay_ = day;
+    }
+    const float progress =
+        DayProgress(state.dayTimer, gameplay_->Config().GlobalBalance().dayDurationSeconds);
+    if (dayTimePanelProgressSlider_) {
+        dayTimePanelProgressSlider_->SetValueWithoutNotify(progress);
+    }
+    const bool isDay = IsDaytime(progress);
+    if (dayTimePanelCachedIsDayInitialized_ && dayTimePanelCachedIsDay_ == isDay) {
+        return;
+    }
+    dayTimePanelLabelText_.SetText(isDay ? "白天" : "夜晚");
+    if (dayTimePanelDayIcon_) {
+        dayTimePanelDayIcon_->GetNode()->SetActive(true);
+        const auto& picture = isDay ? dayTimePanelDaySprite_ : dayTimePanelNightSprite_;
+        if (picture) {
+            dayTimePanelDayIcon_->sprite = picture;
+        }
+    }
+    if (dayTimePanelNightIcon_) {
+        dayTimePanelNightIcon_->GetNode()->SetActive(false);
+    }
+    dayTimePanelCachedIsDay_ = isDay;
+    dayTimePanelCachedIsDayInitialized_ = true;
+}
+
+}  // namespace kelpmoor::ui::presenters
