@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "engine/audio/AudioClip.h"
 #include "platform/Log.h"
@@ -19,8 +20,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+fs::path SourceResources() {
+    return fs::path(KELPMOOR_ASSETS_DIR) / "Resources";
+}
+
+// The source tree's resources and, after them, what this build generated from assets/art.
+std::vector<fs::path> DefaultSearchPath(const fs::path& root) {
+    std::vector<fs::path> folders{root};
+#ifdef KELPMOOR_GENERATED_RESOURCES_DIR
+    if (root == SourceResources()) {
+        folders.emplace_back(KELPMOOR_GENERATED_RESOURCES_DIR);
+    }
+#endif
+    return folders;
+}
+
 struct State {
-    fs::path root = fs::path(KELPMOOR_ASSETS_DIR) / "Resources";
+    fs::path root = SourceResources();
+    std::vector<fs::path> searchPath = DefaultSearchPath(root);
     std::map<std::string, std::weak_ptr<Texture>, std::less<>> textures;
     std::map<std::string, bool, std::less<>> reportedBroken;
     // Parsed prefabs: popups and list cards instantiate the same file many times.
@@ -49,12 +66,26 @@ std::string Normalise(std::string_view path) {
 }  // namespace
 
 void Resources::SetRoot(fs::path root) {
+    S().searchPath = DefaultSearchPath(root);
     S().root = std::move(root);
     ClearCache();
 }
 
 const fs::path& Resources::Root() {
     return S().root;
+}
+
+void Resources::SetSearchPath(std::vector<fs::path> folders) {
+    if (folders.empty()) {
+        folders = DefaultSearchPath(SourceResources());
+    }
+    S().root = folders.front();
+    S().searchPath = std::move(folders);
+    ClearCache();
+}
+
+const std::vector<fs::path>& Resources::SearchPath() {
+    return S().searchPath;
 }
 
 std::optional<fs::path> Resources::FindFile(std::string_view path,
@@ -64,10 +95,12 @@ std::optional<fs::path> Resources::FindFile(std::string_view path,
         return std::nullopt;
     }
     std::error_code ec;
-    for (const char* ext : exts) {
-        fs::path candidate = S().root / (p + ext);
-        if (fs::is_regular_file(candidate, ec)) {
-            return candidate;
+    for (const fs::path& folder : S().searchPath) {
+        for (const char* ext : exts) {
+            fs::path candidate = folder / (p + ext);
+            if (fs::is_regular_file(candidate, ec)) {
+                return candidate;
+            }
         }
     }
     return std::nullopt;
@@ -170,21 +203,24 @@ std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view 
     if (f.find("..") != std::string::npos) {
         return out;
     }
-    fs::path dir = S().root / f;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        return out;
-    }
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        auto ext = entry.path().extension().string();
-        if (entry.is_regular_file() && (ext == ".png" || ext == ".jpg")) {
-            files.push_back(entry.path());
+    // By file name, so the order does not depend on which folder holds a picture.
+    std::set<std::string> names;
+    for (const fs::path& folder : S().searchPath) {
+        std::error_code ec;
+        const fs::path dir = folder / f;
+        if (!fs::is_directory(dir, ec)) {
+            continue;
+        }
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            auto ext = entry.path().extension().string();
+            if (entry.is_regular_file(ec) && (ext == ".png" || ext == ".jpg")) {
+                names.insert(entry.path().filename().string());
+            }
         }
     }
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        std::string rel = f.empty() ? file.stem().string() : f + "/" + file.stem().string();
+    for (const std::string& file : names) {
+        const std::string stem = fs::path(file).stem().string();
+        std::string rel = f.empty() ? stem : f + "/" + stem;
         if (auto sprite = LoadSprite(rel)) {
             out.push_back(std::move(sprite));
         }

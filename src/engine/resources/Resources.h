@@ -23,9 +23,15 @@ class AudioClip;
 class Resources {
   public:
     // The folder that holds "Prefabs/", "Images/", "Fonts/", … (default: the source tree's
-    // assets/Resources).
+    // assets/Resources). Setting it also sets the search path: the source tree's folder brings
+    // the build's generated resources (pictures rasterised from assets/art, the packaged font)
+    // after it; any other folder is searched alone, so a test's fixture sees only its files.
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& Root();
+    // The folders searched in order, Root() first; a folder that does not exist is skipped. An
+    // empty list restores the default.
+    static void SetSearchPath(std::vector<std::filesystem::path> folders);
+    static const std::vector<std::filesystem::path>& SearchPath();
 
     // The file for a resource path with one of the given extensions (".json", ...).
     static std::optional<std::filesystem::path> FindFile(std::string_view path,
@@ -36,7 +42,8 @@ class Resources {
     static std::shared_ptr<Texture> LoadTexture(std::string_view path);
     // The whole picture as a sprite, pivot at the centre, 100 pixels per unit.
     static std::shared_ptr<Sprite> LoadSprite(std::string_view path);
-    // Every picture directly inside a folder, ordered by file name.
+    // Every picture directly inside a folder of any search-path entry, ordered by file name; a
+    // name found in several entries is taken from the first.
     static std::vector<std::shared_ptr<Sprite>> LoadAllSprites(std::string_view folder);
     static std::shared_ptr<audio::AudioClip> LoadAudioClip(std::string_view path);
     // Font file for a resource path; empty when no such font is shipped.
