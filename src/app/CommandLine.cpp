@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ExitCodes.h"
+#include "engine/core/Screen.h"
 
 namespace kelpmoor::app {
 
@@ -24,18 +25,6 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
-// "X,Y,W,H" in pixels, bottom-left based.
-bool ParseRect(const std::string& text, engine::Rect& out) {
-    float v[4];
-    char extra = 0;
-    if (std::sscanf(text.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &extra) != 4 ||
-        v[2] < 0 || v[3] < 0) {
-        return false;
-    }
-    out = engine::Rect(v[0], v[1], v[2], v[3]);
-    return true;
-}
-
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
@@ -47,7 +36,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     cli.add_option("--prefab", out.prefab,
                    "Show one prefab: a resource path (Prefabs/...) or a .json file");
     cli.add_option("--size", size, "Screen size in pixels, WxH (default 540x1170)");
-    cli.add_option("--safe-area", safeArea, "Safe area X,Y,W,H in pixels, bottom-left based");
+    cli.add_option(
+        "--safe-area", safeArea,
+        "Safe area: X,Y,W,H in pixels, bottom-left based, or a phone preset: notch (portrait, "
+        "notch and gesture bar) or landscape-notch; clipped to the screen");
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the first frame and exit");
     try {
         cli.parse(argc, argv);
@@ -59,13 +51,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
         return kExitUsage;
     }
     if (!safeArea.empty()) {
-        engine::Rect r;
-        if (!ParseRect(safeArea, r)) {
-            std::fprintf(stderr, "--safe-area expects X,Y,W,H, e.g. 0,60,1080,2200; got '%s'\n",
+        const auto r = engine::ParseSafeArea(safeArea, out.app.width, out.app.height);
+        if (!r) {
+            std::fprintf(stderr,
+                         "--safe-area expects X,Y,W,H (e.g. 0,60,1080,2200), notch or "
+                         "landscape-notch; got '%s'\n",
                          safeArea.c_str());
             return kExitUsage;
         }
-        out.app.safeArea = r;
+        out.app.safeArea = *r;
     }
     if (out.app.headless && out.screenshot.empty()) {
         std::fprintf(stderr, "--headless needs --screenshot FILE (there is nothing else to see)\n");

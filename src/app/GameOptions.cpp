@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ExitCodes.h"
+#include "engine/core/Screen.h"
 
 namespace kelpmoor::app {
 
@@ -103,7 +104,10 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
     cli.add_option("--dt", out.dt, "Headless: seconds per frame (default 1/60)")
         ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--size", size, "Screen size in pixels, WxH (default 540x1170)");
-    cli.add_option("--safe-area", safeArea, "Safe area X,Y,W,H in pixels, bottom-left based");
+    cli.add_option(
+        "--safe-area", safeArea,
+        "Safe area: X,Y,W,H in pixels, bottom-left based, or a phone preset: notch (portrait, "
+        "notch and gesture bar) or landscape-notch; clipped to the screen");
     cli.add_option("--screenshot", out.screenshot, "Headless: write a PNG after the last frame");
     cli.add_option("--tap", taps,
                    "Headless: tap at X,Y (pixels from the top-left) at the start of FRAME "
@@ -144,15 +148,13 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
         return kExitUsage;
     }
     if (!safeArea.empty()) {
-        float v[4];
-        char extra = 0;
-        if (std::sscanf(safeArea.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &extra) !=
-                4 ||
-            v[2] < 0 || v[3] < 0) {
-            std::fprintf(stderr, "--safe-area expects X,Y,W,H; got '%s'\n", safeArea.c_str());
+        out.safeArea = engine::ParseSafeArea(safeArea, out.width, out.height);
+        if (!out.safeArea) {
+            std::fprintf(stderr,
+                         "--safe-area expects X,Y,W,H, notch or landscape-notch; got '%s'\n",
+                         safeArea.c_str());
             return kExitUsage;
         }
-        out.safeArea = engine::Rect(v[0], v[1], v[2], v[3]);
     }
     for (const std::string& text : taps) {
         TapAt tap;

@@ -115,7 +115,9 @@ TEST_F(HeadlessRun, BadArgumentsAreRefusedWithTheirForm) {
           Case{"--headless --dump-ui ui.json@0", "--dump-ui expects FILE"},
           Case{"--headless --frames 3 --dump-ui ui.json@4", "after the last frame"},
           Case{"--headless --tap-node TopBar", "--tap-node expects PATH@FRAME"},
-          Case{"--headless --tap-node @3", "--tap-node expects PATH@FRAME"}}) {
+          Case{"--headless --tap-node @3", "--tap-node expects PATH@FRAME"},
+          Case{"--headless --safe-area top", "--safe-area expects"},
+          Case{"--headless --safe-area 0,0,-5,10", "--safe-area expects"}}) {
         const RunResult run = RunGame(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n"
@@ -154,8 +156,9 @@ TEST_F(HeadlessRun, DumpUiListsTheNodesOfTheChosenFramesAndOfTheLast) {
     TempDir data;
     const fs::path gate = data.Path() / "gate.json";
     const fs::path last = data.Path() / "last.json";
-    const RunResult run = RunGame("--headless --frames 40 --size 540x1170 --data " + data.Str() +
-                                  " --dump-ui " + gate.string() + "@1 --dump-ui " + last.string());
+    const RunResult run =
+        RunGame("--headless --frames 40 --size 540x1170 --safe-area notch --data " + data.Str() +
+                " --dump-ui " + gate.string() + "@1 --dump-ui " + last.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json atGate = ReadJson(gate);
     const nlohmann::json atEnd = ReadJson(last);

@@ -69,7 +69,7 @@ void Application::SyncScreenSize() {
     Screen& screen = world_->GetScreen();
     screen.SetSize(renderer_->Width(), renderer_->Height());
     if (options_.safeArea) {
-        screen.safeArea = *options_.safeArea;
+        screen.SetSafeArea(*options_.safeArea);
     }
     screen.orientation = ScreenOrientation::Portrait;
 }

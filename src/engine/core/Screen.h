@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -20,6 +23,26 @@ struct Screen {
         height = h;
         safeArea = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
     }
+    // The part of `area` inside the screen; an area with nothing inside (or not finite) leaves
+    // the whole screen, so a bad value never hides the HUD.
+    void SetSafeArea(Rect area);
 };
+
+// Safe areas of typical phones, for headless runs and tests.
+enum class SafeAreaPreset {
+    // Portrait with a notch and a gesture bar: 5.64 % of the height off the top (132 px at
+    // 2340), 2.05 % off the bottom (48 px).
+    Notch,
+    // Landscape with the notch on the left and rounded corners: 5.64 % of the width off both
+    // sides, 4.44 % of the height off the bottom (48 px at 1080).
+    LandscapeNotch,
+};
+
+// The preset's safe area on a screen of the given size, whole pixels.
+Rect SafeAreaFor(SafeAreaPreset preset, int width, int height);
+
+// A safe area as written on a command line: "X,Y,W,H" in pixels, bottom-left based (W and H at
+// least 0), or a preset name, "notch" or "landscape-notch". nullopt for anything else.
+std::optional<Rect> ParseSafeArea(std::string_view text, int width, int height);
 
 }  // namespace engine
