@@ -24,6 +24,7 @@
 #include "engine/input/EventSystem.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/FontLibrary.h"
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/game/ProjectContext.h"
@@ -116,6 +117,8 @@ int AuthorSeaScene(const GameOptions& options) {
 
 // ---------------------------------------------------------------- frame timings
 
+constexpr double kNewTextBudgetSeconds = 0.006;
+
 struct FrameSample {
     double update = 0;
     double render = 0;
@@ -150,7 +153,8 @@ void PrintBench(const std::vector<FrameSample>& samples, double startupMs, int w
     row("render", render);
     row("frame", total);
     if (!samples.empty()) {
-        std::printf("first main-scene frame: %.3f ms\n", samples.front().total);
+        std::printf("first main-scene frame: %.3f ms (update %.3f, render %.3f)\n",
+                    samples.front().total, samples.front().update, samples.front().render);
     }
     if (startupMs >= 0) {
         std::printf("start-up to first main-scene frame: %.1f ms (login gate %s)\n", startupMs,
@@ -219,6 +223,7 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     engine::World& world = app.GetWorld();
     std::vector<FrameSample> samples;
     double startupMs = -1.0;
+    double entryWorstMs = 0.0;  // the longest frame before the main scene (start-up, gate, load)
     const float height = static_cast<float>(options.height);
     int64_t lastFrame = 0;
     for (int64_t frame = 1; frame <= options.frames && !world.QuitRequested(); ++frame) {
@@ -258,6 +263,10 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
         lastFrame = frame;
         world.EndFrame();
         const auto t3 = Clock::now();
+        if (!mainScene && options.bench) {
+            entryWorstMs =
+                std::max(entryWorstMs, std::chrono::duration<double, std::milli>(t3 - t0).count());
+        }
         if (mainScene) {
             if (startupMs < 0) {
                 startupMs = std::chrono::duration<double, std::milli>(t3 - processStart).count();
@@ -285,6 +294,7 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     }
     if (options.bench) {
         PrintBench(samples, startupMs, options.width, options.height, options.complianceGate);
+        std::printf("longest frame before the main scene: %.3f ms\n", entryWorstMs);
     }
     return StartupFailed(world) ? kExitFailure : kExitOk;
 }
@@ -336,6 +346,10 @@ int RunGameMode(int argc, char** argv) {
         }
         return kExitFailure;
     }
+    // Entering the main scene lays out and rasterises every text of the HUD at once: spread
+    // that over a few frames rather than drop one.
+    app.GetRenderer().SetNewTextBudget(kNewTextBudgetSeconds);
+    engine::ui::FontLibrary::Preload();
 
     // Without a display SDL falls back to a driver that draws nowhere; a window nobody can see
     // would run on until killed.

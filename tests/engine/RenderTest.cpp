@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "EngineTestUtil.h"
 #include "engine/render/Renderer.h"
@@ -133,6 +136,38 @@ TEST(Render, TextIsRasterisedOnlyWhenItChanges) {
     text->text = "第 2 天";
     s.Frame();
     EXPECT_GT(s.renderer->Stats().textRasterisations, first);
+}
+
+TEST(Render, ANewTextBudgetSpreadsNewTextsOverFramesButNeverDelaysAChange) {
+    Scene s;
+    s.renderer->SetNewTextBudget(1e-9);  // spent before the first text is drawn
+    std::vector<ui::Text*> texts;
+    for (int i = 0; i < 5; ++i) {
+        Node* label =
+            s.f.Panel("Label" + std::to_string(i), nullptr, {0, 0.2f * i}, {1, 0.2f * (i + 1)});
+        auto* text = label->AddComponent<ui::Text>();
+        text->text = "第 " + std::to_string(i) + " 行";
+        text->fontSize = 40;
+        texts.push_back(text);
+    }
+    // One new text a frame once the budget is spent: the others wait their turn.
+    uint64_t deferredSoFar = 0;
+    for (int frame = 1; frame <= 6; ++frame) {
+        s.Frame();
+        SCOPED_TRACE(frame);
+        const uint64_t deferredNow = s.renderer->Stats().textsDeferred - deferredSoFar;
+        EXPECT_EQ(deferredNow, static_cast<uint64_t>(std::max(0, 5 - frame)));
+        deferredSoFar = s.renderer->Stats().textsDeferred;
+    }
+    const uint64_t rasterised = s.renderer->Stats().textRasterisations;
+    const uint64_t deferred = s.renderer->Stats().textsDeferred;
+    // Changes to texts already drawn all land in the frame they are made.
+    for (ui::Text* text : texts) {
+        text->text += "!";
+    }
+    s.Frame();
+    EXPECT_EQ(s.renderer->Stats().textsDeferred, deferred);
+    EXPECT_GE(s.renderer->Stats().textRasterisations, rasterised + texts.size());
 }
 
 TEST(Render, SpritesThroughTheCameraByOrder) {

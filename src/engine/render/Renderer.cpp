@@ -183,6 +183,8 @@ const Renderer::TextureEntry* Renderer::UploadEntry(const Texture& texture) {
 
 void Renderer::Render(World& world) {
     ++stats_.frames;
+    frameStart_ = SDL_GetPerformanceCounter();
+    newTextsThisFrame_ = 0;
     if (!white_) {
         // Large enough that a clipped part of a rotated flat quad still maps to whole pixels.
         constexpr int kWhiteSize = 64;

@@ -35,6 +35,8 @@ struct RenderStats {
     uint64_t drawCalls = 0;
     // Pixels of translucent fills blended in memory (offscreen), the bulk of a software frame.
     uint64_t blendedPixels = 0;
+    // New texts left for a later frame by the new-text budget.
+    uint64_t textsDeferred = 0;
     uint64_t frames = 0;
 };
 
@@ -63,6 +65,10 @@ class Renderer {
     bool SavePng(const std::filesystem::path& file) const;
     // RGBA of one output pixel (top-left origin); for tests.
     Color ReadPixel(int x, int y) const;
+
+    // Once a frame has spent this long drawing, texts it has never drawn wait for the next
+    // frame (each frame still draws at least one). 0, the default, draws everything at once.
+    void SetNewTextBudget(double seconds) { newTextBudget_ = seconds; }
 
     const RenderStats& Stats() const { return stats_; }
     SDL_Renderer* Sdl() const { return renderer_; }
@@ -100,6 +106,9 @@ class Renderer {
     std::map<uint64_t, std::unique_ptr<TextureEntry>> textures_;
     std::map<uint64_t, std::unique_ptr<TextEntry>> texts_;
     RenderStats stats_;
+    double newTextBudget_ = 0.0;
+    uint64_t frameStart_ = 0;
+    int newTextsThisFrame_ = 0;
     bool clipOn_ = false;
     Rect clip_;
     int clipPixels_[4] = {0, 0, 0, 0};  // x, y, w, h from the top-left, while clipOn_

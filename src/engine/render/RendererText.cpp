@@ -48,8 +48,21 @@ void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
         (rect.width <= 0.0f && text.horizontalOverflow == ui::HorizontalWrapMode::Wrap)) {
         return;
     }
+    auto found = texts_.find(text.InstanceId());
+    const bool fresh = found == texts_.end() || found->second->alive.expired();
+    if (fresh && newTextBudget_ > 0.0) {
+        // A screen full of new texts (a scene or panel appearing) is laid out and rasterised
+        // over a few frames instead of one long one; a text that only changed never waits.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
+        if (newTextsThisFrame_ > 0 && spent > newTextBudget_) {
+            ++stats_.textsDeferred;
+            return;
+        }
+        ++newTextsThisFrame_;
+    }
     const ui::TextLayoutResult& layout = text.LayoutFor(ppu, rect.Size());
-    auto& entry = texts_[text.InstanceId()];
+    auto& entry = found != texts_.end() ? found->second : texts_[text.InstanceId()];
     if (!entry) {
         entry = std::make_unique<TextEntry>();
     }

@@ -131,7 +131,25 @@ std::optional<fs::path> ResolveFont(std::string_view path) {
     return it->second ? it->second : ResolveUiFont();
 }
 
+const std::shared_ptr<const std::vector<char>>& FileBytes(const std::string& file) {
+    State& s = S();
+    auto& bytes = s.files[file];
+    if (!bytes) {
+        std::ifstream in(file, std::ios::binary);
+        bytes = std::make_shared<std::vector<char>>(std::istreambuf_iterator<char>(in),
+                                                    std::istreambuf_iterator<char>());
+        ++s.fileReads;
+    }
+    return bytes;
+}
+
 }  // namespace
+
+void FontLibrary::Preload() {
+    if (auto file = ResolveUiFont()) {
+        FileBytes(file->string());
+    }
+}
 
 TTF_Font* FontLibrary::Get(std::string_view fontPath, int pixelSize, bool bold, bool italic) {
     if (!EnsureTtf()) {
@@ -149,14 +167,7 @@ TTF_Font* FontLibrary::Get(std::string_view fontPath, int pixelSize, bool bold, 
     }
     // A CJK font is megabytes; one copy in memory serves every size and style, where a handle
     // per file would read and seek through it again for each one.
-    auto& bytes = s.files[key.file];
-    if (!bytes) {
-        std::ifstream in(key.file, std::ios::binary);
-        auto data = std::make_shared<std::vector<char>>(std::istreambuf_iterator<char>(in),
-                                                        std::istreambuf_iterator<char>());
-        ++s.fileReads;
-        bytes = std::move(data);
-    }
+    const auto& bytes = FileBytes(key.file);
     TTF_Font* font = nullptr;
     if (!bytes->empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));

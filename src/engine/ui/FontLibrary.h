@@ -18,6 +18,9 @@ class FontLibrary {
     // nullptr when no usable font exists at all (then texts draw nothing); a missing named
     // font falls back to the UI font and is reported once.
     static TTF_Font* Get(std::string_view fontPath, int pixelSize, bool bold, bool italic);
+    // Finds the UI font and reads it into memory now, so that the first frame that draws a
+    // text does not pay for the font search and the read.
+    static void Preload();
     // The file the UI font comes from (empty when none).
     static std::filesystem::path UiFontFile();
     // Width in pixels of the stroke that draws bold text at a pixel size. Texts embolden by
