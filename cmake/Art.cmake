@@ -23,6 +23,7 @@ set(KELPMOOR_GENERATED_RESOURCES_DIR "${CMAKE_BINARY_DIR}/generated/Resources")
 set(_art_svg_out "${CMAKE_BINARY_DIR}/generated/art-svg")
 
 set(_art_pngs)
+set(_art_stamps)
 set(_art_names)
 
 # rsvg-convert writes at the size the SVG's width and height attributes give.
@@ -82,8 +83,9 @@ foreach(gen IN LISTS _art_generators)
     DEPENDS "${gen}" ${_art_generator_libs}
     COMMENT "Drawing ${gen_name}"
     VERBATIM)
+  list(APPEND _art_stamps "${stamp}")
   foreach(name IN LISTS names)
-    _kelpmoor_rasterise("${_art_svg_out}/${name}.svg" "${name}" "${stamp}")
+    _kelpmoor_rasterise("${_art_svg_out}/${name}.svg" "${name}")
   endforeach()
   list(APPEND _art_names ${names})
 endforeach()
@@ -114,7 +116,8 @@ set(_art_list_file "${CMAKE_BINARY_DIR}/generated/art-names.txt")
 string(REPLACE ";" "\n" _art_list_text "${_art_names}")
 file(CONFIGURE OUTPUT "${_art_list_file}" CONTENT "${_art_list_text}\n")
 
-add_custom_target(kelpmoor_art ALL DEPENDS ${_art_pngs} ${_art_font_out})
+# The stamps attach the generators to the target; each picture waits only for its own SVG.
+add_custom_target(kelpmoor_art ALL DEPENDS ${_art_stamps} ${_art_pngs} ${_art_font_out})
 
 # Every picture with its name on one sheet, to look at the set as a whole (not built by default).
 add_custom_target(kelpmoor_art_contact_sheet
