@@ -1,10 +1,11 @@
 // Costs of the feature rules on the shipped content: the achievement and quest checks that
 // follow every job cycle, a pirate battle, and a whole exploration run from entry to its end.
-#include "platform/Clock.h"
-#include "platform/Random.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 namespace {
 
 using kelpmoor::runtime::services::ConfigRepository;
+using kelpmoor::runtime::services::CreateNewGameState;
 using kelpmoor::runtime::state::GameState;
 using kelpmoor::runtime::systems::GameplayRuntime;
 
@@ -36,16 +38,7 @@ struct Shelter {
 
     Shelter() {
         const ConfigRepository& config = Content();
-        std::vector<std::string> resources;
-        std::vector<std::string> functions;
-        for (const auto& r : config.Resources()) {
-            resources.push_back(r.id);
-        }
-        for (const auto& f : config.Functions()) {
-            functions.push_back(f.id);
-        }
-        state = GameState::CreateDefault(config.GlobalBalance().defaultHp, resources, functions,
-                                         functions.front());
+        state = CreateNewGameState(config);
         for (const auto& b : config.Buildings()) {
             state.buildings[b.id] = true;
         }

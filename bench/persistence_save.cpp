@@ -1,9 +1,10 @@
 // Costs of the autosave path on a mid-game state of the shipped content: the signature built
 // every two seconds, the save itself (with and without flushing to the device) and the load.
+#include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/config/NewGame.h"
+#include "kelpmoor/runtime/save/SaveRepository.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include "kelpmoor/runtime/config/ConfigRepository.h"
-#include "kelpmoor/runtime/save/SaveRepository.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 namespace {
 
 using kelpmoor::runtime::services::ConfigRepository;
+using kelpmoor::runtime::services::CreateNewGameState;
 using kelpmoor::runtime::services::SaveFileOps;
 using kelpmoor::runtime::services::SaveRepository;
 using kelpmoor::runtime::state::GameState;
@@ -30,16 +32,7 @@ const ConfigRepository& Content() {
 // buildings and achievements, a full log, a running job, an expedition and an event waiting.
 GameState MidGameState() {
     const ConfigRepository& config = Content();
-    std::vector<std::string> resources;
-    for (const auto& r : config.Resources()) {
-        resources.push_back(r.id);
-    }
-    std::vector<std::string> functions;
-    for (const auto& f : config.Functions()) {
-        functions.push_back(f.id);
-    }
-    GameState s = GameState::CreateDefault(config.GlobalBalance().defaultHp, resources, functions,
-                                           functions.front());
+    GameState s = CreateNewGameState(config);
     s.baseLevel = 12;
     s.baseExp = 2710;
     s.survivalDays = 45;
@@ -49,9 +42,10 @@ GameState MidGameState() {
     for (const auto& r : config.Resources()) {
         s.resources[r.id] = r.baseCapacity / 2 + 11 * r.capacityPerLevel / 2;
     }
-    for (size_t i = 0; i < functions.size(); ++i) {
-        s.functionLevels[functions[i]] = 3 + static_cast<int32_t>(i % 5);
-        s.functionExp[functions[i]] = 17 * static_cast<int32_t>(i);
+    for (size_t i = 0; i < config.Functions().size(); ++i) {
+        const std::string& id = config.Functions()[i].id;
+        s.functionLevels[id] = 3 + static_cast<int32_t>(i % 5);
+        s.functionExp[id] = 17 * static_cast<int32_t>(i);
     }
     for (size_t i = 0; i < config.Buildings().size(); ++i) {
         s.buildings[config.Buildings()[i].id] = i % 2 == 0;

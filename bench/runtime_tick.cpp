@@ -1,10 +1,11 @@
 // Tick(1/60 s) on a mid-game shelter of the shipped content: a running job, ten resources,
 // several buildings. Allocations are counted through a replaced global operator new.
-#include "platform/Clock.h"
-#include "platform/Random.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,7 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 using kelpmoor::runtime::services::ConfigRepository;
+using kelpmoor::runtime::services::CreateNewGameState;
 using kelpmoor::runtime::state::GameState;
 using kelpmoor::runtime::systems::GameplayRuntime;
 
@@ -56,21 +58,12 @@ const ConfigRepository& ShippedContent() {
 
 // Day 12, base level 8, five buildings, function levels 4, stores half full, one job running.
 GameState MidGameState(const ConfigRepository& config) {
-    std::vector<std::string> resources;
-    std::vector<std::string> functions;
-    for (const auto& r : config.Resources()) {
-        resources.push_back(r.id);
-    }
-    for (const auto& f : config.Functions()) {
-        functions.push_back(f.id);
-    }
-    GameState state = GameState::CreateDefault(config.GlobalBalance().defaultHp, resources,
-                                               functions, functions.front());
+    GameState state = CreateNewGameState(config);
     state.baseLevel = 8;
     state.survivalDays = 12;
     state.hp = 180;
-    for (const auto& f : functions) {
-        state.functionLevels[f] = 4;
+    for (const auto& f : config.Functions()) {
+        state.functionLevels[f.id] = 4;
     }
     for (const char* b : {"build_shelter", "build_storage", "build_waterstation", "build_planter",
                           "build_workshop"}) {

@@ -1,13 +1,14 @@
 // One content file is the input (its first byte picks which), the others are minimal valid
 // files so that each run parses little besides the input: loading either succeeds, and the
 // runtime can be built over it, or fails with a load error.
-#include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "persistence_fuzz_content.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
 
 #include <cstdint>
 #include <map>
@@ -37,17 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const runtime::services::ConfigLoadError&) {
         return 0;
     }
-    std::vector<std::string> resourceIds;
-    for (const auto& r : config.Resources()) {
-        resourceIds.push_back(r.id);
-    }
-    std::vector<std::string> functionIds;
-    for (const auto& f : config.Functions()) {
-        functionIds.push_back(f.id);
-    }
-    auto state = runtime::state::GameState::CreateDefault(
-        config.GlobalBalance().defaultHp, resourceIds, functionIds,
-        functionIds.empty() ? std::string() : functionIds.front());
+    auto state = runtime::services::CreateNewGameState(config);
     platform::ManualClock clock{1767225600};
     platform::SeededRandom random{7};
     try {

@@ -8,20 +8,21 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "kelpmoor/game/Bootstrapper.h"
+#include "kelpmoor/game/GameScenes.h"
+#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/config/NewGame.h"
+#include "kelpmoor/runtime/save/SaveFileOps.h"
+#include "kelpmoor/runtime/save/SaveRepository.h"
+#include "kelpmoor/services/ads/PlaceholderRewardedAdService.h"
+#include "kelpmoor/services/auth/ScriptedLoginComplianceSdk.h"
+#include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
+#include "kelpmoor/services/leaderboard/PlaceholderLeaderboardService.h"
 #include "platform/Clock.h"
 #include "platform/MainThreadDispatcher.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
-#include "kelpmoor/game/Bootstrapper.h"
-#include "kelpmoor/game/GameScenes.h"
-#include "kelpmoor/game/ProjectContext.h"
-#include "kelpmoor/services/ads/PlaceholderRewardedAdService.h"
-#include "kelpmoor/services/auth/ScriptedLoginComplianceSdk.h"
-#include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
-#include "kelpmoor/runtime/config/ConfigRepository.h"
-#include "kelpmoor/services/leaderboard/PlaceholderLeaderboardService.h"
-#include "kelpmoor/runtime/save/SaveFileOps.h"
-#include "kelpmoor/runtime/save/SaveRepository.h"
 #include "support/TempDir.h"
 
 namespace kelpmoor::testing {
@@ -111,7 +112,7 @@ class AppHarness {
     template <typename Change>
     void WriteSave(Change change) {
         const auto config = LoadShippedConfig();
-        auto state = core::Bootstrapper::CreateNewGameState(config);
+        auto state = runtime::services::CreateNewGameState(config);
         change(state);
         runtime::services::SaveRepository repository(data.Str(), *clock);
         ASSERT_TRUE(repository.Save(state));

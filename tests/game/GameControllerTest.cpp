@@ -6,12 +6,12 @@
 
 #include "AppHarness.h"
 #include "engine/core/ComponentRegistry.h"
-#include "platform/Log.h"
 #include "engine/render/ScreenOverlay.h"
 #include "kelpmoor/game/AudioVfxComponent.h"
 #include "kelpmoor/game/GameController.h"
 #include "kelpmoor/game/GameplayBindings.h"
 #include "kelpmoor/services/audio/LegacyAudioVfxService.h"
+#include "platform/Log.h"
 
 namespace kelpmoor::testing {
 namespace {
@@ -28,8 +28,8 @@ GameController* Controller(const AppHarness& app) {
 std::shared_ptr<CountingSaveFileOps> PublishNewGame(AppHarness& app) {
     auto ops = std::make_shared<CountingSaveFileOps>();
     auto config = std::make_shared<runtime::services::ConfigRepository>(app.LoadShippedConfig());
-    auto state = std::make_shared<runtime::state::GameState>(
-        core::Bootstrapper::CreateNewGameState(*config));
+    auto state =
+        std::make_shared<runtime::state::GameState>(runtime::services::CreateNewGameState(*config));
     auto repository =
         std::make_shared<runtime::services::SaveRepository>(app.data.Str(), *app.clock, ops);
     ProjectContext::Initialize(config, state, repository, nullptr, app.leaderboard, true);

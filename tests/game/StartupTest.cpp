@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "AppHarness.h"
-#include "platform/Log.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
+#include "platform/Log.h"
 
 namespace kelpmoor::testing {
 namespace {
@@ -184,17 +184,6 @@ TEST(Startup, ContentThatNoRuntimeAcceptsStaysOnTheGateScreen) {
     EXPECT_EQ(GateStatus(app), Bootstrapper::FailedStatus);
     EXPECT_EQ(app.Scene(), core::GameScenes::BootSceneName);
     EXPECT_TRUE(log.Contains("duplicate")) << "the error names the repeated id";
-}
-
-TEST(Startup, CreateNewGameStateWithoutFunctionsSelectsNothing) {
-    runtime::services::ConfigData data;
-    data.resources.push_back({"wood", "木材", "", 12, 100, 10});
-    data.globalBalance.defaultHp = 80;
-    const runtime::services::ConfigRepository config(std::move(data));
-    const auto state = Bootstrapper::CreateNewGameState(config);
-    EXPECT_EQ(state.selectedFunctionId, "");
-    EXPECT_EQ(state.resources.at("wood"), 12);
-    EXPECT_EQ(state.hp, 80);
 }
 
 }  // namespace

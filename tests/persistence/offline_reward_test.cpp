@@ -1,5 +1,5 @@
-#include "platform/Random.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "platform/Random.h"
 #include "save_fixture.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ void PrintTo(const OfflineCase& c, std::ostream* os) {
 }
 
 GameState EmptyStores(const ConfigRepository& config) {
-    GameState s = NewGame(config);
+    GameState s = CreateNewGameState(config);
     for (auto it = s.resources.begin(); it != s.resources.end(); ++it) {
         it.value() = 0;
     }
@@ -204,7 +204,7 @@ TEST(OfflineReward, CapacityMatchesTheRuntimeRule) {
     platform::SeededRandom random;
     for (int32_t level : {1, 2, 3, 7, 50}) {
         for (bool built : {false, true}) {
-            GameState state = NewGame(config);
+            GameState state = CreateNewGameState(config);
             state.baseLevel = level;
             state.buildings["storage"] = built;
             GameplayRuntime runtime(config, state, clock, random);

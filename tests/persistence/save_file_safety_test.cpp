@@ -148,7 +148,7 @@ TEST_F(SaveFileSafetyTest, FailedWritesLeaveThePreviousFileByteForByte) {
 }
 
 TEST_F(SaveFileSafetyTest, FolderSyncFailureIsReportedAfterTheNewFileIsInPlace) {
-    ASSERT_TRUE(Repo().Save(NewGame(config)));
+    ASSERT_TRUE(Repo().Save(CreateNewGameState(config)));
     ops->syncFolderError = EIO;
     LogCapture log;
     EXPECT_FALSE(Repo().Save(MidGame(config)));
@@ -161,14 +161,14 @@ TEST_F(SaveFileSafetyTest, FolderSyncFailureIsReportedAfterTheNewFileIsInPlace) 
 
 TEST_F(SaveFileSafetyTest, SaveCreatesTheFolderAndNothingElse) {
     SaveRepository repo((dir.Path() / "a" / "b").string(), clock, ops);
-    ASSERT_TRUE(repo.Save(NewGame(config)));
+    ASSERT_TRUE(repo.Save(CreateNewGameState(config)));
     EXPECT_EQ(FolderNames(dir.Path() / "a" / "b"), (std::set<std::string>{"save.json"}));
     EXPECT_EQ(repo.GetSavePath(), (dir.Path() / "a" / "b" / "save.json").string());
 }
 
 TEST_F(SaveFileSafetyTest, MissingFileIsNoErrorAndChangesNothing) {
     LogCapture log;
-    std::optional<GameState> state = NewGame(config);
+    std::optional<GameState> state = CreateNewGameState(config);
     EXPECT_FALSE(Repo().TryLoad(config, state));
     EXPECT_FALSE(state.has_value());
     EXPECT_TRUE(log.Lines().empty());
@@ -221,7 +221,7 @@ TEST_F(SaveFileSafetyTest, QuarantineNamesAreUniqueAndNeverOverwritten) {
     EXPECT_EQ(ReadFile(dir.Path() / Quarantined(kNowTicks, "-3")), "broken 2");
 
     // The new game's saves never touch them.
-    ASSERT_TRUE(Repo().Save(NewGame(config)));
+    ASSERT_TRUE(Repo().Save(CreateNewGameState(config)));
     ASSERT_TRUE(Repo().Save(MidGame(config)));
     EXPECT_EQ(ReadFile(dir.Path() / Quarantined(kNowTicks)), "broken 0");
     EXPECT_EQ(FolderNames(dir.Path()).size(), 4u);

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/Clock.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
+#include "platform/Clock.h"
 
 #include <ostream>
 #include <string>
@@ -21,6 +22,7 @@ namespace kelpmoor::testing {
 
 using runtime::services::ConfigData;
 using runtime::services::ConfigRepository;
+using runtime::services::CreateNewGameState;
 using runtime::services::SaveData;
 using runtime::services::SaveRepository;
 using runtime::state::GameState;
@@ -99,27 +101,9 @@ inline ConfigData SmallContent() {
     return c;
 }
 
-// The state a new game of SmallContent starts with.
-inline GameState NewGame(const ConfigRepository& config) {
-    std::vector<std::string> resources;
-    for (const auto& r : config.Resources()) {
-        resources.push_back(r.id);
-    }
-    std::vector<std::string> functions;
-    for (const auto& f : config.Functions()) {
-        functions.push_back(f.id);
-    }
-    GameState state = GameState::CreateDefault(config.GlobalBalance().defaultHp, resources,
-                                               functions, functions.front());
-    for (const auto& r : config.Resources()) {
-        state.resources[r.id] = r.initialAmount;
-    }
-    return state;
-}
-
 // A state that uses every kind of field, already in the shape a load produces.
 inline GameState MidGame(const ConfigRepository& config) {
-    GameState s = NewGame(config);
+    GameState s = CreateNewGameState(config);
     s.hp = 73;
     s.baseLevel = 4;
     s.baseExp = 215;

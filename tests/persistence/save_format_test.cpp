@@ -1,5 +1,5 @@
-#include "platform/Log.h"
 #include "kelpmoor/runtime/save/SaveJson.h"
+#include "platform/Log.h"
 #include "save_fixture.h"
 #include "support/TempDir.h"
 
@@ -136,7 +136,7 @@ TEST_F(SaveFormatTest, FileIsIndentedAndSignatureIsTheSameDocumentCompact) {
 }
 
 TEST_F(SaveFormatTest, EmptyListsAndAbsentRecordsAreWrittenEmpty) {
-    GameState state = NewGame(config);
+    GameState state = CreateNewGameState(config);
     state.currentEvent.reset();
     const auto doc = nlohmann::json::parse(
         WriteSaveJson(SaveRepository::FromGameState(state, clock), /*indented=*/true));
@@ -155,7 +155,7 @@ TEST_F(SaveFormatTest, EmptyListsAndAbsentRecordsAreWrittenEmpty) {
 }
 
 TEST_F(SaveFormatTest, MapsAreWrittenInInsertionOrder) {
-    GameState state = NewGame(config);
+    GameState state = CreateNewGameState(config);
     state.counters.clear();
     for (const char* key : {"zeta", "alpha", "mid", "beta"}) {
         state.counters[key] = static_cast<int32_t>(std::strlen(key));
@@ -263,7 +263,7 @@ TEST_F(SaveFormatTest, VersionIsAlwaysWrittenAsTwoAndNeverRead) {
 }
 
 TEST_F(SaveFormatTest, RoomIconIsNotSavedButEverythingElseIs) {
-    GameState state = NewGame(config);
+    GameState state = CreateNewGameState(config);
     state.exploration.rooms.push_back(
         {"hazard", "reef_eel", "电鳗", "icon_eel", "危险", "medicine", 2, -8, {{"parts", 1}}});
     const GameState back =
@@ -282,7 +282,7 @@ TEST_F(SaveFormatTest, RoomIconIsNotSavedButEverythingElseIs) {
 }
 
 TEST_F(SaveFormatTest, StringsSurviveEscapingAndInvalidUtf8IsReplaced) {
-    GameState state = NewGame(config);
+    GameState state = CreateNewGameState(config);
     state.logs = {"引号\" 反斜杠\\ 换行\n 制表\t 控制\x01 结束", "bad \xC3\x28 byte",
                   "cut \xE6\x9C"};
     TempDir dir;
@@ -320,7 +320,7 @@ TEST_F(SaveFormatTest, StateSurvivesSaveLoadSaveByteForByte) {
 
 TEST_F(SaveFormatTest, DefaultStateIsStableAfterItsFirstLoad) {
     // A new game gains the "expand_jobs" counter on its first load and is unchanged after.
-    const GameState fresh = NewGame(config);
+    const GameState fresh = CreateNewGameState(config);
     const GameState once =
         SaveRepository::ToGameState(config, SaveRepository::FromGameState(fresh, clock), clock);
     const GameState twice =

@@ -4,11 +4,12 @@
 // per rule, a fixed clock and a scripted random source. Tests change `data` or `state` before
 // calling Build().
 
-#include "platform/Clock.h"
-#include "platform/Random.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
 
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ using data::ResourceDefinition;
 using data::SceneDefinition;
 using runtime::services::ConfigData;
 using runtime::services::ConfigRepository;
+using runtime::services::CreateNewGameState;
 using runtime::state::GameState;
 using runtime::state::JobRuntimeState;
 using runtime::systems::GameplayRuntime;
@@ -123,23 +125,10 @@ struct Shelter {
     std::vector<ResourceGainNotice> gains;
     std::vector<std::string> builtEvents;
 
-    Shelter() { state = NewState(data); }
-
-    static GameState NewState(const ConfigData& content) {
-        std::vector<std::string> resources;
-        std::vector<std::string> functions;
-        for (const auto& r : content.resources) {
-            resources.push_back(r.id);
-        }
-        for (const auto& f : content.functions) {
-            functions.push_back(f.id);
-        }
-        return GameState::CreateDefault(content.globalBalance.defaultHp, resources, functions,
-                                        functions.empty() ? std::string() : functions.front());
-    }
+    Shelter() { ResetState(); }
 
     // Rebuilds the state for the current content (after a test changed `data`).
-    void ResetState() { state = NewState(data); }
+    void ResetState() { state = CreateNewGameState(data); }
 
     GameplayRuntime& Build() {
         runtime.reset();

@@ -34,19 +34,7 @@ TEST(FeaturesContent, AScriptedPlayerGetsThroughTheShippedContent) {
     int32_t totalEvents = 0;
     for (uint64_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
-        std::vector<std::string> resources;
-        std::vector<std::string> functions;
-        for (const auto& r : config.Resources()) {
-            resources.push_back(r.id);
-        }
-        for (const auto& f : config.Functions()) {
-            functions.push_back(f.id);
-        }
-        GameState state = GameState::CreateDefault(config.GlobalBalance().defaultHp, resources,
-                                                   functions, functions.front());
-        for (const auto& r : config.Resources()) {
-            state.resources[r.id] = r.initialAmount;
-        }
+        GameState state = CreateNewGameState(config);
         // Every dungeon open from the start, so that all of them are walked.
         state.functionLevels["explore"] = 10;
         for (const auto& b : config.Buildings()) {

@@ -5,11 +5,12 @@
 // the events, dungeons, quests and achievements they need to `data` (and change `state`)
 // before calling Build().
 
-#include "platform/Clock.h"
-#include "platform/Random.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ using data::RandomEventDefinition;
 using data::ResourceAmount;
 using runtime::services::ConfigData;
 using runtime::services::ConfigRepository;
+using runtime::services::CreateNewGameState;
 using runtime::state::ActiveEventState;
 using runtime::state::GameState;
 using runtime::state::OfflineRewardEntryState;
@@ -165,21 +167,7 @@ struct FeatureShelter {
     FeatureShelter() { ResetState(); }
 
     // A new game for the current content, resources at their initial amounts.
-    void ResetState() {
-        std::vector<std::string> resources;
-        std::vector<std::string> functions;
-        for (const auto& r : data.resources) {
-            resources.push_back(r.id);
-        }
-        for (const auto& f : data.functions) {
-            functions.push_back(f.id);
-        }
-        state = GameState::CreateDefault(data.globalBalance.defaultHp, resources, functions,
-                                         functions.empty() ? std::string() : functions.front());
-        for (const auto& r : data.resources) {
-            state.resources[r.id] = r.initialAmount;
-        }
-    }
+    void ResetState() { state = CreateNewGameState(data); }
 
     GameplayRuntime& Build() {
         subscriptions_ = {};

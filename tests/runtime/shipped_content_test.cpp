@@ -13,14 +13,6 @@ ConfigRepository LoadShipped() {
     return config;
 }
 
-GameState NewGame(const ConfigRepository& config) {
-    GameState state = Shelter::NewState(config.Data());
-    for (const auto& r : config.Resources()) {
-        state.resources[r.id] = r.initialAmount;
-    }
-    return state;
-}
-
 void ExpectInvariants(GameplayRuntime& runtime, const GameState& state, int frame) {
     ASSERT_GE(state.hp, 0) << "frame " << frame;
     ASSERT_LE(state.hp, state.maxHp) << "frame " << frame;
@@ -41,7 +33,7 @@ void ExpectInvariants(GameplayRuntime& runtime, const GameState& state, int fram
 
 TEST(ShippedContent, BuildsARuntimeForANewGame) {
     const ConfigRepository config = LoadShipped();
-    GameState state = NewGame(config);
+    GameState state = CreateNewGameState(config);
     platform::ManualClock clock;
     platform::SeededRandom random(7);
     GameplayRuntime runtime(config, state, clock, random);
@@ -62,7 +54,7 @@ TEST(ShippedContent, BuildsARuntimeForANewGame) {
 // and rebirthing after a fall: nothing leaves its range.
 TEST(ShippedContent, TwoWeeksOfAutoWorkKeepTheStateInRange) {
     const ConfigRepository config = LoadShipped();
-    GameState state = NewGame(config);
+    GameState state = CreateNewGameState(config);
     platform::ManualClock clock;
     platform::SeededRandom random(2024);
     GameplayRuntime runtime(config, state, clock, random);

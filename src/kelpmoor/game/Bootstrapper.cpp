@@ -1,22 +1,17 @@
 #include "kelpmoor/game/Bootstrapper.h"
 
 #include <exception>
-#include <optional>
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "kelpmoor/game/ProjectContext.h"
-#include "kelpmoor/runtime/save/SaveRepository.h"
-#include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
 #include "platform/Log.h"
 
 namespace kelpmoor::core {
 
-using runtime::services::ConfigRepository;
-using runtime::services::SaveRepository;
-using runtime::state::GameState;
 namespace platform = platform;
 
 void Bootstrapper::VisitFields(engine::FieldVisitor& v) {
@@ -33,25 +28,6 @@ void Bootstrapper::Awake() {
     RunStartup();
 }
 
-GameState Bootstrapper::CreateNewGameState(const ConfigRepository& config) {
-    std::vector<std::string> resourceIds;
-    for (const auto& resource : config.Resources()) {
-        resourceIds.push_back(resource.id);
-    }
-    std::vector<std::string> functionIds;
-    for (const auto& function : config.Functions()) {
-        functionIds.push_back(function.id);
-    }
-    const std::string defaultFunctionId =
-        config.Functions().empty() ? std::string() : config.Functions().front().id;
-    GameState state = GameState::CreateDefault(config.GlobalBalance().defaultHp, resourceIds,
-                                               functionIds, defaultFunctionId);
-    for (const auto& resource : config.Resources()) {
-        state.resources[resource.id] = resource.initialAmount;
-    }
-    return state;
-}
-
 void Bootstrapper::RunStartup() {
     GetNode()->KeepAcrossLoads();
     startupGateView = ui::views::StartupGateView::Create(*GetWorld(), GetNode());
@@ -60,29 +36,11 @@ void Bootstrapper::RunStartup() {
     try {
         PlatformServices& p = ProjectContext::Platform();
         if (!p.clock) {
-            // The save service keeps a reference to it for as long as the context holds it.
             p.clock = std::make_shared<platform::SystemClock>();
         }
-        auto config = std::make_shared<ConfigRepository>(p.streamingAssetsPath);
-        config->LoadAll();
-
-        auto saveRepository = std::make_shared<SaveRepository>(p.persistentDataPath, *p.clock);
-        std::optional<GameState> loadedState;
-        const bool loaded = saveRepository->TryLoad(*config, loadedState);
-        auto state = std::make_shared<GameState>(loaded ? std::move(*loadedState)
-                                                        : CreateNewGameState(*config));
         // Some content faults (a repeated id) only show when a runtime is built. Finding them
         // here keeps the player on the gate screen instead of in a main scene that cannot run.
-        {
-            GameState trial = *state;
-            platform::SeededRandom random;
-            const runtime::systems::GameplayRuntime check(*config, trial, *p.clock, random);
-        }
-
-        ProjectContext::Initialize(
-            std::move(config), std::move(state), std::move(saveRepository),
-            p.createRewardedAdService ? p.createRewardedAdService() : nullptr,
-            p.createLeaderboardService ? p.createLeaderboardService() : nullptr, !loaded);
+        LoadAndPublishSession(*p.clock, {.keepRunningServices = false, .checkRuntimeBuilds = true});
 
         phase_ = Phase::WaitingForGate;
         engine::Ref<Bootstrapper> self(this);

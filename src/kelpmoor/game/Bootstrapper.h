@@ -6,8 +6,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "kelpmoor/runtime/config/ConfigRepository.h"
-#include "kelpmoor/runtime/state/GameState.h"
 
 namespace kelpmoor::runtime::services {
 class TapTapAuthComplianceService;
@@ -47,11 +45,6 @@ class Bootstrapper final : public engine::Component {
     // the gate.
     void CanEnterGameAsync(std::function<void(bool canEnter)> onResult,
                            std::function<void(const std::string& error)> onError);
-
-    // A new game over the content: default HP, every resource and function in file order, the
-    // first function selected, and each resource at its configured initial amount.
-    static runtime::state::GameState CreateNewGameState(
-        const runtime::services::ConfigRepository& config);
 
     Phase CurrentPhase() const { return phase_; }
     // Why start-up failed (empty unless the phase is Failed).

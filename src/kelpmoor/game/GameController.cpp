@@ -2,21 +2,19 @@
 
 #include <exception>
 #include <filesystem>
-#include <optional>
 
 #include <fmt/format.h>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/leaderboard/ILeaderboardService.h"
 #include "platform/Log.h"
 
 namespace kelpmoor::core {
 
-using runtime::services::ConfigRepository;
 using runtime::services::SaveRepository;
 using runtime::state::GameState;
 using runtime::systems::GameplayRuntime;
@@ -151,29 +149,7 @@ void GameController::EnsureRuntimeContext() {
                                                ProjectContext::LeaderboardService());
     }
 
-    const PlatformServices& p = ProjectContext::Platform();
-    auto config = std::make_shared<ConfigRepository>(p.streamingAssetsPath);
-    config->LoadAll();
-
-    std::shared_ptr<SaveRepository> repository = ProjectContext::SaveRepository();
-    if (!repository) {
-        repository = std::make_shared<SaveRepository>(p.persistentDataPath, Clock());
-    }
-    std::optional<GameState> loadedState;
-    const bool loaded = repository->TryLoad(*config, loadedState);
-    auto state = std::make_shared<GameState>(loaded ? std::move(*loadedState)
-                                                    : Bootstrapper::CreateNewGameState(*config));
-
-    auto ads = ProjectContext::RewardedAdService();
-    if (!ads && p.createRewardedAdService) {
-        ads = p.createRewardedAdService();
-    }
-    auto leaderboard = ProjectContext::LeaderboardService();
-    if (!leaderboard && p.createLeaderboardService) {
-        leaderboard = p.createLeaderboardService();
-    }
-    ProjectContext::Initialize(std::move(config), std::move(state), std::move(repository),
-                               std::move(ads), std::move(leaderboard), !loaded);
+    LoadAndPublishSession(Clock(), {.keepRunningServices = true, .checkRuntimeBuilds = false});
 }
 
 void GameController::EnsureGameplayRuntime() {

@@ -1,8 +1,8 @@
 #include "tools/cli/ScriptSession.h"
 
+#include "kelpmoor/runtime/config/NewGame.h"
 #include "tools/cli/ContentLoader.h"
 #include "tools/cli/ExitCodes.h"
-#include "tools/cli/NewGame.h"
 #include "tools/cli/OutputText.h"
 #include "tools/cli/ScriptCommands.h"
 
@@ -12,6 +12,7 @@
 namespace kelpmoor::tools {
 
 using runtime::services::ConfigRepository;
+using runtime::services::CreateNewGameState;
 using runtime::services::SaveRepository;
 using runtime::systems::GameplayRuntime;
 using runtime::systems::ResourceGainNotice;

@@ -1,3 +1,4 @@
+#include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/save/SaveJson.h"
 #include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/util/Numbers.h"
@@ -344,17 +345,9 @@ SaveData SaveRepository::FromGameState(const GameState& s, const platform::ICloc
 
 GameState SaveRepository::ToGameState(const ConfigRepository& config, const SaveData& d,
                                       const platform::IClock& clock) {
-    std::vector<std::string> resourceIds;
-    for (const auto& r : config.Resources()) {
-        resourceIds.push_back(r.id);
-    }
-    std::vector<std::string> functionIds;
-    for (const auto& f : config.Functions()) {
-        functionIds.push_back(f.id);
-    }
-    const std::string firstFunctionId = functionIds.empty() ? std::string() : functionIds.front();
-    GameState s = GameState::CreateDefault(config.GlobalBalance().defaultHp, resourceIds,
-                                           functionIds, firstFunctionId);
+    const std::string firstFunctionId =
+        config.Functions().empty() ? std::string() : config.Functions().front().id;
+    GameState s = CreateNewGameState(config);
 
     s.hp = d.hp;
     s.maxHp = d.maxHp;
