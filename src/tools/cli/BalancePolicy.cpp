@@ -14,6 +14,9 @@ using JobDefinition = data::JobDefinition;
 // Decisions about work are made once per second of game time: often enough to react within a
 // work cycle (2 to 6 s), rarely enough that a choice is not reconsidered every frame.
 constexpr int kFramesPerDecision = 60;
+// Expeditions: at most one every other day, setting out with at least 80 % HP.
+constexpr int32_t kDaysBetweenExpeditions = 2;
+constexpr int32_t kExpeditionHpTenths = 8;
 
 class IdlePolicy final : public BalancePolicy {
   public:
@@ -268,11 +271,15 @@ class AttentivePolicy final : public BalancePolicy {
             return nullptr;
         }
         if (quest.type == "order") {
-            // Gather what the delivery lacks most.
+            // Gather what the delivery lacks most; food and water must leave the reserve behind
+            // (ClaimQuest waits for it), so the reserve counts as part of the delivery.
             std::string worst;
             int32_t worstMissing = 0;
             for (const auto& c : quest.cost) {
-                const int32_t lack = c.amount - rt.GetResourceValue(c.resourceId);
+                const bool kept = c.resourceId == GameplayRuntime::FoodResourceId ||
+                                  c.resourceId == GameplayRuntime::WaterResourceId;
+                const int32_t lack =
+                    c.amount + (kept ? Reserve(rt) : 0) - rt.GetResourceValue(c.resourceId);
                 if (lack > worstMissing) {
                     worstMissing = lack;
                     worst = c.resourceId;
@@ -305,8 +312,10 @@ class AttentivePolicy final : public BalancePolicy {
 
     const JobDefinition* ChooseTarget(GameplayRuntime& rt) {
         const auto& s = rt.State();
-        // Heal when hurt.
-        if (s.hp * 2 < s.maxHp) {
+        // Heal when hurt, and up to the health an expedition asks for when one is due.
+        const bool expeditionDue = s.survivalDays - lastExploreDay_ >= kDaysBetweenExpeditions &&
+                                   !rt.GetUnlockedDungeons().empty();
+        if (s.hp * 2 < s.maxHp || (expeditionDue && s.hp * 10 < s.maxHp * kExpeditionHpTenths)) {
             if (const auto* heal = BestJob(rt, [&](const JobDefinition& job) {
                     return static_cast<float>(job.heal) / rt.GetAdjustedInterval(job);
                 })) {
@@ -397,8 +406,8 @@ class AttentivePolicy final : public BalancePolicy {
     bool MaybeExplore(GameplayRuntime& rt) {
         const auto& s = rt.State();
         // Now and then: at most one run every other day, and only in good health.
-        if (s.survivalDays - lastExploreDay_ < 2 || s.hp * 10 < s.maxHp * 8 ||
-            rt.HasPendingEvent()) {
+        if (s.survivalDays - lastExploreDay_ < kDaysBetweenExpeditions ||
+            s.hp * 10 < s.maxHp * kExpeditionHpTenths || rt.HasPendingEvent()) {
             return false;
         }
         const data::ExplorationDungeonDefinition* best = nullptr;

@@ -97,10 +97,11 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     balanceCmd->add_option("--csv", balance.csvPath, "Also write the daily rows to this file");
     balanceCmd->footer(R"(Policies (who plays; decisions once per second of game time):
   attentive  a careful player without advertisements (a rebirth after a fall excepted): keeps
-             food and water above two days' need, heals below half HP, builds every building
-             as soon as it is affordable, works for the current quest, gathers the material
-             the next building lacks, adds defence in the four days before a wave that would
-             break through, explores the richest open dungeon every other day in good health.
+             food and water above two days' need, heals below half HP (and up to 80 % when an
+             expedition is due), builds every building as soon as it is affordable, works for
+             the current quest, gathers the material the next building lacks, adds defence in
+             the four days before a wave that would break through, explores the richest open
+             dungeon every other day with at least 80 % HP.
   player     the attentive player who also watches advertisements: activates each privilege
              once its base level is reached and keeps one 30-minute energy buff running,
              output and experience in turn.
