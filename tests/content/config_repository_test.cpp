@@ -123,21 +123,28 @@ TEST(ConfigRepository, FailuresNameTheFile) {
          "Failed to parse config file: scenes.json ("},
         {"string where an int belongs", "jobs.json",
          R"({"items":[{"id":"a","functionId":"salvage","heal":"5"}]})",
-         "Failed to parse config file: jobs.json (/items/0/heal: expected an integer, found a "
+         "Failed to parse config file: jobs.json (record \"a\": /items/0/heal: expected an "
+         "integer, "
+         "found a "
          "string)"},
         {"fraction where an int belongs", "resources.json",
          R"({"items":[{"id":"food","baseCapacity":1.5}]})",
-         "Failed to parse config file: resources.json (/items/0/baseCapacity: expected an integer"},
+         "Failed to parse config file: resources.json (record \"food\": /items/0/baseCapacity: "
+         "expected an integer"},
         {"int beyond 32 bits", "resources.json",
          R"({"items":[{"id":"food","baseCapacity":4294967296}]})",
-         "Failed to parse config file: resources.json (/items/0/baseCapacity: integer out of "
+         "Failed to parse config file: resources.json (record \"food\": /items/0/baseCapacity: "
+         "integer out of "
          "range)"},
         {"items is not a list", "functions.json", R"({"items":{"id":"x"}})",
          "Failed to parse config file: functions.json (/items: expected an array"},
         {"optional file that does not parse", "exploration_events.json", "{oops",
          "Failed to parse config file: exploration_events.json ("},
+        {"wrong type in a record without an id", "jobs.json", R"({"items":[{"heal":"5"}]})",
+         "Failed to parse config file: jobs.json (record \"#0\": /items/0/heal: "},
         {"bool as a number", "functions.json", R"({"items":[{"id":"x","supportsAutoWork":1}]})",
-         "Failed to parse config file: functions.json (/items/0/supportsAutoWork: expected true or "
+         "Failed to parse config file: functions.json (record \"x\": /items/0/supportsAutoWork: "
+         "expected true or "
          "false"},
     };
     for (const auto& c : cases) {

@@ -3,12 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <map>
+#include <ostream>
+#include <string>
 
 using namespace kelpmoor::data;
 using kelpmoor::runtime::services::ConfigData;
 using kelpmoor::runtime::services::ConfigRepository;
 using kelpmoor::runtime::services::ContentProblem;
 using kelpmoor::runtime::services::ValidateContent;
+
+namespace kelpmoor::runtime::services {
+void PrintTo(const ContentProblem& p, std::ostream* out) {
+    *out << p.file << " " << p.recordId << " " << p.field << ": " << p.message;
+}
+}  // namespace kelpmoor::runtime::services
 
 namespace {
 
@@ -25,11 +35,13 @@ ConfigData ValidContent() {
     collect.functionId = "salvage";
     collect.sceneId = "shore";
     collect.output = {{"wood", 2}};
+    collect.intervalSeconds = 3.0f;
     JobDefinition build;
     build.id = "build_shelter";
     build.functionId = "expand";
     build.isConstruction = true;
     build.input = {{"wood", 10}};
+    build.intervalSeconds = 5.0f;
     d.jobs = {collect, build};
     BuildingDefinition shelter;
     shelter.id = "shelter";
@@ -40,6 +52,8 @@ ConfigData ValidContent() {
     reef.id = "reef";
     reef.entryCost = {{"food", 2}};
     d.explorationDungeons = {reef};
+    d.globalBalance.defaultHp = 100;
+    d.globalBalance.baseLevelCap = 50;
     d.globalBalance.dayDurationSeconds = 120.0f;
     return d;
 }
@@ -78,7 +92,7 @@ TEST(ContentValidator, EachFaultIsReportedWithFileRecordAndField) {
           "names the building \"radar\", which does not exist"}},
         {"duplicate id",
          [](ConfigData& d) {
-             d.resources.push_back({"wood", "x", "", 0, 0, 0});
+             d.resources.push_back({"wood", "x", "", 0, 10, 0});
          },
          {"resources.json", "wood", "/id", "the id is used by an earlier record of this file"}},
         {"no water",
@@ -87,7 +101,94 @@ TEST(ContentValidator, EachFaultIsReportedWithFileRecordAndField) {
           "the resource \"water\" is consumed every day and must exist"}},
         {"day of zero seconds",
          [](ConfigData& d) { d.globalBalance.dayDurationSeconds = 0; },
-         {"balance_global.json", "-", "/dayDurationSeconds", "must be greater than 0"}},
+         {"balance_global.json", "-", "/dayDurationSeconds",
+          "a day must last at least one second"}},
+        {"day shorter than a second",
+         [](ConfigData& d) { d.globalBalance.dayDurationSeconds = 0.5f; },
+         {"balance_global.json", "-", "/dayDurationSeconds",
+          "a day must last at least one second"}},
+        {"no default HP",
+         [](ConfigData& d) { d.globalBalance.defaultHp = 0; },
+         {"balance_global.json", "-", "/defaultHp", "must be greater than 0, got 0"}},
+        {"negative job interval",
+         [](ConfigData& d) { d.jobs[0].intervalSeconds = -3.0f; },
+         {"jobs.json", "collect_wood", "/intervalSeconds", "must be greater than 0"}},
+        {"job interval left out",
+         [](ConfigData& d) { d.jobs[1].intervalSeconds = 0.0f; },
+         {"jobs.json", "build_shelter", "/intervalSeconds", "must be greater than 0"}},
+        {"job interval not a number",
+         [](ConfigData& d) { d.jobs[0].intervalSeconds = std::numeric_limits<float>::quiet_NaN(); },
+         {"jobs.json", "collect_wood", "/intervalSeconds", "must be greater than 0"}},
+        {"zero amount in a list",
+         [](ConfigData& d) { d.jobs[0].output[0].amount = 0; },
+         {"jobs.json", "collect_wood", "/output/0/amount", "must be greater than 0, got 0"}},
+        {"negative dungeon cost",
+         [](ConfigData& d) { d.explorationDungeons[0].entryCost[0].amount = -2; },
+         {"exploration_dungeons.json", "reef", "/entryCost/0/amount",
+          "must be greater than 0, got -2"}},
+        {"daily resource of nothing",
+         [](ConfigData& d) { d.buildings[0].passives[1].amount = 0; },
+         {"buildings.json", "shelter", "/passives/1/amount", "must be greater than 0, got 0"}},
+        {"negative starting amount",
+         [](ConfigData& d) { d.resources[2].initialAmount = -1; },
+         {"resources.json", "wood", "/initialAmount", "must not be negative, got -1"}},
+        {"no room for a resource",
+         [](ConfigData& d) { d.resources[0].baseCapacity = 0; },
+         {"resources.json", "food", "/baseCapacity", "must be greater than 0, got 0"}},
+        {"capacity shrinking with the level",
+         [](ConfigData& d) { d.resources[1].capacityPerLevel = -5; },
+         {"resources.json", "water", "/capacityPerLevel", "must not be negative, got -5"}},
+        {"job above its function's level cap",
+         [](ConfigData& d) { d.jobs[0].unlockLevel = 11; },
+         {"jobs.json", "collect_wood", "/unlockLevel",
+          "level 11 is above the level cap 10 of the function \"salvage\", so it is never "
+          "reached"}},
+        {"scene above its function's level cap",
+         [](ConfigData& d) { d.scenes[0].unlockLevel = 12; },
+         {"scenes.json", "shore", "/unlockLevel",
+          "level 12 is above the level cap 10 of the function \"salvage\", so it is never "
+          "reached"}},
+        {"dungeon above the explore level cap",
+         [](ConfigData& d) {
+             d.functions.push_back({"explore", "探索", "", 5, 0, 0, 0, false});
+             d.explorationDungeons[0].unlockLevel = 6;
+         },
+         {"exploration_dungeons.json", "reef", "/unlockLevel",
+          "level 6 is above the level cap 5 of the function \"explore\", so it is never "
+          "reached"}},
+        {"privilege above the base level cap",
+         [](ConfigData& d) {
+             PrivilegeDefinition p;
+             p.id = "captain";
+             p.unlockLevel = 51;
+             d.privileges.push_back(p);
+         },
+         {"privileges.json", "captain", "/unlockLevel",
+          "level 51 is above the level cap 50 of the base (baseLevelCap), so it is never "
+          "reached"}},
+        {"construction job that needs its own building",
+         [](ConfigData& d) { d.jobs[1].requireBuildingId = "shelter"; },
+         {"jobs.json", "build_shelter", "/requireBuildingId",
+          "needs the building \"shelter\" that this construction job builds"}},
+        {"construction job in a scene that needs its own building",
+         [](ConfigData& d) {
+             d.scenes.push_back({"yard", "expand", "船坞", 1, "shelter"});
+             d.jobs[1].sceneId = "yard";
+         },
+         {"jobs.json", "build_shelter", "/sceneId",
+          "needs the building \"shelter\" that this construction job builds"}},
+        {"two buildings that need each other",
+         [](ConfigData& d) {
+             JobDefinition dock = d.jobs[1];
+             dock.id = "build_dock";
+             dock.requireBuildingId = "shelter";
+             d.jobs.push_back(dock);
+             d.jobs[1].requireBuildingId = "dock";
+             d.buildings.push_back({"dock", "码头", "build_dock", {}});
+         },
+         {"jobs.json", "build_dock", "/requireBuildingId",
+          "needs the building \"shelter\", which cannot be built before \"dock\": a "
+          "requirement cycle \"shelter\" -> \"dock\" -> \"shelter\""}},
         {"construction job without a building",
          [](ConfigData& d) { d.buildings[0].jobId.clear(); },
          {"jobs.json", "build_shelter", "/isConstruction",
@@ -162,6 +263,43 @@ TEST(ContentValidator, EachFaultIsReportedWithFileRecordAndField) {
             << c.name << ": got " << problems[0].file << " " << problems[0].recordId << " "
             << problems[0].field << ": " << problems[0].message;
     }
+}
+
+TEST(ContentValidator, KeysNoFieldReadsAreProblemsNotLoadFailures) {
+    std::map<std::string, std::string> texts;
+    for (const char* file :
+         {"resources.json", "functions.json", "scenes.json", "buildings.json", "random_events.json",
+          "quests.json", "achievements.json", "privileges.json", "exploration_dungeons.json"}) {
+        texts[file] = R"({"items": []})";
+    }
+    texts["resources.json"] = R"({"items": [
+        {"id": "food", "baseCapacity": 10}, {"id": "water", "baseCapacity": 10}]})";
+    texts["functions.json"] = R"({"items": [{"id": "salvage", "levelCap": 5}]})";
+    texts["jobs.json"] = R"({"items": [
+        {"id": "fish", "functionId": "salvage", "intervalSeconds": 2,
+         "output": [{"resourceId": "food", "amount": 1}]},
+        {"id": "net", "functionId": "salvage", "intervallSeconds": 4,
+         "output": [{"resourceId": "food", "amonut": 1}]},
+        {"functionId": "salvage", "intervalSeconds": 2, "Heal": 3}],
+        "itmes": []})";
+    texts["balance_global.json"] = R"({"defaultHp": 100, "dayDurationSeconds": 60, "safedays": 2})";
+    ConfigRepository config{ConfigData{}};
+    config.LoadAllFromTexts(texts);
+    ASSERT_TRUE(config.IsLoaded());
+    std::vector<ContentProblem> unknown;
+    for (const auto& p : ValidateContent(config)) {
+        if (p.message == "no field reads this key, so it has no effect") {
+            unknown.push_back(p);
+        }
+    }
+    const std::string message = "no field reads this key, so it has no effect";
+    EXPECT_EQ(unknown, (std::vector<ContentProblem>{
+                           {"jobs.json", "net", "/output/0/amonut", message},
+                           {"jobs.json", "net", "/intervallSeconds", message},
+                           {"jobs.json", "#2", "/Heal", message},
+                           {"jobs.json", "-", "/itmes", message},
+                           {"balance_global.json", "-", "/safedays", message},
+                       }));
 }
 
 TEST(ContentValidator, ShippedContentLoadsAndPasses) {

@@ -1,5 +1,6 @@
 #include "kelpmoor/util/JsonFields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,7 +43,10 @@ std::string JsonRecordReader::TypeName(const nlohmann::json& value) {
     }
 }
 
-const nlohmann::json* JsonRecordReader::Find(std::string_view key) const {
+const nlohmann::json* JsonRecordReader::Find(std::string_view key) {
+    if (unknownKeys_ != nullptr) {
+        asked_.push_back(key);
+    }
     auto it = object_.find(key);
     if (it == object_.end() || it->is_null()) {
         return nullptr;
@@ -52,6 +56,17 @@ const nlohmann::json* JsonRecordReader::Find(std::string_view key) const {
 
 std::string JsonRecordReader::ChildPointer(std::string_view key) const {
     return pointer_ + "/" + EscapePointerToken(key);
+}
+
+void JsonRecordReader::NoteUnknownKeys() const {
+    if (unknownKeys_ == nullptr) {
+        return;
+    }
+    for (auto it = object_.begin(); it != object_.end(); ++it) {
+        if (std::find(asked_.begin(), asked_.end(), it.key()) == asked_.end()) {
+            unknownKeys_->push_back(ChildPointer(it.key()));
+        }
+    }
 }
 
 namespace {

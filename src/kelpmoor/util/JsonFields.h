@@ -23,15 +23,20 @@ class JsonFieldError : public std::runtime_error {
 };
 
 // Fills a plain record from a JSON object: keys match fields by exact name, unknown keys are
-// ignored, missing keys (and null values) keep the field's current value, and a value of the
-// wrong type is an error naming where it is. Records describe their fields once with a free
+// ignored (or, with an `unknownKeys` list, noted there by JSON pointer), missing keys (and null
+// values) keep the field's current value, and a value of the wrong type is an error naming where
+// it is. Records describe their fields once with a free
 // function `VisitFields(Visitor&, Record&)` that calls `visitor.Field("name", record.name)`.
 class JsonRecordReader {
   public:
     // With `skipNullItems`, null elements of record lists are left out instead of failing: a
     // save file may hold them, content files may not.
-    JsonRecordReader(const nlohmann::json& object, std::string pointer, bool skipNullItems = false)
-        : object_(object), pointer_(std::move(pointer)), skipNullItems_(skipNullItems) {}
+    JsonRecordReader(const nlohmann::json& object, std::string pointer, bool skipNullItems = false,
+                     std::vector<std::string>* unknownKeys = nullptr)
+        : object_(object),
+          pointer_(std::move(pointer)),
+          skipNullItems_(skipNullItems),
+          unknownKeys_(unknownKeys) {}
 
     void Field(std::string_view key, int32_t& out);
     void Field(std::string_view key, int64_t& out);
@@ -57,7 +62,8 @@ class JsonRecordReader {
             if (skipNullItems_ && item.is_null()) {
                 continue;
             }
-            out.push_back(ReadRecord<Record>(item, path + "/" + std::to_string(i), skipNullItems_));
+            out.push_back(ReadRecord<Record>(item, path + "/" + std::to_string(i), skipNullItems_,
+                                             unknownKeys_));
         }
     }
 
@@ -73,32 +79,39 @@ class JsonRecordReader {
         if (!value->is_object()) {
             throw JsonFieldError(path, "expected an object, found " + TypeName(*value));
         }
-        JsonRecordReader reader(*value, path, skipNullItems_);
+        JsonRecordReader reader(*value, path, skipNullItems_, unknownKeys_);
         VisitFields(reader, out);
+        reader.NoteUnknownKeys();
     }
 
     // Reads a whole record from `value`, which must be an object.
     template <typename Record>
     static Record ReadRecord(const nlohmann::json& value, const std::string& pointer,
-                             bool skipNullItems = false) {
+                             bool skipNullItems = false,
+                             std::vector<std::string>* unknownKeys = nullptr) {
         if (!value.is_object()) {
             throw JsonFieldError(pointer, "expected an object, found " + TypeName(value));
         }
         Record record{};
-        JsonRecordReader reader(value, pointer, skipNullItems);
+        JsonRecordReader reader(value, pointer, skipNullItems, unknownKeys);
         VisitFields(reader, record);
+        reader.NoteUnknownKeys();
         return record;
     }
 
     static std::string TypeName(const nlohmann::json& value);
 
   private:
-    const nlohmann::json* Find(std::string_view key) const;
+    const nlohmann::json* Find(std::string_view key);
     std::string ChildPointer(std::string_view key) const;
+    // Adds the pointer of every key of the object that no field asked for.
+    void NoteUnknownKeys() const;
 
     const nlohmann::json& object_;
     std::string pointer_;
     bool skipNullItems_ = false;
+    std::vector<std::string>* unknownKeys_ = nullptr;
+    std::vector<std::string_view> asked_;
 };
 
 // Escapes a key for use inside a JSON pointer.

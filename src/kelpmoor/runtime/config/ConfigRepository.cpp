@@ -144,6 +144,34 @@ RequestResult SendRequest(const std::string& url) {
     return {false, {}, "Unsupported URL scheme"};
 }
 
+// Splits a pointer of a content file into the record it lies in and the pointer inside it:
+// "/items/3/heal" -> (id of item 3, "/heal"); a pointer outside the items belongs to the root.
+std::pair<std::string, std::string> RecordAndField(const nlohmann::json& root,
+                                                   const std::string& pointer) {
+    constexpr std::string_view kItems = "/items/";
+    if (pointer.rfind(kItems, 0) != 0) {
+        return {"-", pointer};
+    }
+    const size_t end = pointer.find('/', kItems.size());
+    const std::string index = pointer.substr(kItems.size(), end - kItems.size());
+    const std::string field = end == std::string::npos ? std::string() : pointer.substr(end);
+    std::string id = "#" + index;
+    const auto items = root.find("items");
+    if (items != root.end() && items->is_array() && !index.empty() &&
+        index.find_first_not_of("0123456789") == std::string::npos && index.size() < 10) {
+        const size_t i = std::stoul(index);
+        if (i < items->size()) {
+            const nlohmann::json& item = (*items)[i];
+            const auto value = item.is_object() ? item.find("id") : item.end();
+            if (item.is_object() && value != item.end() && value->is_string() &&
+                !value->get_ref<const std::string&>().empty()) {
+                id = value->get<std::string>();
+            }
+        }
+    }
+    return {id, field};
+}
+
 }  // namespace
 
 ConfigRepository::ConfigRepository(std::string streamingAssetsPath)
@@ -208,7 +236,8 @@ bool ConfigRepository::TryReadStreamingAssetText(const std::string& path, std::s
 }
 
 template <typename Record>
-Record ConfigRepository::ParseRecord(const std::string& text, const std::string& fileName) {
+Record ConfigRepository::ParseRecord(const std::string& text, const std::string& fileName,
+                                     std::vector<UnknownConfigKey>* unknownKeys) {
     const std::string failure = "Failed to parse config file: " + fileName;
     nlohmann::json root;
     try {
@@ -222,16 +251,31 @@ Record ConfigRepository::ParseRecord(const std::string& text, const std::string&
     if (!root.is_object()) {
         throw ConfigLoadError(failure);
     }
+    std::vector<std::string> unknownPointers;
+    Record record{};
     try {
-        return JsonRecordReader::ReadRecord<Record>(root, "");
+        record = JsonRecordReader::ReadRecord<Record>(root, "", false,
+                                                      unknownKeys ? &unknownPointers : nullptr);
     } catch (const JsonFieldError& e) {
-        throw ConfigLoadError(failure + " (" + e.what() + ")");
+        const auto [id, field] = RecordAndField(root, e.Pointer());
+        if (id == "-") {
+            throw ConfigLoadError(failure + " (" + e.what() + ")");
+        }
+        throw ConfigLoadError(failure + " (record \"" + id + "\": " + e.what() + ")");
     }
+    if (unknownKeys != nullptr) {
+        for (const std::string& pointer : unknownPointers) {
+            auto [id, field] = RecordAndField(root, pointer);
+            unknownKeys->push_back({fileName, std::move(id), std::move(field)});
+        }
+    }
+    return record;
 }
 
 template <typename Reader>
 void ConfigRepository::LoadWith(Reader&& read, Reader&& tryRead) {
     loaded_ = false;
+    unknownKeys_.clear();
     using namespace kelpmoor::data;
     auto collection = [&](const std::string& file, auto& member, bool optional) {
         using List = std::remove_reference_t<decltype(member)>;
@@ -245,7 +289,7 @@ void ConfigRepository::LoadWith(Reader&& read, Reader&& tryRead) {
         } else {
             read(file, text);
         }
-        member = ParseRecord<DefinitionCollection<Item>>(text, file).items;
+        member = ParseRecord<DefinitionCollection<Item>>(text, file, &unknownKeys_).items;
     };
     collection("resources.json", data_.resources, false);
     collection("functions.json", data_.functions, false);
@@ -261,7 +305,8 @@ void ConfigRepository::LoadWith(Reader&& read, Reader&& tryRead) {
     collection("exploration_events.json", data_.explorationEvents, true);
     std::string balance;
     read("balance_global.json", balance);
-    data_.globalBalance = ParseRecord<GlobalBalanceDefinition>(balance, "balance_global.json");
+    data_.globalBalance =
+        ParseRecord<GlobalBalanceDefinition>(balance, "balance_global.json", &unknownKeys_);
     loaded_ = true;
 }
 
@@ -300,6 +345,6 @@ void ConfigRepository::LoadAllFromTexts(const std::map<std::string, std::string>
 
 // The record types parsed outside this file (tools and tests read single files).
 template data::GlobalBalanceDefinition ConfigRepository::ParseRecord<data::GlobalBalanceDefinition>(
-    const std::string&, const std::string&);
+    const std::string&, const std::string&, std::vector<UnknownConfigKey>*);
 
 }  // namespace kelpmoor::runtime::services

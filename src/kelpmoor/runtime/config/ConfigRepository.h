@@ -16,6 +16,14 @@ class ConfigLoadError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A key of a content file that matches no field: the loader ignores it, the content check
+// reports it (a misspelt key silently leaves its field at the default).
+struct UnknownConfigKey {
+    std::string file;      // "jobs.json"
+    std::string recordId;  // the record's id, "#<index>" when it has none, "-" for the file's root
+    std::string field;     // JSON pointer inside the record, e.g. "/intervallSeconds"
+};
+
 // All definition lists of one game's content, in file order.
 struct ConfigData {
     std::vector<data::ResourceDefinition> resources;
@@ -79,6 +87,8 @@ class ConfigRepository {
     // True once every file has loaded.
     bool IsLoaded() const { return loaded_; }
     const ConfigData& Data() const { return data_; }
+    // The keys the loaded files hold that no field reads, in file order.
+    const std::vector<UnknownConfigKey>& UnknownKeys() const { return unknownKeys_; }
 
     // Reads a required text: a file, or through a request when the path is a URL.
     static std::string ReadStreamingAssetText(const std::string& path);
@@ -87,9 +97,12 @@ class ConfigRepository {
     static std::string ReadStreamingAssetTextWithWebRequest(const std::string& path);
     static bool RequiresWebRequest(const std::string& path);
 
-    // Parses one collection or single-record file's text; throws ConfigLoadError naming the file.
+    // Parses one collection or single-record file's text; throws ConfigLoadError naming the file
+    // (and the record, for a value of the wrong type). Keys no field reads are added to
+    // `unknownKeys` when it is given.
     template <typename Record>
-    static Record ParseRecord(const std::string& text, const std::string& fileName);
+    static Record ParseRecord(const std::string& text, const std::string& fileName,
+                              std::vector<UnknownConfigKey>* unknownKeys = nullptr);
 
   private:
     template <typename Reader>
@@ -97,6 +110,7 @@ class ConfigRepository {
 
     std::string streamingAssetsPath_;
     ConfigData data_;
+    std::vector<UnknownConfigKey> unknownKeys_;
     bool loaded_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "kelpmoor/runtime/config/ContentValidator.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string_view>
@@ -50,9 +52,11 @@ class Checker {
                         "\" is consumed every day and must exist");
             }
         }
-        if (!(config_.GlobalBalance().dayDurationSeconds > 0.0f)) {
-            Add("balance_global.json", "-", "/dayDurationSeconds", "must be greater than 0");
+        for (const UnknownConfigKey& key : config_.UnknownKeys()) {
+            Add(key.file, key.recordId, key.field, "no field reads this key, so it has no effect");
         }
+        CheckBalance();
+        CheckResources();
 
         CheckScenes();
         CheckJobs();
@@ -60,6 +64,8 @@ class Checker {
         CheckEvents();
         CheckQuestsAndAchievements();
         CheckExploration();
+        CheckPrivileges();
+        CheckRequirementCycles();
         return std::move(problems_);
     }
 
@@ -110,8 +116,65 @@ class Checker {
     void Amounts(const std::string& file, const std::string& id, const std::string& field,
                  const std::vector<ResourceAmount>& list) {
         for (size_t i = 0; i < list.size(); ++i) {
-            Ref(file, id, field + "/" + std::to_string(i) + "/resourceId", list[i].resourceId,
-                resources_, "resource", false);
+            const std::string item = field + "/" + std::to_string(i);
+            Ref(file, id, item + "/resourceId", list[i].resourceId, resources_, "resource", false);
+            if (list[i].amount <= 0) {
+                Add(file, id, item + "/amount",
+                    "must be greater than 0, got " + std::to_string(list[i].amount));
+            }
+        }
+    }
+
+    // The highest level a function reaches: a cap of 1 or less keeps it at level 1.
+    int32_t FunctionLevelCap(const std::string& functionId) const {
+        for (const auto& f : config_.Functions()) {
+            if (f.id == functionId) {
+                return std::max(1, f.levelCap);
+            }
+        }
+        return 0;
+    }
+
+    // A level no player can reach makes its record unreachable.
+    void Reachable(const std::string& file, const std::string& id, const std::string& field,
+                   int32_t level, int32_t cap, const std::string& whose) {
+        if (cap > 0 && level > cap) {
+            Add(file, id, field,
+                "level " + std::to_string(level) + " is above the level cap " +
+                    std::to_string(cap) + " of " + whose + ", so it is never reached");
+        }
+    }
+
+    void CheckBalance() {
+        const auto& balance = config_.GlobalBalance();
+        if (balance.defaultHp <= 0) {
+            Add("balance_global.json", "-", "/defaultHp",
+                "must be greater than 0, got " + std::to_string(balance.defaultHp));
+        }
+        // Also false for NaN.
+        if (!(balance.dayDurationSeconds >= 1.0f)) {
+            Add("balance_global.json", "-", "/dayDurationSeconds",
+                "a day must last at least one second");
+        }
+    }
+
+    void CheckResources() {
+        const auto& resources = config_.Resources();
+        for (size_t i = 0; i < resources.size(); ++i) {
+            const auto& r = resources[i];
+            const std::string id = IdOf(r, i);
+            if (r.initialAmount < 0) {
+                Add("resources.json", id, "/initialAmount",
+                    "must not be negative, got " + std::to_string(r.initialAmount));
+            }
+            if (r.baseCapacity <= 0) {
+                Add("resources.json", id, "/baseCapacity",
+                    "must be greater than 0, got " + std::to_string(r.baseCapacity));
+            }
+            if (r.capacityPerLevel < 0) {
+                Add("resources.json", id, "/capacityPerLevel",
+                    "must not be negative, got " + std::to_string(r.capacityPerLevel));
+            }
         }
     }
 
@@ -123,6 +186,8 @@ class Checker {
             Ref("scenes.json", id, "/functionId", s.functionId, functions_, "function", false);
             Ref("scenes.json", id, "/requireBuildingId", s.requireBuildingId, buildings_,
                 "building", true);
+            Reachable("scenes.json", id, "/unlockLevel", s.unlockLevel,
+                      FunctionLevelCap(s.functionId), "the function \"" + s.functionId + "\"");
         }
     }
 
@@ -137,6 +202,13 @@ class Checker {
                 true);
             Amounts("jobs.json", id, "/output", j.output);
             Amounts("jobs.json", id, "/input", j.input);
+            // Also true for NaN. The cycle is clamped to 2..6 s, so a non-positive interval
+            // would silently run at the floor.
+            if (!(j.intervalSeconds > 0.0f)) {
+                Add("jobs.json", id, "/intervalSeconds", "must be greater than 0");
+            }
+            Reachable("jobs.json", id, "/unlockLevel", j.unlockLevel,
+                      FunctionLevelCap(j.functionId), "the function \"" + j.functionId + "\"");
         }
     }
 
@@ -175,6 +247,13 @@ class Checker {
                            passive.type != "explore_danger_reduction") {
                     Add("buildings.json", id, "/passives/" + std::to_string(p) + "/type",
                         "unknown passive type \"" + passive.type + "\" has no effect");
+                }
+                const bool readsAmount =
+                    passive.type == "daily_resource" || passive.type == "daily_heal" ||
+                    passive.type == "defense_bonus" || passive.type == "explore_danger_reduction";
+                if (readsAmount && passive.amount <= 0) {
+                    Add("buildings.json", id, "/passives/" + std::to_string(p) + "/amount",
+                        "must be greater than 0, got " + std::to_string(passive.amount));
                 }
             }
         }
@@ -239,6 +318,8 @@ class Checker {
             const std::string id = IdOf(d, i);
             Ref("exploration_dungeons.json", id, "/requireBuildingId", d.requireBuildingId,
                 buildings_, "building", true);
+            Reachable("exploration_dungeons.json", id, "/unlockLevel", d.unlockLevel,
+                      FunctionLevelCap("explore"), "the function \"explore\"");
             Amounts("exploration_dungeons.json", id, "/floorCost", d.floorCost);
             Amounts("exploration_dungeons.json", id, "/entryCost", d.entryCost);
         }
@@ -258,6 +339,99 @@ class Checker {
                 true);
             Options("exploration_events.json", id, e.options);
         }
+    }
+
+    void CheckPrivileges() {
+        const auto& privileges = config_.Privileges();
+        const int32_t cap = std::max(1, config_.GlobalBalance().baseLevelCap);
+        for (size_t i = 0; i < privileges.size(); ++i) {
+            Reachable("privileges.json", IdOf(privileges[i], i), "/unlockLevel",
+                      privileges[i].unlockLevel, cap, "the base (baseLevelCap)");
+        }
+    }
+
+    // The buildings a construction job needs before it can start: its own requirement and its
+    // scene's.
+    std::vector<std::string> BuildingsNeededBy(const data::JobDefinition& job) const {
+        std::vector<std::string> needed;
+        if (!job.requireBuildingId.empty()) {
+            needed.push_back(job.requireBuildingId);
+        }
+        for (const auto& s : config_.Scenes()) {
+            if (s.id == job.sceneId) {
+                if (!s.requireBuildingId.empty()) {
+                    needed.push_back(s.requireBuildingId);
+                }
+                break;
+            }
+        }
+        return needed;
+    }
+
+    // A building whose construction needs, directly or through other buildings, the building
+    // itself can never be built. Reported once per cycle, on the job that closes it.
+    void CheckRequirementCycles() {
+        std::unordered_map<std::string, const data::JobDefinition*> jobById;
+        for (const auto& j : config_.Jobs())
+            jobById.emplace(j.id, &j);
+        // building -> (its construction job, the buildings that job needs)
+        std::map<std::string, std::pair<const data::JobDefinition*, std::vector<std::string>>>
+            needs;
+        for (const auto& b : config_.Buildings()) {
+            const auto it = jobById.find(b.jobId);
+            if (!b.id.empty() && it != jobById.end() && it->second->isConstruction &&
+                !needs.contains(b.id)) {
+                needs[b.id] = {it->second, BuildingsNeededBy(*it->second)};
+            }
+        }
+        enum class Mark { Unvisited, OnPath, Done };
+        std::map<std::string, Mark> marks;
+        std::vector<std::string> path;
+        std::function<void(const std::string&)> visit = [&](const std::string& building) {
+            marks[building] = Mark::OnPath;
+            path.push_back(building);
+            const auto& [job, needed] = needs.at(building);
+            for (const std::string& next : needed) {
+                if (!needs.contains(next)) {
+                    continue;
+                }
+                const Mark mark = marks[next];
+                if (mark == Mark::OnPath) {
+                    ReportCycle(*job, next, path);
+                } else if (mark == Mark::Unvisited) {
+                    visit(next);
+                }
+            }
+            path.pop_back();
+            marks[building] = Mark::Done;
+        };
+        // In file order, so the cycle is reported on the job of its last building.
+        for (const auto& b : config_.Buildings()) {
+            if (needs.contains(b.id) && marks[b.id] == Mark::Unvisited) {
+                visit(b.id);
+            }
+        }
+    }
+
+    void ReportCycle(const data::JobDefinition& job, const std::string& needed,
+                     const std::vector<std::string>& path) {
+        const std::string field =
+            job.requireBuildingId == needed ? "/requireBuildingId" : "/sceneId";
+        const std::string& built = path.back();
+        if (needed == built) {
+            Add("jobs.json", job.id, field,
+                "needs the building \"" + needed + "\" that this construction job builds");
+            return;
+        }
+        std::string chain;
+        const auto from = std::find(path.begin(), path.end(), needed);
+        for (auto it = from; it != path.end(); ++it) {
+            chain += "\"" + *it + "\" -> ";
+        }
+        chain += "\"" + needed + "\"";
+        Add("jobs.json", job.id, field,
+            "needs the building \"" + needed + "\", which cannot be built before \"" + built +
+                "\": a requirement cycle " + chain);
     }
 
     const ConfigRepository& config_;

@@ -18,8 +18,11 @@ struct ContentProblem {
 };
 
 // Checks what the rules take for granted of the content: every reference names an existing
-// record, ids are unique per file, "food" and "water" exist, a day lasts longer than zero
-// seconds, and every construction job is built by exactly one building.
+// record, ids are unique per file, "food" and "water" exist, every construction job is built by
+// exactly one building and no building needs itself, however indirectly; every key is one a
+// field reads; and numbers lie in their meaningful range (a positive job interval, amounts and
+// capacities, levels the cap lets the player reach, a positive default HP, a day of at least a
+// second).
 std::vector<ContentProblem> ValidateContent(const ConfigRepository& config);
 
 }  // namespace kelpmoor::runtime::services
