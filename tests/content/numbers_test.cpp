@@ -39,6 +39,11 @@ TEST(Numbers, ConversionsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(RoundToInt(std::nanf("")), 0);
     EXPECT_EQ(AddSaturating(std::numeric_limits<int32_t>::max(), 1),
               std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(SubSaturating(std::numeric_limits<int32_t>::min(), 1),
+              std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(SubSaturating(0, std::numeric_limits<int32_t>::min()),
+              std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(SubSaturating(5, 7), -2);
     EXPECT_EQ(MulSaturating(-70000, 70000), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(SaturateToInt(int64_t{1} << 40), std::numeric_limits<int32_t>::max());
 }

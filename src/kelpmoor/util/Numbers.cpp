@@ -144,6 +144,10 @@ int32_t AddSaturating(int32_t a, int32_t b) {
     return SaturateToInt(static_cast<int64_t>(a) + static_cast<int64_t>(b));
 }
 
+int32_t SubSaturating(int32_t a, int32_t b) {
+    return SaturateToInt(static_cast<int64_t>(a) - static_cast<int64_t>(b));
+}
+
 int32_t MulSaturating(int32_t a, int32_t b) {
     return SaturateToInt(static_cast<int64_t>(a) * static_cast<int64_t>(b));
 }

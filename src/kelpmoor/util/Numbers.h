@@ -14,8 +14,10 @@ int32_t FloorToInt(float value);
 
 // Clamp a 64-bit value into the 32-bit range.
 int32_t SaturateToInt(int64_t value);
-// Saturating 32-bit addition and multiplication.
+// Saturating 32-bit addition, subtraction and multiplication: the one vocabulary the rules and
+// the save loader use for amounts that damaged input could push past the 32-bit range.
 int32_t AddSaturating(int32_t a, int32_t b);
+int32_t SubSaturating(int32_t a, int32_t b);
 int32_t MulSaturating(int32_t a, int32_t b);
 
 // C# custom number formats "{0:0.#}" (at most one decimal, no trailing ".0") and "{0:0.0}"

@@ -61,8 +61,7 @@ const std::array<BaseLevelEntry, 50> GameplayRuntime::BaseLevels = {{
 }};
 
 GameplayRuntime::GameplayRuntime(const services::ConfigRepository& config, GameState& state,
-                                 platform::IClock& clock,
-                                 platform::IRandomSource& random)
+                                 platform::IClock& clock, platform::IRandomSource& random)
     : config_(config), state_(state), clock_(clock), random_(random) {
     pirateVictoryRewardPool_ = {{"wood", 15},    {"plastic", 12}, {"metal", 10}, {"food", 12},
                                 {"water", 12},   {"rope", 8},     {"cloth", 6},  {"parts", 8},

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/Clock.h"
-#include "platform/Random.h"
 #include "kelpmoor/data/GameDefinitions.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/Signal.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
 
 #include <array>
 #include <cstdint>
@@ -91,6 +91,28 @@ class GameplayRuntime {
     static constexpr const char* TotalPerformedActionsCounter = "total_actions_performed";
     static constexpr int32_t RepeatableQuestTemplateCount = 6;
     static constexpr int32_t MaxCyclesPerJobPerTick = 6;
+    // Where the day's phases begin, as shares of the day; night runs from its start past the
+    // day's end up to dawn.
+    static constexpr float DawnStartsAt = 0.18f;
+    static constexpr float DaytimeStartsAt = 0.3f;
+    static constexpr float DuskStartsAt = 0.7f;
+    static constexpr float NightStartsAt = 0.86f;
+    // Shares of the maximum HP: the near-death line, what rebirth restores, and what a pirate
+    // defeat takes (and a reversal gives back).
+    static constexpr float NearDeathHpRatio = 0.1f;
+    static constexpr float RebirthHpRatio = 0.5f;
+    static constexpr float PirateDefeatHpLossRatio = 0.5f;
+    // Growth per base level above 1, per floor below the first and per wave after the first.
+    static constexpr float OutputBonusPerBaseLevel = 0.05f;
+    static constexpr float EventScalePerBaseLevel = 0.05f;
+    static constexpr float ExploreFloorScalePerFloor = 0.15f;
+    static constexpr float PirateRewardGrowthPerWave = 0.15f;
+    // Construction never speeds up past this share of its interval, whatever the bonuses.
+    static constexpr float MinimumBuildSpeedFactor = 0.2f;
+    static constexpr float MinimumJobIntervalSeconds = 2.0f;
+    static constexpr float MaximumJobIntervalSeconds = 6.0f;
+    static constexpr float MinimumEventIntervalSeconds = 45.0f;
+    static constexpr float MaximumEventIntervalSeconds = 90.0f;
 
     static const std::array<BaseLevelEntry, 50> BaseLevels;
 
@@ -115,8 +137,6 @@ class GameplayRuntime {
     int32_t TotalCollectedResources() const;
     int32_t TotalPerformedActions() const;
 
-    void EnsureRuntimeDefaults();
-    void MigrateLegacyFunctionIds();
     static void MigrateFunctionDictionary(state::OrderedMap<int32_t>& values);
     static std::string NormalizeFunctionId(const std::string& functionId);
     void NormalizeActiveJobs();
@@ -196,7 +216,6 @@ class GameplayRuntime {
     int32_t GetSharedEnergyBuffAdCount();
     static std::string FormatEnergyBuffDuration(int64_t seconds);
     int64_t GetCurrentUnixSeconds() const;
-    int64_t ExtendUnixBuff(int64_t currentUntilUnixSeconds, int64_t seconds) const;
 
     // ---- Jobs and work cycles ----
     const std::vector<const data::JobDefinition*>& GetJobsForFunction(
@@ -212,28 +231,18 @@ class GameplayRuntime {
     std::string GetBuildingNameByJob(const std::string& jobId) const;
     bool TryStartJob(const std::string& jobId, std::string& feedback);
     bool TryStopJob(const std::string& jobId, std::string& feedback);
-    void StopAllActiveJobsExcept(const std::string& functionId, const std::string& jobId);
-    void RemoveActiveJob(const std::string& functionId);
     // The pointers stay valid until the next change of the running jobs.
     bool TryGetActiveJob(const std::string& jobId, JobRuntimeState*& runtimeState) const;
     bool TryGetCurrentActiveJob(const data::JobDefinition*& job,
                                 JobRuntimeState*& runtimeState) const;
     void Tick(float deltaTime);
     float GetAdjustedInterval(const data::JobDefinition& job) const;
-    // True when the same job still runs afterwards and the survivor is alive. `runtimeState`
-    // may be removed from the map by the call; it is read before anything changes.
-    bool CompleteJobCycle(const JobRuntimeState* runtimeState);
-    void AutoStartJobsIfNeeded();
     const data::JobDefinition* GetAutoWorkCandidate() const;
     float GetAutoWorkOutputPerSecond(const data::JobDefinition* job) const;
     const data::JobDefinition* FindJob(const std::string& jobId) const;
-    const data::FunctionDefinition* FindFunction(const std::string& functionId) const;
-    const data::ResourceDefinition* FindResource(const std::string& resourceId) const;
 
     // ---- Day cycle and survival ----
-    void ResolveDay();
     void ForceAdvanceDay();
-    std::vector<std::string> ApplyDailyBuildingResources();
     int32_t GetDailyHealAmount() const;
     int32_t SpendDailyResource(const std::string& resourceId, int32_t requiredAmount);
     std::string BuildDailyResourceTip(int32_t missingFood, int32_t missingWater) const;
@@ -269,10 +278,8 @@ class GameplayRuntime {
     static int32_t ScaleEventAmount(int32_t amount, float scale);
     static int32_t ScaleEventSignedAmount(int32_t amount, float scale);
     static RewardEntryList BuildLegacyEventEntry(const std::string& resourceId, int32_t amount);
-    static std::string ResolveEventOptionIcon(const data::EventOptionDefinition& option);
     static RewardEntryList ToRewardEntries(const ResourceAmountList& amounts,
                                            int32_t positiveBonus);
-    void ResetEventTimer();
     int32_t GetDistinctEventSeenCount() const;
     // 1 + 5 % per base level above 1.
     float GetEventScale() const;
@@ -290,9 +297,6 @@ class GameplayRuntime {
     void RetreatExploration();
     int32_t GetDistinctDungeonClearedCount() const;
     int32_t GetExploreDangerReduction() const;
-    void StageExplorationReward(const std::string& resourceId, int32_t amount);
-    void CompleteExploration(const std::string& summary, bool grantCollectedRewards);
-    void AdvanceExplorationAfterEvent(std::string& feedback);
 
     // Pirate attacks. ProcessPirateAttack is the pirate step of the day.
     void ProcessPirateAttack();
@@ -303,10 +307,7 @@ class GameplayRuntime {
     state::PirateBattleResultState& CurrentPirateResult() const { return state_.pirateResult; }
     void ResolvePirateResultAcknowledged();
     bool TryConvertPirateDefeatToVictoryByAd(std::string& feedback);
-    RewardEntryList GrantRandomPirateVictoryRewards(int32_t wave);
     int32_t GetPirateVictoryExpGain(int32_t wave) const;
-    std::string BuildPirateRewardSummary(const RewardEntryList& rewards, int32_t expGain) const;
-    std::string BuildPirateLossSummary(const RewardEntryList& losses, int32_t hpLoss) const;
 
     // Quests. The queries repair a quest index of 0 or less to 1 in the state.
     bool TryGetCurrentQuest(data::QuestDefinition& quest) const;
@@ -315,7 +316,6 @@ class GameplayRuntime {
     static std::optional<data::QuestDefinition> BuildRepeatableQuest(int32_t repeatIndex);
     bool CanClaimCurrentQuest() const;
     bool TryClaimCurrentQuest(std::string& feedback);
-    bool TryCompleteCurrentQuestOnce(std::string& feedback);
     bool TryAutoCompleteQuest(std::string& feedback);
     int32_t GetMetricValue(const std::string& metric, const std::string& metricId) const;
     int32_t GetQuestBaseExpReward(const data::QuestDefinition* quest) const;
@@ -347,6 +347,34 @@ class GameplayRuntime {
     // ---- End of offline reward claim ----
 
   private:
+    // Refuses an action: `reason` becomes the feedback, goes to the log and FeedbackIssued, and
+    // the action answers false.
+    bool Refuse(std::string& feedback, std::string reason);
+
+    // ---- Steps of the rules that only the systems take ----
+    void EnsureRuntimeDefaults();
+    void MigrateLegacyFunctionIds();
+    int64_t ExtendUnixBuff(int64_t currentUntilUnixSeconds, int64_t seconds) const;
+    void StopAllActiveJobsExcept(const std::string& functionId, const std::string& jobId);
+    void RemoveActiveJob(const std::string& functionId);
+    // True when the same job still runs afterwards and the survivor is alive. `runtimeState`
+    // may be removed from the map by the call; it is read before anything changes.
+    bool CompleteJobCycle(const JobRuntimeState* runtimeState);
+    void AutoStartJobsIfNeeded();
+    const data::FunctionDefinition* FindFunction(const std::string& functionId) const;
+    const data::ResourceDefinition* FindResource(const std::string& resourceId) const;
+    void ResolveDay();
+    std::vector<std::string> ApplyDailyBuildingResources();
+    static std::string ResolveEventOptionIcon(const data::EventOptionDefinition& option);
+    void ResetEventTimer();
+    void StageExplorationReward(const std::string& resourceId, int32_t amount);
+    void CompleteExploration(const std::string& summary, bool grantCollectedRewards);
+    void AdvanceExplorationAfterEvent(std::string& feedback);
+    RewardEntryList GrantRandomPirateVictoryRewards(int32_t wave);
+    std::string BuildPirateRewardSummary(const RewardEntryList& rewards, int32_t expGain) const;
+    std::string BuildPirateLossSummary(const RewardEntryList& losses, int32_t hpLoss) const;
+    bool TryCompleteCurrentQuestOnce(std::string& feedback);
+
     // ---- Features: private helpers ----
     using DungeonDefinition = data::ExplorationDungeonDefinition;
     state::ActiveEventState BuildGlobalEventState(const data::RandomEventDefinition& definition);

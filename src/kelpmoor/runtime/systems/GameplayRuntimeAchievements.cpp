@@ -49,21 +49,16 @@ bool GameplayRuntime::IsPrivilegeUnlocked(const data::PrivilegeDefinition* privi
 
 bool GameplayRuntime::TryActivatePrivilege(const std::string& privilegeId, std::string& feedback) {
     feedback.clear();
-    auto refuse = [&](std::string message) {
-        feedback = std::move(message);
-        RaiseFeedback(feedback);
-        return false;
-    };
     const auto it = privilegeId.empty() ? privilegesById_.end() : privilegesById_.find(privilegeId);
     if (it == privilegesById_.end()) {
-        return refuse("特权不存在");
+        return Refuse(feedback, "特权不存在");
     }
     const data::PrivilegeDefinition& privilege = *it->second;
     if (IsPrivilegeActive(privilege.id)) {
-        return refuse("特权已激活");
+        return Refuse(feedback, "特权已激活");
     }
     if (state_.baseLevel < std::max(1, privilege.unlockLevel)) {
-        return refuse(fmt::format("基地 Lv.{} 解锁该特权", privilege.unlockLevel));
+        return Refuse(feedback, fmt::format("基地 Lv.{} 解锁该特权", privilege.unlockLevel));
     }
     state_.privileges[privilege.id] = true;
     SyncDerivedStats(false);

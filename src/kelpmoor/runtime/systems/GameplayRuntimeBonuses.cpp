@@ -10,7 +10,7 @@ namespace {
 
 template <typename Definition>
 void AddBonuses(data::AchievementBonusSnapshot& sum, const Definition& d) {
-    sum.hpBonus = detail::Add(sum.hpBonus, d.hpBonus);
+    sum.hpBonus = util::AddSaturating(sum.hpBonus, d.hpBonus);
     sum.buildSpeedBonus += d.buildSpeedBonus;
     sum.salvageBonus += d.salvageBonus;
     sum.exploreBonus += d.exploreBonus;

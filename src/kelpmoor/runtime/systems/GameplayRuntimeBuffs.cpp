@@ -42,7 +42,7 @@ int32_t GameplayRuntime::GetSharedEnergyBuffAdCount() {
 
 void GameplayRuntime::IncrementSharedEnergyBuffAdCount() {
     NormalizeSharedEnergyBuffAdCount();
-    const int32_t count = detail::Add(state_.outputBuffAdCount, 1);
+    const int32_t count = util::AddSaturating(state_.outputBuffAdCount, 1);
     state_.outputBuffAdCount = count;
     state_.expBuffAdCount = count;
 }
@@ -157,7 +157,7 @@ int32_t GameplayRuntime::SyncLegacyBuffDay(int64_t untilUnixSeconds) const {
     if (remaining <= 0) {
         return -1;
     }
-    return detail::Add(state_.survivalDays, SecondsToDisplayedDays(remaining));
+    return util::AddSaturating(state_.survivalDays, SecondsToDisplayedDays(remaining));
 }
 
 void GameplayRuntime::SyncLegacyBuffDays() {

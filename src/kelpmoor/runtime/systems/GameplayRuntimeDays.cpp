@@ -17,7 +17,7 @@ void GameplayRuntime::ForceAdvanceDay() {
 void GameplayRuntime::ResolveDay() {
     const data::GlobalBalanceDefinition& balance = config_.GlobalBalance();
     const int32_t previousDay = state_.survivalDays;
-    state_.survivalDays = detail::Add(previousDay, 1);
+    state_.survivalDays = util::AddSaturating(previousDay, 1);
     state_.population = std::max(1, (std::max(1, state_.baseLevel) - 1) / 5 + 1);
 
     const std::vector<std::string> produced = ApplyDailyBuildingResources();
@@ -37,11 +37,11 @@ void GameplayRuntime::ResolveDay() {
         missingWater = SpendDailyResource(WaterResourceId, need);
         tip = BuildDailyResourceTip(missingFood, missingWater);
     }
-    const int32_t missing = detail::Add(missingFood, missingWater);
+    const int32_t missing = util::AddSaturating(missingFood, missingWater);
     const int32_t damage = util::MulSaturating(missing, DailyMissingResourceDamage);
 
-    state_.hp =
-        detail::ClampInt(detail::Sub(detail::Add(state_.hp, heal), damage), 0, state_.maxHp);
+    state_.hp = detail::ClampInt(util::SubSaturating(util::AddSaturating(state_.hp, heal), damage),
+                                 0, state_.maxHp);
     state_.dead = state_.hp <= 0;
 
     std::string summary = fmt::format("第 {} 天总结:", state_.survivalDays);
@@ -99,7 +99,7 @@ int32_t GameplayRuntime::GetDailyHealAmount() const {
     int32_t heal = 0;
     for (const PassiveRef& ref : dailyHealPassives_) {
         if (IsBuildingBuilt(*ref.buildingId)) {
-            heal = detail::Add(heal, ref.passive->amount);
+            heal = util::AddSaturating(heal, ref.passive->amount);
         }
     }
     return heal;
@@ -116,8 +116,8 @@ int32_t GameplayRuntime::SpendDailyResource(const std::string& resourceId, int32
 
 std::string GameplayRuntime::BuildDailyResourceTip(int32_t missingFood,
                                                    int32_t missingWater) const {
-    const int32_t damage =
-        util::MulSaturating(DailyMissingResourceDamage, detail::Add(missingFood, missingWater));
+    const int32_t damage = util::MulSaturating(DailyMissingResourceDamage,
+                                               util::AddSaturating(missingFood, missingWater));
     if (missingFood > 0 && missingWater > 0) {
         return fmt::format("食物和淡水不足，缺口 食物x{} 淡水x{}，幸存者受到 {} 点伤害",
                            missingFood, missingWater, damage);
@@ -146,7 +146,7 @@ void GameplayRuntime::CheckNearDeathHeal(int32_t oldHp) {
     if (oldHp < 0 || state_.maxHp < 1 || state_.hp <= oldHp) {
         return;
     }
-    if (util::CeilToInt(static_cast<float>(state_.maxHp) * 0.1f) >= oldHp) {
+    if (util::CeilToInt(static_cast<float>(state_.maxHp) * NearDeathHpRatio) >= oldHp) {
         state_.counters.insert_or_assign("near_death_pending", 1);
     }
     if (GetCounter("near_death_pending") >= 1 && state_.hp >= state_.maxHp) {
@@ -159,8 +159,8 @@ bool GameplayRuntime::TryRebirthAfterFailure(std::string& feedback) {
     bool reborn = false;
     if (state_.dead) {
         state_.dead = false;
-        state_.hp = detail::ClampInt(util::CeilToInt(static_cast<float>(state_.maxHp) * 0.5f), 1,
-                                     state_.maxHp);
+        state_.hp = detail::ClampInt(
+            util::CeilToInt(static_cast<float>(state_.maxHp) * RebirthHpRatio), 1, state_.maxHp);
         state_.currentEvent.reset();
         state_.exploration.active = false;
         state_.exploration.rooms.clear();
@@ -181,7 +181,7 @@ void GameplayRuntime::ApplyDebugDamage(int32_t damageAmount, std::string& feedba
         RaiseFeedback(feedback);
         return;
     }
-    state_.hp = detail::ClampInt(detail::Sub(state_.hp, damageAmount), 0, state_.maxHp);
+    state_.hp = detail::ClampInt(util::SubSaturating(state_.hp, damageAmount), 0, state_.maxHp);
     state_.dead = state_.hp <= 0;
     if (!state_.dead) {
         feedback = fmt::format("受到 {} 点伤害，HP {}/{}", damageAmount, state_.hp, state_.maxHp);
@@ -204,13 +204,13 @@ float GameplayRuntime::GetCurrentDayProgress() const {
 
 std::string GameplayRuntime::GetDayPhaseDisplayName() const {
     const float p = GetCurrentDayProgress();
-    if (p < 0.18f || p >= 0.86f) {
+    if (p < DawnStartsAt || p >= NightStartsAt) {
         return "夜晚";
     }
-    if (p < 0.3f) {
+    if (p < DaytimeStartsAt) {
         return "黎明";
     }
-    if (p < 0.7f) {
+    if (p < DuskStartsAt) {
         return "白天";
     }
     return "黄昏";

@@ -1,9 +1,9 @@
 // Random events: the timer, building the pending event, resolving the chosen option.
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 
-#include "platform/Log.h"
 #include "kelpmoor/runtime/systems/RuntimeMath.h"
 #include "kelpmoor/util/Numbers.h"
+#include "platform/Log.h"
 
 #include <fmt/format.h>
 
@@ -29,11 +29,11 @@ bool StartsWith(const std::string& text, std::string_view prefix) {
 }  // namespace
 
 void GameplayRuntime::ResetEventTimer() {
-    state_.eventTimer = random_.NextFloat(45.0f, 90.0f);
+    state_.eventTimer = random_.NextFloat(MinimumEventIntervalSeconds, MaximumEventIntervalSeconds);
 }
 
 float GameplayRuntime::GetEventScale() const {
-    return 1.0f + 0.05f * static_cast<float>(std::max(0, state_.baseLevel - 1));
+    return 1.0f + EventScalePerBaseLevel * static_cast<float>(std::max(0, state_.baseLevel - 1));
 }
 
 int32_t GameplayRuntime::ScaleEventAmount(int32_t amount, float scale) {
@@ -85,7 +85,7 @@ GameplayRuntime::RewardEntryList GameplayRuntime::ToRewardEntries(const Resource
         if (amount.resourceId.empty() || amount.amount <= 0) {
             continue;
         }
-        entries.push_back({amount.resourceId, detail::Add(amount.amount, bonus)});
+        entries.push_back({amount.resourceId, util::AddSaturating(amount.amount, bonus)});
     }
     return entries;
 }
@@ -159,7 +159,7 @@ void GameplayRuntime::TickRandomEvent(float deltaTime) {
         // An event without options could never be resolved and would block every later event;
         // skip it and wait for the next one.
         platform::LogWarning("[GameplayRuntime] Skipped random event without options: {}",
-                                     definition.id);
+                             definition.id);
         ResetEventTimer();
         return;
     }
@@ -171,20 +171,14 @@ bool GameplayRuntime::TryResolveCurrentEvent(int32_t optionIndex, std::string& f
     feedback.clear();
     const state::ActiveEventState* pending = CurrentEvent();
     if (pending == nullptr) {
-        feedback = "当前没有待处理事件。";
-        RaiseFeedback(feedback);
-        return false;
+        return Refuse(feedback, "当前没有待处理事件。");
     }
     if (optionIndex < 0 || static_cast<size_t>(optionIndex) >= pending->options.size()) {
-        feedback = "事件选项无效";
-        RaiseFeedback(feedback);
-        return false;
+        return Refuse(feedback, "事件选项无效");
     }
     if (state_.dead) {
         // A fallen survivor comes back only through rebirth, never through an event's healing.
-        feedback = "当前无法行动";
-        RaiseFeedback(feedback);
-        return false;
+        return Refuse(feedback, "当前无法行动");
     }
 
     // Work on a copy: the slot is cleared before the run moves on.
@@ -198,7 +192,8 @@ bool GameplayRuntime::TryResolveCurrentEvent(int32_t optionIndex, std::string& f
     }
     RewardEntryList penalties = option.penalties;
     if (penalties.empty()) {
-        const int32_t taken = option.resourceAmount < 0 ? detail::Sub(0, option.resourceAmount) : 0;
+        const int32_t taken =
+            option.resourceAmount < 0 ? util::SubSaturating(0, option.resourceAmount) : 0;
         penalties = BuildLegacyEventEntry(option.resourceId, taken);
     }
 
@@ -237,9 +232,7 @@ bool GameplayRuntime::TryResolveCurrentEvent(int32_t optionIndex, std::string& f
         state_.currentEvent.reset();
         ResetEventTimer();
         CompleteExploration("资源不足，探索中断（需要 " + costText + "）", false);
-        feedback = ev.title + ": 资源不足，探索中断，需要 " + costText;
-        RaiseFeedback(feedback);
-        return false;
+        return Refuse(feedback, ev.title + ": 资源不足，探索中断，需要 " + costText);
     }
 
     for (const data::ResourceAmount& entry : cost) {
@@ -254,7 +247,7 @@ bool GameplayRuntime::TryResolveCurrentEvent(int32_t optionIndex, std::string& f
     const int32_t hpChange = ScaleEventSignedAmount(option.hpDelta, scale);
     if (hpChange != 0) {
         const int32_t oldHp = state_.hp;
-        state_.hp = detail::ClampInt(detail::Add(oldHp, hpChange), 0, state_.maxHp);
+        state_.hp = detail::ClampInt(util::AddSaturating(oldHp, hpChange), 0, state_.maxHp);
         state_.dead = state_.hp <= 0;
         CheckNearDeathHeal(oldHp);
     }

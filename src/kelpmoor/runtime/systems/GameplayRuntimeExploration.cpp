@@ -17,7 +17,8 @@ constexpr const char* kDungeonClearedPrefix = "dungeon_cleared_";
 constexpr const char* kDangerReductionPassive = "explore_danger_reduction";
 
 float FloorScale(int32_t floor) {
-    return 1.0f + 0.15f * static_cast<float>(std::max(0, floor - 1));
+    return 1.0f +
+           GameplayRuntime::ExploreFloorScalePerFloor * static_cast<float>(std::max(0, floor - 1));
 }
 
 bool IsValidAmount(const data::ResourceAmount& amount) {
@@ -96,7 +97,7 @@ int32_t GameplayRuntime::GetExploreDangerReduction() const {
         }
         for (const data::BuildingPassiveDefinition& passive : building.passives) {
             if (passive.type == kDangerReductionPassive) {
-                total = detail::Add(total, passive.amount);
+                total = util::AddSaturating(total, passive.amount);
             }
         }
     }
@@ -119,28 +120,23 @@ int32_t GameplayRuntime::GetDistinctDungeonClearedCount() const {
 
 bool GameplayRuntime::TryStartExploration(const std::string& dungeonId, std::string& feedback) {
     feedback.clear();
-    auto refuse = [&](std::string message) {
-        feedback = std::move(message);
-        RaiseFeedback(feedback);
-        return false;
-    };
     if (state_.dead) {
-        return refuse("当前无法探索");
+        return Refuse(feedback, "当前无法探索");
     }
     if (state_.exploration.active) {
-        return refuse("已有探索正在进行");
+        return Refuse(feedback, "已有探索正在进行");
     }
     const data::ExplorationDungeonDefinition* dungeon = FindDungeon(dungeonId);
     if (dungeon == nullptr) {
-        return refuse("探索区域不存在。");
+        return Refuse(feedback, "探索区域不存在。");
     }
     if (!IsDungeonUnlocked(dungeon)) {
-        return refuse("探索区域尚未解锁");
+        return Refuse(feedback, "探索区域尚未解锁");
     }
     const ResourceAmountList cost = GetExplorationFloorCost(*dungeon);
     const std::string costText = BuildResourceCostText(cost);
     if (!CanAffordResourceCost(cost)) {
-        return refuse("资源不足，探索第1层需要 " + costText);
+        return Refuse(feedback, "资源不足，探索第1层需要 " + costText);
     }
 
     state_.activeJobs.clear();
@@ -164,66 +160,66 @@ bool GameplayRuntime::TryStartExploration(const std::string& dungeonId, std::str
 
 bool GameplayRuntime::TryChooseExplorationRoom(int32_t roomIndex, std::string& feedback) {
     feedback.clear();
-    auto finish = [&](std::string message, bool result) {
+    const auto proceed = [&](std::string message) {
         feedback = std::move(message);
         RaiseFeedback(feedback);
-        return result;
+        return true;
     };
     state::ExplorationRunState& run = state_.exploration;
     if (!run.active) {
-        return finish("当前没有探索", false);
+        return Refuse(feedback, "当前没有探索");
     }
     if (roomIndex < 0 || static_cast<size_t>(roomIndex) >= run.rooms.size()) {
-        return finish("房间选择无效", false);
+        return Refuse(feedback, "房间选择无效");
     }
     if (HasPendingEvent()) {
-        return finish("请先处理当前事件", false);
+        return Refuse(feedback, "请先处理当前事件");
     }
     const data::ExplorationDungeonDefinition* dungeon = FindDungeon(run.dungeonId);
     if (dungeon == nullptr) {
         CompleteExploration("探索已中断", false);
-        return finish("探索已中断。", false);
+        return Refuse(feedback, "探索已中断。");
     }
     if (state_.dead) {
         // The survivor fell during the run (a day's damage): the run is lost, and no room may
         // heal a fallen survivor back to life.
         CompleteExploration("探索失败", false);
-        return finish("探索失败", false);
+        return Refuse(feedback, "探索失败");
     }
 
     // A copy: applying the room may end the run or replace the floor's rooms.
     const state::ExplorationRoomState room = run.rooms[static_cast<size_t>(roomIndex)];
     if (room.roomType == "event") {
         TriggerExplorationEvent(room, *dungeon);
-        return finish("触发探索事件", true);
+        return proceed("触发探索事件");
     }
 
     ApplyExplorationRoom(room, *dungeon);
     if (state_.dead) {
         CompleteExploration("探索失败", false);
-        return finish("探索失败", false);
+        return Refuse(feedback, "探索失败");
     }
     if (!run.active) {
-        return finish(run.lastSummary, false);
+        return Refuse(feedback, run.lastSummary);
     }
     if (room.roomType == "exit" || room.roomType == "final") {
         CompleteExploration(room.roomType == "final" ? "带着宝物安全归来" : "找到出口，安全撤离",
                             true);
-        return finish("探索结束", true);
+        return proceed("探索结束");
     }
 
     run.currentFloor += 1;
     if (run.currentFloor > run.maxFloors) {
         CompleteExploration("抵达最深层并完成探索", true);
-        return finish("探索完成", true);
+        return proceed("探索完成");
     }
     std::string costText;
     std::string shortage;
     if (TrySpendExplorationFloorCost(*dungeon, run.currentFloor, costText, shortage)) {
         GenerateExplorationRooms(*dungeon, run.currentFloor);
-        return finish(fmt::format("进入第 {} 层，消耗 {}。", run.currentFloor, costText), true);
+        return proceed(fmt::format("进入第 {} 层，消耗 {}。", run.currentFloor, costText));
     }
-    return finish(shortage, false);
+    return Refuse(feedback, shortage);
 }
 
 void GameplayRuntime::AdvanceExplorationAfterEvent(std::string& feedback) {
@@ -380,9 +376,10 @@ state::ExplorationRoomState GameplayRuntime::BuildExplorationRoomState(
     } else if (roomTemplate->danger > 0) {
         const int32_t d =
             std::max(1, util::RoundToInt(scale * static_cast<float>(roomTemplate->danger)));
-        const int32_t r = random_.NextInt(0, detail::Add(detail::Add(d, d), 1));
-        const int32_t raw = std::max(
-            1, detail::Sub(detail::Add(util::MulSaturating(3, d), r), GetExploreDangerReduction()));
+        const int32_t r = random_.NextInt(0, util::AddSaturating(util::AddSaturating(d, d), 1));
+        const int32_t raw =
+            std::max(1, util::SubSaturating(util::AddSaturating(util::MulSaturating(3, d), r),
+                                            GetExploreDangerReduction()));
         const float exploreBonus = GetAchievementBonuses().exploreBonus;
         const float factor = exploreBonus >= 0.0f ? 1.0f - std::min(exploreBonus, 1.0f) : 1.0f;
         hpDelta = -std::max(1, util::RoundToInt(factor * static_cast<float>(raw)));
@@ -414,7 +411,7 @@ state::ExplorationRoomState GameplayRuntime::BuildFallbackExplorationRoom(
                 "",
                 0,
                 0,
-                {{"parts", detail::Add(tier, 2)}}};
+                {{"parts", util::AddSaturating(tier, 2)}}};
     } else if (roomType == "hazard") {
         room = {"hazard",
                 "hazard_fallback",
@@ -423,12 +420,12 @@ state::ExplorationRoomState GameplayRuntime::BuildFallbackExplorationRoom(
                 "前方危机四伏，但也许藏着额外物资。",
                 "",
                 0,
-                detail::Sub(detail::Sub(0, floor), dungeon.baseDanger),
+                util::SubSaturating(util::SubSaturating(0, floor), dungeon.baseDanger),
                 {{"parts", tier}}};
     } else if (roomType == "healing") {
-        room = {"healing", "healing_fallback",         "临时救护点",
-                "medical", "稍作休整，恢复一些体力。", "",
-                0,         detail::Add(tier, 8),       {}};
+        room = {"healing", "healing_fallback",           "临时救护点",
+                "medical", "稍作休整，恢复一些体力。",   "",
+                0,         util::AddSaturating(tier, 8), {}};
     } else if (roomType == "event") {
         room = {"event",
                 "event_fallback",
@@ -448,7 +445,7 @@ state::ExplorationRoomState GameplayRuntime::BuildFallbackExplorationRoom(
                 "",
                 0,
                 0,
-                {{floor % 2 != 0 ? "wood" : "metal", detail::Add(tier, 2)}}};
+                {{floor % 2 != 0 ? "wood" : "metal", util::AddSaturating(tier, 2)}}};
     }
     return room;
 }
@@ -477,10 +474,10 @@ void GameplayRuntime::ApplyExplorationRoom(const state::ExplorationRoomState& ro
         int32_t change = room.hpDelta;
         if (change < 0) {
             // Building protection never turns damage into healing.
-            change = std::min(0, detail::Add(change, GetExploreDangerReduction()));
+            change = std::min(0, util::AddSaturating(change, GetExploreDangerReduction()));
         }
         const int32_t oldHp = state_.hp;
-        state_.hp = detail::ClampInt(detail::Add(oldHp, change), 0, state_.maxHp);
+        state_.hp = detail::ClampInt(util::AddSaturating(oldHp, change), 0, state_.maxHp);
         state_.dead = state_.hp <= 0;
         if (change > 0) {
             // Measured from the HP before the heal: a heal cut off at the maximum must not make
@@ -489,7 +486,8 @@ void GameplayRuntime::ApplyExplorationRoom(const state::ExplorationRoomState& ro
         }
     }
 
-    AddFunctionExp(kExploreFunctionId, detail::Add(util::MulSaturating(dungeon.rewardTier, 2), 6));
+    AddFunctionExp(kExploreFunctionId,
+                   util::AddSaturating(util::MulSaturating(dungeon.rewardTier, 2), 6));
     state_.exploration.lastSummary = room.description;
 
     if (!state_.dead) {
@@ -558,15 +556,16 @@ void GameplayRuntime::TriggerExplorationEvent(const state::ExplorationRoomState&
         (dungeonEvent != nullptr ? dungeonEvent->description : globalEvent->description);
     ev.source = "exploration";
     ev.advanceExplorationAfterResolve = true;
-    const int32_t tierBonus = detail::Sub(dungeon.rewardTier, 1);
+    const int32_t tierBonus = util::SubSaturating(dungeon.rewardTier, 1);
     for (const data::EventOptionDefinition& option : *options) {
         state::EventOptionState o;
         o.label = option.label;
         o.description = option.description;
         o.resourceId = option.resourceId;
         o.hpDelta = option.hpDelta;
-        o.resourceAmount = option.resourceAmount > 0 ? detail::Add(option.resourceAmount, tierBonus)
-                                                     : option.resourceAmount;
+        o.resourceAmount = option.resourceAmount > 0
+                               ? util::AddSaturating(option.resourceAmount, tierBonus)
+                               : option.resourceAmount;
         o.rewards = ToRewardEntries(option.rewards, tierBonus);
         o.penalties = ToRewardEntries(option.penalties, 0);
         if (globalEvent != nullptr) {
@@ -585,7 +584,7 @@ void GameplayRuntime::StageExplorationReward(const std::string& resourceId, int3
     }
     for (OfflineRewardEntryState& entry : state_.exploration.collectedRewards) {
         if (entry.resourceId == resourceId) {
-            entry.amount = detail::Add(entry.amount, amount);
+            entry.amount = util::AddSaturating(entry.amount, amount);
             return;
         }
     }

@@ -104,38 +104,33 @@ bool GameplayRuntime::IsRunningJob(const data::JobDefinition& job) const {
 bool GameplayRuntime::TryStartJob(const std::string& jobId, std::string& feedback) {
     feedback.clear();
     const data::JobDefinition* job = nullptr;
-    const auto refuse = [&](std::string message) {
-        feedback = std::move(message);
-        RaiseFeedback(feedback);
-        return false;
-    };
     if (state_.dead) {
-        return refuse("当前无法行动");
+        return Refuse(feedback, "当前无法行动");
     }
     if (state_.exploration.active) {
-        return refuse("正在探索中，无法执行其他工作");
+        return Refuse(feedback, "正在探索中，无法执行其他工作");
     }
     job = FindJob(jobId);
     if (job == nullptr) {
-        return refuse("工作不存在。");
+        return Refuse(feedback, "工作不存在。");
     }
     if (!IsJobUnlocked(job)) {
-        return refuse("工作尚未解锁");
+        return Refuse(feedback, "工作尚未解锁");
     }
     if (job->isConstruction) {
         auto building = buildingByJobId_.find(job->id);
         if (building != buildingByJobId_.end() && IsBuildingBuilt(building->second->id)) {
-            return refuse("该建筑已完成");
+            return Refuse(feedback, "该建筑已完成");
         }
     }
     if (IsRunningJob(*job)) {
-        return refuse("该工作正在进行中");
+        return Refuse(feedback, "该工作正在进行中");
     }
     if (!job->isConstruction && IsJobOutputFull(*job)) {
-        return refuse(job->name + " 产出资源已满，请先消耗或扩容");
+        return Refuse(feedback, job->name + " 产出资源已满，请先消耗或扩容");
     }
     if (!HasEnoughResources(job->input)) {
-        return refuse("资源不足: " + FormatResourceList(job->input));
+        return Refuse(feedback, "资源不足: " + FormatResourceList(job->input));
     }
 
     StopAllActiveJobsExcept(job->functionId, job->id);
@@ -254,12 +249,12 @@ float GameplayRuntime::GetAdjustedInterval(const data::JobDefinition& job) const
     const data::FunctionDefinition* function = FindFunction(job.functionId);
     // A job of a function that is not configured has no reduction rather than no interval.
     const float reduction = function == nullptr ? 0.0f : function->intervalReductionPerLevel;
-    float factor = 1.0f - reduction * static_cast<float>(detail::Sub(level, 1));
+    float factor = 1.0f - reduction * static_cast<float>(util::SubSaturating(level, 1));
     if (job.isConstruction) {
-        factor *= std::max(0.2f, 1.0f - GetAchievementBonuses().buildSpeedBonus);
+        factor *= std::max(MinimumBuildSpeedFactor, 1.0f - GetAchievementBonuses().buildSpeedBonus);
     }
     const float interval = job.intervalSeconds * std::max(MinimumIntervalRatio, factor);
-    return detail::ClampFloat(interval, 2.0f, 6.0f);
+    return detail::ClampFloat(interval, MinimumJobIntervalSeconds, MaximumJobIntervalSeconds);
 }
 
 }  // namespace kelpmoor::runtime::systems

@@ -25,13 +25,19 @@ void GameplayRuntime::RaiseFeedback(const std::string& message) {
     FeedbackIssued.Raise(message);
 }
 
+bool GameplayRuntime::Refuse(std::string& feedback, std::string reason) {
+    feedback = std::move(reason);
+    RaiseFeedback(feedback);
+    return false;
+}
+
 void GameplayRuntime::EnsureCounter(const std::string& key) {
     state_.counters.try_emplace(key, 0);
 }
 
 void GameplayRuntime::AdjustCounter(const std::string& counterKey, int32_t amount) {
     int32_t& value = state_.counters[counterKey];
-    value = std::max(0, detail::Add(value, amount));
+    value = std::max(0, util::AddSaturating(value, amount));
 }
 
 void GameplayRuntime::IncrementCounter(const std::string& counterKey, int32_t amount) {
@@ -54,7 +60,7 @@ void GameplayRuntime::MarkIntroSeen() {
 }
 
 void GameplayRuntime::AdvanceGuideStep() {
-    state_.guideStep = state_.guideStep < 0 ? 1 : detail::Add(state_.guideStep, 1);
+    state_.guideStep = state_.guideStep < 0 ? 1 : util::AddSaturating(state_.guideStep, 1);
 }
 
 }  // namespace kelpmoor::runtime::systems

@@ -20,7 +20,8 @@ constexpr const char* kDefeatResources[] = {"wood",  "plastic", "metal", "food",
 
 // 1 + 15 % per wave after the first, the growth of victory rewards and experience.
 float WaveGrowth(int32_t wave) {
-    return 1.0f + 0.15f * static_cast<float>(detail::Sub(wave, 1));
+    return 1.0f + GameplayRuntime::PirateRewardGrowthPerWave *
+                      static_cast<float>(util::SubSaturating(wave, 1));
 }
 
 std::string JoinParts(const std::vector<std::string>& parts) {
@@ -40,11 +41,11 @@ int32_t GameplayRuntime::GetPirateStrengthByWave(int32_t wave) {
 }
 
 int32_t GameplayRuntime::GetNextPirateStrength() const {
-    return GetPirateStrengthByWave(std::max(1, detail::Add(state_.pirateWave, 1)));
+    return GetPirateStrengthByWave(std::max(1, util::AddSaturating(state_.pirateWave, 1)));
 }
 
 int32_t GameplayRuntime::GetDaysUntilPirateAttack() const {
-    return std::max(0, detail::Sub(state_.pirateNextDay, state_.survivalDays));
+    return std::max(0, util::SubSaturating(state_.pirateNextDay, state_.survivalDays));
 }
 
 bool GameplayRuntime::HasPendingPirateResult() const {
@@ -56,7 +57,7 @@ void GameplayRuntime::ResolvePirateResultAcknowledged() {
 }
 
 void GameplayRuntime::ProcessPirateAttack() {
-    const int32_t wave = std::max(1, detail::Add(state_.pirateWave, 1));
+    const int32_t wave = std::max(1, util::AddSaturating(state_.pirateWave, 1));
     const int32_t strength = GetPirateStrengthByWave(wave);
     const int32_t defense = GetTotalDefense();
 
@@ -79,7 +80,7 @@ void GameplayRuntime::ProcessPirateAttack() {
         result.expGain = GetPirateVictoryExpGain(wave);
         AddBaseExp(result.expGain);
         AdjustCounter("pirate_victories", 1);
-        state_.defenseValue = std::max(0, detail::Sub(state_.defenseValue, strength));
+        state_.defenseValue = std::max(0, util::SubSaturating(state_.defenseValue, strength));
         const std::string summary = BuildPirateRewardSummary(result.rewards, result.expGain);
         message = summary.empty()
                       ? fmt::format("第{}波海盗来袭，成功守住防线", wave)
@@ -93,15 +94,16 @@ void GameplayRuntime::ProcessPirateAttack() {
             if (loss > 0) {
                 result.losses.push_back({resourceId, loss});
             }
-            state_.resources[resourceId] = std::max(0, detail::Sub(held, loss));
+            state_.resources[resourceId] = std::max(0, util::SubSaturating(held, loss));
         }
         // Pirates never kill; nor do they raise a survivor who already fell this day (hunger
         // is resolved first): only rebirth does that.
         int32_t hpLoss = 0;
         if (!state_.dead) {
-            hpLoss = std::min(std::max(0, detail::Sub(state_.hp, 1)),
-                              util::CeilToInt(static_cast<float>(state_.maxHp) * 0.5f));
-            state_.hp = std::max(1, detail::Sub(state_.hp, hpLoss));
+            hpLoss = std::min(
+                std::max(0, util::SubSaturating(state_.hp, 1)),
+                util::CeilToInt(static_cast<float>(state_.maxHp) * PirateDefeatHpLossRatio));
+            state_.hp = std::max(1, util::SubSaturating(state_.hp, hpLoss));
         }
         result.hpLoss = hpLoss;
         state_.defenseValue = 0;
@@ -111,7 +113,7 @@ void GameplayRuntime::ProcessPirateAttack() {
     }
 
     RaiseFeedback(message);
-    state_.pirateNextDay = detail::Add(state_.survivalDays, PirateAttackIntervalDays);
+    state_.pirateNextDay = util::AddSaturating(state_.survivalDays, PirateAttackIntervalDays);
     state_.pirateWave = wave;
 }
 
@@ -191,9 +193,10 @@ bool GameplayRuntime::TryConvertPirateDefeatToVictoryByAd(std::string& feedback)
 
     // A survivor who fell meanwhile stays fallen: the reversal undoes the battle, not the fall.
     if (!state_.dead) {
-        int32_t hp = detail::Add(
+        int32_t hp = util::AddSaturating(
             state_.hp,
-            std::max(util::CeilToInt(static_cast<float>(state_.maxHp) * 0.5f), result.hpLoss));
+            std::max(util::CeilToInt(static_cast<float>(state_.maxHp) * PirateDefeatHpLossRatio),
+                     result.hpLoss));
         if (hp <= 0) {
             hp = 1;
         }

@@ -40,7 +40,7 @@ void GameplayRuntime::AddFunctionExp(const std::string& functionId, int32_t amou
     }
     state_.functionExp.try_emplace(functionId, 0);
     state_.functionLevels.try_emplace(functionId, 1);
-    int32_t exp = detail::Add(state_.functionExp[functionId], amount);
+    int32_t exp = util::AddSaturating(state_.functionExp[functionId], amount);
     state_.functionExp[functionId] = exp;
     while (state_.functionLevels[functionId] < function->levelCap) {
         const int32_t need = GetExpToNextLevel(functionId);
@@ -71,7 +71,7 @@ void GameplayRuntime::AddBaseExp(int32_t amount) {
     if (amount <= 0) {
         return;
     }
-    state_.baseExp = detail::Add(state_.baseExp, amount);
+    state_.baseExp = util::AddSaturating(state_.baseExp, amount);
     const int32_t levelCap = std::max(1, config_.GlobalBalance().baseLevelCap);
     while (state_.baseLevel < levelCap) {
         const int32_t need = GetBaseExpToNextLevel();
@@ -83,9 +83,9 @@ void GameplayRuntime::AddBaseExp(int32_t amount) {
         state_.baseExp -= need;
         SyncDerivedStats(false);
         // The growth is added a second time on purpose: a level-up heals as much as it raises.
-        state_.hp =
-            detail::ClampInt(detail::Add(state_.hp, std::max(0, detail::Sub(state_.maxHp, oldMax))),
-                             1, state_.maxHp);
+        state_.hp = detail::ClampInt(
+            util::AddSaturating(state_.hp, std::max(0, util::SubSaturating(state_.maxHp, oldMax))),
+            1, state_.maxHp);
         RaiseFeedback(fmt::format("基地升至 Lv.{}", state_.baseLevel));
     }
     SyncDerivedStats(true);
@@ -94,14 +94,15 @@ void GameplayRuntime::AddBaseExp(int32_t amount) {
 void GameplayRuntime::SyncDerivedStats(bool clampHp) {
     const int32_t oldMax = std::max(1, state_.maxHp);
     const int32_t levelHp = util::MulSaturating(25, std::max(0, state_.baseLevel - 1));
-    state_.maxHp = std::max(1, detail::Add(detail::Add(config_.GlobalBalance().defaultHp,
-                                                       GetAchievementBonuses().hpBonus),
-                                           levelHp));
+    state_.maxHp =
+        std::max(1, util::AddSaturating(util::AddSaturating(config_.GlobalBalance().defaultHp,
+                                                            GetAchievementBonuses().hpBonus),
+                                        levelHp));
     if (clampHp) {
         const int32_t lower = state_.dead ? 0 : 1;
         state_.hp = detail::ClampInt(state_.hp, lower, state_.maxHp);
     } else if (state_.maxHp > oldMax && state_.hp >= 1) {
-        state_.hp = std::min(state_.maxHp, detail::Add(state_.hp, state_.maxHp - oldMax));
+        state_.hp = std::min(state_.maxHp, util::AddSaturating(state_.hp, state_.maxHp - oldMax));
     }
 }
 
@@ -128,7 +129,8 @@ int32_t GameplayRuntime::GetBuiltBuildingCount() const {
 }
 
 float GameplayRuntime::GetOutputMultiplier(const std::string& functionId) const {
-    float m = 1.0f + 0.05f * static_cast<float>(std::max(0, state_.baseLevel - 1));
+    float m =
+        1.0f + OutputBonusPerBaseLevel * static_cast<float>(std::max(0, state_.baseLevel - 1));
     if (const data::FunctionDefinition* function = FindFunction(functionId)) {
         m *= 1.0f + function->outputBonusPerLevel *
                         static_cast<float>(std::max(0, GetFunctionLevel(functionId) - 1));
@@ -153,12 +155,12 @@ int32_t GameplayRuntime::GetTotalDefense() const {
     int32_t sum = 0;
     for (const PassiveRef& ref : defensePassives_) {
         if (IsBuildingBuilt(*ref.buildingId)) {
-            sum = detail::Add(sum, ref.passive->amount);
+            sum = util::AddSaturating(sum, ref.passive->amount);
         }
     }
     const float factor = 1.0f + std::max(0.0f, GetAchievementBonuses().defenseBonus);
-    const int32_t total =
-        util::RoundToInt(factor * static_cast<float>(detail::Add(sum, state_.defenseValue)));
+    const int32_t total = util::RoundToInt(
+        factor * static_cast<float>(util::AddSaturating(sum, state_.defenseValue)));
     return std::max(0, total);
 }
 
@@ -169,7 +171,7 @@ std::string GameplayRuntime::GetStatusSummary() const {
     }
     return fmt::format("第{}天  {}  人口 {}  工作 {}  海盗 {}天后  防御 {}/{}", state_.survivalDays,
                        GetDayPhaseDisplayName(), state_.population, state_.activeJobs.size(),
-                       std::max(0, detail::Sub(state_.pirateNextDay, state_.survivalDays)),
+                       std::max(0, util::SubSaturating(state_.pirateNextDay, state_.survivalDays)),
                        GetTotalDefense(), GetNextPirateStrength());
 }
 

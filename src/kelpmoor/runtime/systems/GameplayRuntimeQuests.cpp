@@ -45,7 +45,7 @@ data::QuestDefinition OrderQuest(std::string id, std::string name, std::string d
 
 // a·c + b, saturating: the cycle number grows without bound.
 int32_t Grow(int32_t a, int32_t c, int32_t b) {
-    return detail::Add(util::MulSaturating(a, c), b);
+    return util::AddSaturating(util::MulSaturating(a, c), b);
 }
 
 }  // namespace
@@ -208,7 +208,7 @@ bool GameplayRuntime::TryCompleteCurrentQuestOnce(std::string& feedback) {
     }
     const int32_t exp = GetQuestBaseExpReward(&quest);
     AddBaseExp(exp);
-    state_.questIndex = detail::Add(state_.questIndex, 1);
+    state_.questIndex = util::AddSaturating(state_.questIndex, 1);
     feedback = fmt::format("任务完成: {}，基地经验 +{}", quest.name, exp);
     RaiseFeedback(feedback);
     return true;

@@ -48,8 +48,8 @@ int32_t GameplayRuntime::GetResourceCapacity(const std::string& resourceId) cons
         }
     }
     const int32_t levels = std::max(0, state_.baseLevel - 1);
-    const int32_t base = detail::Add(resource->baseCapacity,
-                                     util::MulSaturating(levels, resource->capacityPerLevel));
+    const int32_t base = util::AddSaturating(
+        resource->baseCapacity, util::MulSaturating(levels, resource->capacityPerLevel));
     const int32_t capacity = util::RoundToInt(multiplier * static_cast<float>(base));
     return std::max(1, capacity);
 }
@@ -68,7 +68,7 @@ int32_t GameplayRuntime::AddResource(const std::string& resourceId, int32_t amou
     if (resourceId == FoodResourceId && wanted >= cap) {
         AdjustCounter("food_cap_hits", 1);
     }
-    const int32_t gained = detail::Sub(stored, held);
+    const int32_t gained = util::SubSaturating(stored, held);
     if (gained <= 0) {
         return 0;
     }
@@ -112,7 +112,7 @@ void GameplayRuntime::ConsumeResources(const ResourceAmountList& costs) {
             continue;
         }
         int32_t& held = state_.resources[entry.resourceId];
-        held = std::max(0, detail::Sub(held, entry.amount));
+        held = std::max(0, util::SubSaturating(held, entry.amount));
     }
 }
 
@@ -122,7 +122,7 @@ void GameplayRuntime::SpendResourceCost(const ResourceAmountList& costs) {
             continue;
         }
         const int32_t held = GetResourceValue(entry.resourceId);
-        state_.resources[entry.resourceId] = std::max(0, detail::Sub(held, entry.amount));
+        state_.resources[entry.resourceId] = std::max(0, util::SubSaturating(held, entry.amount));
     }
 }
 
@@ -194,17 +194,13 @@ bool GameplayRuntime::FillAllResourcesToCapacity() {
 bool GameplayRuntime::TryFillAllResourcesForJob(const std::string& jobId, std::string& feedback) {
     feedback.clear();
     if (FindJob(jobId) == nullptr) {
-        feedback = "工作不存在。";
-        RaiseFeedback(feedback);
-        return false;
+        return Refuse(feedback, "工作不存在。");
     }
     if (FillAllResourcesToCapacity()) {
         RaiseFeedback("资源已补满");
         return TryStartJob(jobId, feedback);
     }
-    feedback = "资源已全部满额";
-    RaiseFeedback(feedback);
-    return false;
+    return Refuse(feedback, "资源已全部满额");
 }
 
 bool GameplayRuntime::IsResourceBelowTipThreshold(const std::string& resourceId) const {

@@ -143,27 +143,27 @@ bool GameplayRuntime::CompleteJobCycle(const JobRuntimeState* runtimeState) {
     if (job.defenseOutput > 0) {
         const int32_t d = std::max(1, util::RoundToInt(GetOutputMultiplier(job.functionId) *
                                                        static_cast<float>(job.defenseOutput)));
-        state_.defenseValue = detail::Add(state_.defenseValue, d);
+        state_.defenseValue = util::AddSaturating(state_.defenseValue, d);
         RaiseFeedback(fmt::format("防御值 +{} (当前 {})", d, state_.defenseValue));
     }
 
     if (job.heal > 0) {
         const int32_t oldHp = state_.hp;
-        state_.hp = detail::ClampInt(detail::Add(state_.hp, job.heal), 0, state_.maxHp);
+        state_.hp = detail::ClampInt(util::AddSaturating(state_.hp, job.heal), 0, state_.maxHp);
         CheckNearDeathHeal(oldHp);
     }
 
     const data::AchievementBonusSnapshot bonus = GetAchievementBonuses();
     if (job.danger > 0) {
         const int32_t span = util::MulSaturating(2, job.danger);
-        const int32_t roll = random_.NextInt(0, detail::Add(span, 1));
-        const int32_t raw =
-            std::max(1, detail::Sub(detail::Add(roll, util::MulSaturating(3, job.danger)),
-                                    GetExploreDangerReduction()));
+        const int32_t roll = random_.NextInt(0, util::AddSaturating(span, 1));
+        const int32_t raw = std::max(
+            1, util::SubSaturating(util::AddSaturating(roll, util::MulSaturating(3, job.danger)),
+                                   GetExploreDangerReduction()));
         const float reduce =
             bonus.exploreBonus >= 0.0f ? 1.0f - std::min(bonus.exploreBonus, 1.0f) : 1.0f;
         const int32_t damage = std::max(1, util::RoundToInt(reduce * static_cast<float>(raw)));
-        const int32_t result = detail::Sub(state_.hp, damage);
+        const int32_t result = util::SubSaturating(state_.hp, damage);
         if (result < 0 || std::min(state_.maxHp, result) <= 0) {
             state_.hp = std::max(0, result);
             state_.dead = true;
@@ -184,7 +184,7 @@ bool GameplayRuntime::CompleteJobCycle(const JobRuntimeState* runtimeState) {
     const bool expBuff = isExpand && GetExpBuffRemainingSeconds() > 0;
     int32_t functionExp = LegacyFunctionExpPerCycle;
     if (job.functionId == "medical") {
-        functionExp = job.baseExp < 1 ? 10 : detail::Add(job.baseExp, 10);
+        functionExp = job.baseExp < 1 ? 10 : util::AddSaturating(job.baseExp, 10);
     }
     if (job.isConstruction && isExpand) {
         functionExp = util::MulSaturating(functionExp, ConstructionFunctionExpMultiplier);

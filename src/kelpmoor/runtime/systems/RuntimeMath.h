@@ -30,12 +30,4 @@ inline float ClampFloat(float value, float lo, float hi) {
     return value;
 }
 
-inline int32_t Add(int32_t a, int32_t b) {
-    return util::AddSaturating(a, b);
-}
-
-inline int32_t Sub(int32_t a, int32_t b) {
-    return util::SaturateToInt(static_cast<int64_t>(a) - static_cast<int64_t>(b));
-}
-
 }  // namespace kelpmoor::runtime::systems::detail
