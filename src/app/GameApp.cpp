@@ -28,6 +28,7 @@
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/ui/views/MainHudAssetBuilder.h"
 #include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -113,6 +114,22 @@ int AuthorSeaScene(const GameOptions& options) {
     }
     std::printf("wrote %s\n", out.string().c_str());
     return kExitOk;
+}
+
+int AuthorMainHud(const GameOptions& options) {
+    const fs::path root = options.out.empty() ? engine::Resources::Root() : fs::path(options.out);
+    engine::World world;
+    for (const auto& asset : ui::views::MainHudAssetBuilder::BuildAll(world)) {
+        const fs::path file = root / (asset.path + ".json");
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        if (!engine::prefab::Save(*asset.root, file)) {
+            std::fprintf(stderr, "kelpmoor: cannot write %s\n", file.string().c_str());
+            return 1;
+        }
+        std::printf("wrote %s\n", file.string().c_str());
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------- frame timings
@@ -315,6 +332,9 @@ int RunGameMode(int argc, char** argv) {
     GameOptions options;
     if (auto exit = ParseGameOptions(argc, argv, options)) {
         return *exit;
+    }
+    if (options.author == "main-hud") {
+        return AuthorMainHud(options);
     }
     if (!options.author.empty()) {
         return AuthorSeaScene(options);

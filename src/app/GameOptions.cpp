@@ -134,8 +134,10 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
                                 "Code the local compliance check answers with (500 lets in)");
     cli.add_option("--scene", out.startScene, "Start in this scene (MainScene skips start-up)");
     cli.add_option("--seed", out.seed, "Headless: seed of the random source");
-    cli.add_option("--author", out.author, "Authoring command: sea-scene")
-        ->check(CLI::IsMember({"sea-scene"}));
+    cli.add_option("--author", out.author,
+                   "Authoring command: sea-scene (the block-out scene prefab) or main-hud (the "
+                   "HUD prefab and its popups, under the resources folder or --out)")
+        ->check(CLI::IsMember({"sea-scene", "main-hud"}));
     cli.add_option("--out", out.out, "Authoring: where to write the prefab");
     try {
         cli.parse(argc, argv);

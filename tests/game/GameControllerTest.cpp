@@ -195,7 +195,7 @@ TEST(GameController, BindsTheHudAndHoldsTheSimulationWhileTheIntroIsShown) {
     app.Frames(1);
     auto* hud = app.world->FindComponent<FakeHudPresenter>();
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(hud->GetNode()->Name(), GameController::HudFallbackRootName);
+    EXPECT_EQ(hud->GetNode()->Name(), GameController::HudRootName);
     EXPECT_EQ(hud->bound, Controller(app)->Gameplay());
     EXPECT_EQ(hud->introAsks, 1);
     EXPECT_TRUE(log.Contains("[IntroStory] Show intro. isNewGameSession=True, savePath=" +

@@ -10,6 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kelpmoor/game/Bootstrapper.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
 #include "support/TempDir.h"
 
 namespace kelpmoor::testing {
@@ -172,7 +178,7 @@ TEST_F(HeadlessRun, DumpUiListsTheNodesOfTheChosenFramesAndOfTheLast) {
     EXPECT_EQ((*title)["text"], "雾港孤灯");
     EXPECT_TRUE((*title)["active"]);
     EXPECT_EQ(NodeEndingWith(atEnd, "StartupGateCanvas/Title"), nullptr);
-    const nlohmann::json* topBar = NodeEndingWith(atEnd, "HudOverlayView/TopBar");
+    const nlohmann::json* topBar = NodeEndingWith(atEnd, "MainHudOverlayPrototype/TopBar");
     ASSERT_NE(topBar, nullptr);
     EXPECT_TRUE((*topBar)["active"]);
     // The top bar runs along the top edge of the screen, inside it.
@@ -188,19 +194,53 @@ TEST_F(HeadlessRun, DumpUiListsTheNodesOfTheChosenFramesAndOfTheLast) {
     EXPECT_TRUE(hp->contains("text"));
 }
 
+// The chips of a new game show its starting stock against the real capacities.
+TEST_F(HeadlessRun, DumpUiShowsTheAmountsOfANewGameInTheChips) {
+    TempDir data;
+    const fs::path dump = data.Path() / "hud.json";
+    const RunResult run =
+        RunGame("--headless --frames 40 --data " + data.Str() + " --dump-ui " + dump.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json ui = ReadJson(dump);
+    ASSERT_FALSE(ui.is_discarded());
+
+    runtime::services::ConfigRepository config(std::string(KELPMOOR_ASSETS_DIR) +
+                                               "/StreamingAssets");
+    config.LoadAll();
+    auto state = core::Bootstrapper::CreateNewGameState(config);
+    platform::ManualClock clock;
+    platform::SeededRandom random(1);
+    runtime::systems::GameplayRuntime gameplay(config, state, clock, random);
+    const auto& ids = ui::presenters::MainHudPresenter::TopResourceIds;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        const nlohmann::json* text =
+            NodeEndingWith(ui, "TopBar/ResourceChip_" + std::to_string(i) + "/Text");
+        ASSERT_NE(text, nullptr);
+        const std::string expected = gameplay.GetResourceName(ids[i]) + " " +
+                                     std::to_string(gameplay.GetResourceValue(ids[i])) + "/" +
+                                     std::to_string(gameplay.GetResourceCapacity(ids[i]));
+        EXPECT_EQ((*text)["text"], expected);
+    }
+    const nlohmann::json* hp = NodeEndingWith(ui, "HpBar/HpText");
+    ASSERT_NE(hp, nullptr);
+    EXPECT_EQ((*hp)["text"],
+              "HP " + std::to_string(state.hp) + " / " + std::to_string(state.maxHp));
+}
+
 TEST_F(HeadlessRun, TapNodeNeedsAnActiveNodeAndNamesTheMissingPath) {
     TempDir data;
     const RunResult found = RunGame("--headless --frames 40 --data " + data.Str() +
-                                    " --tap-node HudOverlayView/EnergyBotton@39");
+                                    " --tap-node HUD_UpperArea/EnergyBotton@39");
     EXPECT_EQ(found.exitCode, 0) << found.output;
     const RunResult missing = RunGame("--headless --frames 40 --data " + data.Str() +
-                                      " --tap-node HudOverlayView/NoSuchButton@39");
+                                      " --tap-node HUD_UpperArea/NoSuchButton@39");
     EXPECT_EQ(missing.exitCode, 2) << missing.output;
-    EXPECT_NE(missing.output.find("'HudOverlayView/NoSuchButton'"), std::string::npos)
+    EXPECT_NE(missing.output.find("'HUD_UpperArea/NoSuchButton'"), std::string::npos)
         << missing.output;
     // The main scene is not up at frame 1: its nodes cannot be tapped yet.
     const RunResult early = RunGame("--headless --frames 40 --data " + data.Str() +
-                                    " --tap-node HudOverlayView/EnergyBotton@1");
+                                    " --tap-node HUD_UpperArea/EnergyBotton@1");
     EXPECT_EQ(early.exitCode, 2) << early.output;
 }
 

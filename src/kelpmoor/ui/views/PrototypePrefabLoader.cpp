@@ -3,11 +3,12 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "platform/Log.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "kelpmoor/ui/views/SceneAssetPaths.h"
+#include "platform/Log.h"
 
 namespace kelpmoor::ui::views {
 
@@ -61,6 +62,17 @@ void PrototypePrefabLoader::Load() {
     }
     LoadPanels();
     ApplyFont();
+    HideMissingIcons();
+}
+
+// An icon keeps its picture's aspect; one whose picture is not shipped would otherwise draw as
+// a white square. Whoever gives it a picture later enables it again.
+void PrototypePrefabLoader::HideMissingIcons() {
+    for (auto* image : hudInstance->GetComponentsInChildren<engine::ui::Image>(true)) {
+        if (image->preserveAspect && !image->sprite) {
+            image->SetEnabled(false);
+        }
+    }
 }
 
 void PrototypePrefabLoader::LoadHud(engine::Node& parent) {
@@ -76,7 +88,7 @@ void PrototypePrefabLoader::LoadHud(engine::Node& parent) {
     }
     if (!instance) {
         platform::LogWarning("Prefab not found at Resources/" + hudPrefabPath +
-                                     ". Keeping fallback empty node.");
+                             ". Keeping fallback empty node.");
         engine::Node* fallback = world.CreateUiNode(FallbackRootName, &parent);
         fallback->Stretch();
         hudInstance = fallback;

@@ -39,6 +39,7 @@ class PrototypePrefabLoader final : public engine::Component {
     void LoadHud(engine::Node& parent);
     void LoadPanels();
     void ApplyFont();
+    void HideMissingIcons();
     bool loaded_ = false;
 };
 

@@ -1,0 +1,174 @@
+#include "kelpmoor/ui/views/MainHudAssetBuilder.h"
+
+#include <array>
+
+#include <fmt/format.h>
+
+#include "engine/resources/Resources.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/MainHudAssetParts.h"
+
+namespace kelpmoor::ui::views {
+
+using namespace hudasset;
+
+std::shared_ptr<engine::Sprite> MainHudAssetBuilder::Picture(std::string_view path) {
+    if (auto sprite = engine::Resources::LoadSprite(path)) {
+        return sprite;
+    }
+    auto standIn = std::make_shared<engine::Sprite>(nullptr, engine::Rect(0, 0, 1, 1));
+    standIn->SetResourcePath(std::string(path));
+    return standIn;
+}
+
+// Built with the lifecycle held, so that no view sets itself up (and hides itself) before
+// the tree is written: the asset keeps the state it is authored in.
+std::vector<MainHudAssetBuilder::Asset> MainHudAssetBuilder::BuildAll(engine::World& world) {
+    world.SuspendLifecycle();
+    std::vector<Asset> assets = {{HudPath, BuildHud(world)},
+                                 {GainPopupPath, BuildGainPopup(world)},
+                                 {TipPopupPath, BuildTipPopup(world)},
+                                 {AchievementToastPath, BuildAchievementToast(world)},
+                                 {ShortagePanelPath, BuildShortagePanel(world)}};
+    world.ResumeLifecycle();
+    return assets;
+}
+
+engine::Node* MainHudAssetBuilder::BuildHud(engine::World& world) {
+    Node* hud = world.CreateUiNode("MainHudOverlayPrototype");
+    // Stretched over the canvas; the HUD loader fits it to the safe area once it is in place.
+    hud->Stretch();
+    hud->AddComponent<presenters::MainHudPresenter>();
+    BuildTopBar(*hud);
+    BuildUpperArea(*hud);
+    BuildStatusBar(*hud);
+    BuildSideColumns(*hud);
+    BuildBottomArea(*hud);
+    // In front of everything else, so gains rise over the panels.
+    Ui(*hud, "ResourceGainPopupRoot", Fill());
+    return hud;
+}
+
+namespace hudasset {
+
+namespace {
+
+constexpr std::array<const char*, 10> kResourceNames = {"木材", "塑料", "金属", "食物", "淡水",
+                                                        "绳索", "布料", "零件", "药品", "工具"};
+constexpr float kChipHeight = 88.0f;
+constexpr float kRowGap = 8.0f;
+
+// A slider whose "Fill Area/Fill" follows the value (the day's progress).
+engine::ui::Slider* SliderBar(Node& parent, const std::string& name, const Box& box, Color fill) {
+    auto* track = Panel(parent, name, box, kTrack);
+    Node& bar = *track->GetNode();
+    Node* area = Ui(bar, "Fill Area", Fill({2, 2}, {2, 2}));
+    auto* fillImage = Panel(*area, "Fill", Fill(), fill);
+    auto* slider = bar.AddComponent<engine::ui::Slider>();
+    slider->fillRect = fillImage->GetNode();
+    slider->interactable = false;
+    slider->transition = engine::ui::Transition::None;
+    return slider;
+}
+
+}  // namespace
+
+// Two rows of five resource chips, then the HP bar beside the day panel.
+void BuildTopBar(Node& hud) {
+    Node* top = Ui(hud, "TopBar", Span({0, 1}, {1, 1}, {16, -316}, {-16, -16}));
+    for (size_t i = 0; i < kResourceNames.size(); ++i) {
+        const float column = static_cast<float>(i % 5);
+        const float rowTop = -kRowGap - static_cast<float>(i / 5) * (kChipHeight + kRowGap);
+        auto* chip = Panel(*top, fmt::format("ResourceChip_{}", i),
+                           Span({column / 5.0f, 1}, {(column + 1.0f) / 5.0f, 1},
+                                {4, rowTop - kChipHeight}, {-4, rowTop}),
+                           kPanel);
+        Node& node = *chip->GetNode();
+        const std::string id = presenters::MainHudPresenter::TopResourceIds[i];
+        Icon(node, "Image", At({0, 0.5f}, {0, 0.5f}, {8, 4}, {52, 52}),
+             "Icons/Resources/res_" + id);
+        Label(node, "Text", Span({0, 0}, {1, 1}, {64, 16}, {-6, -2}),
+              std::string(kResourceNames[i]) + " 0/0",
+              TextStyle{26, true, TextAnchor::MiddleLeft, kInk, 18});
+        FillBar(node, "progressBar", Span({0, 0}, {1, 0}, {64, 6}, {-8, 16}), kGold, 0.0f);
+    }
+
+    const float rowTop = -kRowGap - 2.0f * (kChipHeight + kRowGap);
+    auto* hp =
+        Panel(*top, "HpBar", Span({0, 1}, {0.56f, 1}, {4, rowTop - 88}, {-6, rowTop}), kPanel);
+    Node& hpNode = *hp->GetNode();
+    Icon(hpNode, "HpIcon", At({0, 0.5f}, {0, 0.5f}, {10, 0}, {56, 56}), "UI/Icons/hp");
+    FillBar(hpNode, "HpTrack", Span({0, 0}, {1, 1}, {76, 14}, {-12, -14}), kHp, 1.0f)
+        ->GetNode()
+        ->SetName("HpFill");
+    Label(hpNode, "HpText", Span({0, 0}, {1, 1}, {76, 0}, {-12, 0}), "HP 100 / 100",
+          TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 0});
+
+    auto* day = Panel(*top, "dayTimePanel",
+                      Span({0.56f, 1}, {1, 1}, {6, rowTop - 88}, {-4, rowTop}), kPanel);
+    Node& dayNode = *day->GetNode();
+    Icon(dayNode, "dayTimeIcon_Day", At({0, 0.5f}, {0, 0.5f}, {10, 0}, {64, 64}), "UI/Icons/sun");
+    Icon(dayNode, "dayTimeIcon_Night", At({0, 0.5f}, {0, 0.5f}, {10, 0}, {64, 64}), "UI/Icons/moon")
+        ->GetNode()
+        ->SetActive(false);
+    Label(dayNode, "dayTimeText", Span({0, 0}, {0.62f, 1}, {84, 26}, {0, -4}), "第1天",
+          TextStyle{32, true, TextAnchor::MiddleLeft, kInk, 22});
+    Label(dayNode, "dayTimeLable", Span({0.62f, 0}, {1, 1}, {4, 26}, {-12, -4}), "白天",
+          TextStyle{28, true, TextAnchor::MiddleRight, kGold, 20});
+    SliderBar(dayNode, "progressBar", Span({0, 0}, {1, 0}, {84, 10}, {-12, 22}), kGold);
+}
+
+// The energy button, the base level badge and the quest box.
+void BuildUpperArea(Node& hud) {
+    Node* area = Ui(hud, "HUD_UpperArea", Span({0, 1}, {1, 1}, {16, -468}, {-16, -328}));
+    auto* energy =
+        ButtonPanel(*area, "EnergyBotton", Span({0, 0}, {0, 1}, {4, 0}, {184, 0}), kAccent);
+    Node& energyNode = *energy->GetNode();
+    Icon(energyNode, "EnergyIcon", At({0.5f, 1}, {0.5f, 1}, {0, -10}, {56, 56}), "UI/Icons/energy");
+    Label(energyNode, "RewardText", Span({0, 0}, {1, 0.55f}, {6, 6}, {-6, 0}), "能量UP",
+          TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 22});
+
+    auto* badge = Panel(*area, "FunctionBadge", Span({0, 0}, {0.5f, 1}, {196, 0}, {-6, 0}), kPanel);
+    Node& badgeNode = *badge->GetNode();
+    Label(badgeNode, "FunctionText", Span({0, 0.5f}, {1, 1}, {16, 0}, {-12, -8}), "漂流木筏 Lv.1",
+          TextStyle{30, true, TextAnchor::MiddleLeft, kInk, 20});
+    Label(badgeNode, "BaseExpText", Span({0, 0.22f}, {1, 0.5f}, {16, 0}, {-12, 0}), "0/40",
+          TextStyle{26, true, TextAnchor::MiddleRight, kMuted, 18});
+    FillBar(badgeNode, "BaseProgressBar", Span({0, 0}, {1, 0}, {16, 12}, {-12, 28}), kGold, 0.0f);
+
+    auto* quest = Panel(*area, "QuestPanel", Span({0.5f, 0}, {1, 1}, {6, 0}, {-4, 0}), kPanel);
+    Node& questNode = *quest->GetNode();
+    Label(questNode, "QuestTitleText", Span({0, 0.62f}, {1, 1}, {16, 0}, {-148, -6}), "当前任务",
+          TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 20});
+    Label(questNode, "QuestBodyText", Span({0, 0}, {1, 0.62f}, {16, 8}, {-148, 0}),
+          "继续生存并完成当前目标", TextStyle{26, false, TextAnchor::UpperLeft, kInk, 18});
+    auto* claim = ButtonPanel(questNode, "ClaimButton",
+                              At({1, 0.5f}, {1, 0.5f}, {-12, 0}, {124, 100}), kAccent);
+    Label(*claim->GetNode(), "Text", Fill({4, 4}, {4, 4}), "提交",
+          TextStyle{30, true, TextAnchor::MiddleCenter, kInk, 0});
+}
+
+// The status line across the screen: a summary of three parts runs to three lines.
+void BuildStatusBar(Node& hud) {
+    auto* bar = Panel(hud, "StatusBar", Span({0, 1}, {1, 1}, {16, -596}, {-16, -480}), kPanel);
+    Node& node = *bar->GetNode();
+    Label(node, "StatusText", Fill({16, 6}, {16, 6}), "",
+          TextStyle{24, false, TextAnchor::MiddleLeft, kInk, 18});
+    // The pirate countdown hangs below the line, over the top of the scene.
+    auto* chip = Panel(hud, "PirateStatusChip", Span({0, 1}, {1, 1}, {176, -700}, {-176, -612}),
+                       Color{0.722f, 0.196f, 0.173f, 0.85f});
+    Node& chipNode = *chip->GetNode();
+    Label(chipNode, "CountdownText", Span({0, 0.5f}, {1, 1}, {16, 0}, {-16, -2}), "",
+          TextStyle{26, true, TextAnchor::MiddleLeft, kInk, 18});
+    Label(chipNode, "DefenseText", Span({0, 0}, {0.5f, 0.5f}, {16, 2}, {-4, 0}), "",
+          TextStyle{24, false, TextAnchor::MiddleLeft, kInk, 18});
+    Label(chipNode, "NextPirateText", Span({0.5f, 0}, {1, 0.5f}, {4, 2}, {-16, 0}), "",
+          TextStyle{24, false, TextAnchor::MiddleRight, kInk, 18});
+    chipNode.SetActive(false);
+}
+
+}  // namespace hudasset
+
+}  // namespace kelpmoor::ui::views

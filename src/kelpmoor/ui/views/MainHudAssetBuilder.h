@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/sprites/Sprite.h"
+
+namespace engine {
+class Node;
+class World;
+}  // namespace engine
+
+namespace kelpmoor::ui::views {
+
+// Authors the HUD asset and the small HUD prefabs (gain popup, tip popup, achievement toast,
+// resource shortage dialog) as node trees, which `kelpmoor --author main-hud` writes as
+// prefabs. The HUD is laid out for a portrait phone at 1080 × 2340 and anchored to the edges,
+// so it fits every portrait screen from 9:16 to 9:21: the top area hangs from the top edge, the
+// bottom area stands on the bottom edge, and the two side columns stretch between them.
+class MainHudAssetBuilder {
+  public:
+    struct Asset {
+        // Resource path, without extension.
+        std::string path;
+        engine::Node* root = nullptr;
+    };
+
+    static constexpr const char* HudPath = "Prefabs/UI/MainHudOverlayPrototype";
+    static constexpr const char* GainPopupPath =
+        "Prefabs/FunctionalModules/UI/HUD_ResourceGainPopup";
+    static constexpr const char* TipPopupPath = "Prefabs/FunctionalModules/UI/Panels/HUD_TipPopup";
+    static constexpr const char* AchievementToastPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_AchievementToast";
+    static constexpr const char* ShortagePanelPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_ResourceShortagePanel";
+
+    // Smallest size of anything the player taps, in canvas units.
+    static constexpr float MinTouchTarget = 96.0f;
+
+    // Every asset, each built as a scene root of `world`.
+    static std::vector<Asset> BuildAll(engine::World& world);
+
+    static engine::Node* BuildHud(engine::World& world);
+    static engine::Node* BuildGainPopup(engine::World& world);
+    static engine::Node* BuildTipPopup(engine::World& world);
+    static engine::Node* BuildAchievementToast(engine::World& world);
+    static engine::Node* BuildShortagePanel(engine::World& world);
+
+    // A picture by resource path. When it is not drawn yet, a stand-in that carries only the
+    // path, so the asset names it and loads it once it exists.
+    static std::shared_ptr<engine::Sprite> Picture(std::string_view path);
+};
+
+}  // namespace kelpmoor::ui::views

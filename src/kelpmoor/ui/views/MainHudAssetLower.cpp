@@ -1,0 +1,174 @@
+// The HUD below the status line: the navigation column on the left, the utility column on the
+// right, and on the bottom edge the scene tabs, the work bar and the job card list.
+#include <array>
+
+#include <fmt/format.h>
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Toggle.h"
+#include "kelpmoor/ui/views/MainHudAssetParts.h"
+
+namespace kelpmoor::ui::views::hudasset {
+
+namespace {
+
+constexpr std::array<const char*, 9> kNavNames = {"打捞", "捕鱼", "种植", "净水", "制造",
+                                                  "医疗", "扩建", "防御", "探索"};
+
+// Where the side columns end: below the status line, above the bottom area.
+constexpr float kColumnsTop = -610.0f;
+constexpr float kColumnsBottom = 526.0f;
+constexpr float kColumnWidth = 132.0f;
+
+struct UtilityButton {
+    const char* node;
+    const char* caption;
+    const char* text;
+    Color color;
+    bool active;
+};
+
+constexpr std::array<UtilityButton, 7> kUtilityButtons = {{
+    {"Nav_探索", "ExploreText", "探索", kAccent, true},
+    {"Nav_成就", "AchievementText", "成就", kPanelLight, true},
+    {"Nav_特权", "PrivilegeText", "特权", kPanelLight, true},
+    {"Nav_排行", "LeaderboardText", "排行", kPanelLight, true},
+    {"Nav_日志", "LogText", "日志", kPanelLight, true},
+    {"Nav_设置", "SettingsText", "设置", kPanelLight, true},
+    {"DamageButton", "Text", "伤害", Color{0.5f, 0.1f, 0.1f, 0.9f}, false},
+}};
+
+}  // namespace
+
+void BuildSideColumns(Node& hud) {
+    // Nine items share the column's height, so they stay at least a finger tall on the
+    // shortest screen (a 9:16 phone leaves 983 units: 109 per item).
+    Node* nav = Ui(hud, "LeftNavigation",
+                   Span({0, 0}, {0, 1}, {16, kColumnsBottom}, {16 + kColumnWidth, kColumnsTop}));
+    auto* group = nav->AddComponent<engine::ui::ToggleGroup>();
+    group->allowSwitchOff = false;
+    const float n = static_cast<float>(kNavNames.size());
+    for (size_t i = 0; i < kNavNames.size(); ++i) {
+        const float top = 1.0f - static_cast<float>(i) / n;
+        const float bottom = 1.0f - static_cast<float>(i + 1) / n;
+        auto* item = Panel(*nav, std::string("Nav_") + kNavNames[i],
+                           Span({0, bottom}, {1, top}, {0, 4}, {0, -4}),
+                           i == 0 ? kPanelLight : kPanel, true);
+        Node& node = *item->GetNode();
+        auto* toggle = node.AddComponent<engine::ui::Toggle>();
+        toggle->transition = engine::ui::Transition::None;
+        toggle->toggleTransition = engine::ui::ToggleTransition::None;
+        toggle->targetGraphic = item;
+        toggle->SetIsOnWithoutNotify(i == 0);
+        toggle->SetGroup(group);
+        Icon(node, "Icon", Span({0, 0.42f}, {1, 1}, {10, 0}, {-10, -8}),
+             std::string("WorkIcons/") + kNavNames[i]);
+        Label(node, "Label", Span({0, 0}, {1, 0.42f}, {2, 4}, {-2, 0}), kNavNames[i],
+              TextStyle{28, true, TextAnchor::MiddleCenter, kInk, 22});
+    }
+
+    Node* special =
+        Ui(hud, "specialBottom",
+           Span({1, 0}, {1, 1}, {-16 - kColumnWidth, kColumnsBottom}, {-16, kColumnsTop}));
+    float y = 0.0f;
+    for (const UtilityButton& b : kUtilityButtons) {
+        auto* button =
+            ButtonPanel(*special, b.node, Span({0, 1}, {1, 1}, {0, y - 112}, {0, y}), b.color);
+        Label(*button->GetNode(), b.caption, Fill({4, 4}, {4, 4}), b.text,
+              TextStyle{30, true, TextAnchor::MiddleCenter, kInk, 0});
+        button->GetNode()->SetActive(b.active);
+        if (b.active) {
+            y -= 122.0f;
+        }
+    }
+}
+
+void BuildBottomArea(Node& hud) {
+    // The job cards: a clipped vertical list; the presenter copies the hidden template card.
+    Node* cards = Ui(hud, "BottomCards", Span({0, 0}, {1, 0}, {16, 16}, {-16, 316}));
+    auto* viewportImage = Panel(*cards, "Viewport", Fill(), Color{0, 0, 0, 0.01f}, true);
+    Node* viewport = viewportImage->GetNode();
+    viewport->AddComponent<engine::ui::RectClip>();
+    Node* content = Ui(*viewport, "Content", Box{{0, 1}, {1, 1}, {0, -200}, {0, 0}, {0.5f, 1}});
+    auto* list = content->AddComponent<engine::ui::VerticalLayoutGroup>();
+    list->spacing = 10.0f;
+    list->childControlHeight = false;
+    list->childForceExpandHeight = false;
+    content->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit =
+        engine::ui::FitMode::PreferredSize;
+    auto* scroll = cards->AddComponent<engine::ui::ScrollRect>();
+    scroll->content = content;
+    scroll->viewport = viewport;
+    scroll->horizontal = false;
+    scroll->movementType = engine::ui::MovementType::Clamped;
+
+    auto* card =
+        ButtonPanel(*content, "Card_0", Span({0, 1}, {1, 1}, {0, -190}, {0, 0}), kPanelLight);
+    Node& cardNode = *card->GetNode();
+    cardNode.AddComponent<engine::ui::LayoutElement>()->preferredHeight = 190.0f;
+    auto* art = Panel(cardNode, "Art", Span({0, 0}, {0, 1}, {12, 12}, {178, -12}), kTrack);
+    Node& artNode = *art->GetNode();
+    Icon(artNode, "artIcon", Fill({12, 12}, {12, 12}), "WorkIcons/打捞");
+    Label(artNode, "ArtHint", Span({0, 0}, {1, 0.3f}, {4, 2}, {-4, 0}), "",
+          TextStyle{24, true, TextAnchor::MiddleCenter, kInk, 16});
+    Label(artNode, "ArtHintLeft", Span({0, 0}, {0.5f, 0.3f}, {4, 2}, {0, 0}), "",
+          TextStyle{22, true, TextAnchor::MiddleLeft, kInk, 16});
+    Label(artNode, "ArtHintRight", Span({0.5f, 0}, {1, 0.3f}, {0, 2}, {-4, 0}), "",
+          TextStyle{22, true, TextAnchor::MiddleRight, kInk, 16});
+    Label(artNode, "lock", Fill({6, 6}, {6, 6}), "",
+          TextStyle{24, true, TextAnchor::MiddleCenter, kGold, 16});
+    Label(cardNode, "Header", Span({0, 1}, {1, 1}, {194, -74}, {-168, -14}), "",
+          TextStyle{32, true, TextAnchor::MiddleLeft, kInk, 22});
+    Label(cardNode, "timer", Span({1, 1}, {1, 1}, {-160, -74}, {-16, -14}), "",
+          TextStyle{28, true, TextAnchor::MiddleRight, kGold, 20});
+    Label(cardNode, "Footer", Span({0, 0}, {1, 1}, {194, 40}, {-16, -80}), "",
+          TextStyle{26, false, TextAnchor::UpperLeft, kMuted, 18});
+    FillBar(cardNode, "ProgressBar", Span({0, 0}, {1, 0}, {194, 14}, {-16, 32}), kGold, 0.0f);
+    cardNode.SetActive(false);
+
+    // The running job: icon, name, time left and its bar.
+    auto* work = Panel(hud, "workBar", Span({0, 0}, {1, 0}, {16, 332}, {-16, 412}), kPanel);
+    Node& workNode = *work->GetNode();
+    Icon(workNode, "workIcon", At({0, 0.5f}, {0, 0.5f}, {12, 4}, {56, 56}), "WorkIcons/打捞");
+    Label(workNode, "workLabel", Span({0, 0}, {0.6f, 1}, {80, 22}, {0, -4}), "",
+          TextStyle{28, true, TextAnchor::MiddleLeft, kInk, 20});
+    Label(workNode, "workText", Span({0.6f, 0}, {1, 1}, {0, 22}, {-16, -4}), "",
+          TextStyle{26, true, TextAnchor::MiddleRight, kGold, 18});
+    auto* workFill =
+        FillBar(workNode, "workProgressBar", Span({0, 0}, {1, 0}, {80, 8}, {-16, 22}), kGold, 0.0f);
+    Panel(*workFill->GetNode()->Parent(), "Shine",
+          Box{{0, 0}, {0, 1}, {0, 0}, {24, 0}, {0.5f, 0.5f}}, Color{1, 1, 1, 0.35f});
+    workNode.SetActive(false);
+
+    // One tab per scene of the chosen function (at most three).
+    Node* tabs = Ui(hud, "SceneTabs", Span({0, 0}, {1, 0}, {176, 420}, {-176, 516}));
+    for (int i = 0; i < 3; ++i) {
+        const float from = static_cast<float>(i) / 3.0f;
+        const float to = static_cast<float>(i + 1) / 3.0f;
+        auto* tab = Panel(*tabs, fmt::format("SceneTab_{}", i),
+                          Span({from, 0}, {to, 1}, {4, 0}, {-4, 0}), kPanel, true);
+        Node& tabNode = *tab->GetNode();
+        Label(tabNode, "Label", Fill({8, 4}, {44, 4}), "",
+              TextStyle{28, true, TextAnchor::MiddleCenter, kInk, 20});
+        Icon(tabNode, "lockIcon", At({1, 0.5f}, {1, 0.5f}, {-8, 0}, {36, 36}), "UI/Icons/lock")
+            ->GetNode()
+            ->SetActive(false);
+    }
+    tabs->SetActive(false);
+
+    // The progress of every running job, shown by the progress panel when jobs run.
+    auto* progress =
+        Panel(hud, "ProgressPanel", Span({0, 1}, {1, 1}, {176, -844}, {-176, -716}), kPanel);
+    Node& progressNode = *progress->GetNode();
+    Label(progressNode, "Text", Span({0, 1}, {1, 1}, {16, -44}, {-16, -6}), "进行中",
+          TextStyle{26, true, TextAnchor::MiddleLeft, kGold, 18});
+    Node* entries = Ui(progressNode, "Entries", Span({0, 0}, {1, 1}, {16, 8}, {-16, -48}));
+    auto* rows = entries->AddComponent<engine::ui::VerticalLayoutGroup>();
+    rows->spacing = 6.0f;
+    rows->childForceExpandHeight = false;
+    progressNode.SetActive(false);
+}
+
+}  // namespace kelpmoor::ui::views::hudasset
