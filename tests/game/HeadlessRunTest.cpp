@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "platform/Clock.h"
@@ -207,7 +207,7 @@ TEST_F(HeadlessRun, DumpUiShowsTheAmountsOfANewGameInTheChips) {
     runtime::services::ConfigRepository config(std::string(KELPMOOR_ASSETS_DIR) +
                                                "/StreamingAssets");
     config.LoadAll();
-    auto state = core::Bootstrapper::CreateNewGameState(config);
+    auto state = runtime::services::CreateNewGameState(config);
     platform::ManualClock clock;
     platform::SeededRandom random(1);
     runtime::systems::GameplayRuntime gameplay(config, state, clock, random);
