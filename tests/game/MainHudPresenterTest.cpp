@@ -1,0 +1,529 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/resources/Prefab.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "kelpmoor/game/GameScenes.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/AchievementUnlockToastView.h"
+#include "kelpmoor/ui/views/MainHudAssetBuilder.h"
+#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
+#include "kelpmoor/ui/views/SafeAreaFitter.h"
+#include "kelpmoor/ui/views/TipPopupView.h"
+#include "platform/Log.h"
+#include "runtime/RuntimeFixture.h"
+
+namespace kelpmoor::testing {
+namespace {
+
+using engine::Node;
+using engine::Vec2;
+using ui::presenters::MainHudPresenter;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The authored HUD, loaded as the main scene loads it, with its presenter bound to a runtime
+// over the small test shelter.
+struct BoundHud {
+    Shelter shelter;
+    engine::World world;
+    Node* hud = nullptr;
+    MainHudPresenter* presenter = nullptr;
+
+    BoundHud() {
+        core::GameScenes::RegisterComponents();
+        world.GetScreen().SetSize(1080, 2340);
+        Node* canvasNode = world.CreateUiNode("HudCanvas");
+        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
+        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
+        canvas->referenceResolution = {1080, 2340};
+        canvas->matchWidthOrHeight = 0.5f;
+        hud = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>()->hudInstance.Get();
+        presenter = hud->GetComponent<MainHudPresenter>();
+    }
+    void Bind() {
+        shelter.Build();
+        presenter->Bind(shelter.rt());
+    }
+    void Frames(int count, float dt = kFrame) {
+        for (int i = 0; i < count; ++i) {
+            world.Step(dt);
+            presenter->Refresh();
+        }
+    }
+    engine::ui::Text* TextAt(const std::string& path) const {
+        return MainHudPresenter::FindWidgetComponent<engine::ui::Text>(hud, path);
+    }
+    engine::ui::Image* ImageAt(const std::string& path) const {
+        return MainHudPresenter::FindWidgetComponent<engine::ui::Image>(hud, path);
+    }
+    float ChipFill(int index) const {
+        return ImageAt("TopBar/ResourceChip_" + std::to_string(index) + "/progressBar/Fill")
+            ->fillAmount;
+    }
+    std::string ChipText(int index) const {
+        return TextAt("TopBar/ResourceChip_" + std::to_string(index) + "/Text")->text;
+    }
+};
+
+// ---------------------------------------------------------------- top bar
+
+TEST(MainHudTopBar, LabelsKeepTheirCaptionWhileTheNumbersChange) {
+    struct Case {
+        const char* text;
+        const char* label;
+    };
+    for (const Case& c :
+         {Case{"木材 2650", "木材"}, Case{"木材12/300", "木材"}, Case{"12/300", ""},
+          Case{"木材", "木材"}, Case{"2650", "2650"}, Case{"  ", ""}, Case{"", ""},
+          Case{"木材 12/300", "木材"}, Case{"木材\u300012/300", "木材"}, Case{"/300", "/300"},
+          Case{"木材 \t12/300", "木材"}, Case{"淡水  ", "淡水"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MainHudPresenter::ExtractLabel(c.text), c.label);
+    }
+}
+
+TEST(MainHudTopBar, ChipsShowStockAgainstCapacityWithTheirFill) {
+    BoundHud app;
+    app.shelter.state.resources["wood"] = 12;
+    app.shelter.state.resources["food"] = 500;  // above capacity
+    app.Bind();
+    const int32_t woodCapacity = app.shelter.rt().GetResourceCapacity("wood");
+    const int32_t foodCapacity = app.shelter.rt().GetResourceCapacity("food");
+    ASSERT_GT(woodCapacity, 12);
+    ASSERT_LT(foodCapacity, 500);
+    EXPECT_EQ(app.ChipText(0), "木材 12/" + std::to_string(woodCapacity));
+    EXPECT_FLOAT_EQ(app.ChipFill(0), 12.0f / static_cast<float>(woodCapacity));
+    EXPECT_EQ(app.ChipText(3), "食物 500/" + std::to_string(foodCapacity));
+    EXPECT_FLOAT_EQ(app.ChipFill(3), 1.0f);
+    // The shelter has no plastic: no stock, an empty bar.
+    EXPECT_EQ(app.ChipText(1),
+              "塑料 0/" + std::to_string(app.shelter.rt().GetResourceCapacity("plastic")));
+    EXPECT_FLOAT_EQ(app.ChipFill(1), 0.0f);
+
+    app.shelter.state.resources["wood"] = 30;
+    app.Frames(1);
+    EXPECT_EQ(app.ChipText(0), "木材 30/" + std::to_string(woodCapacity));
+}
+
+TEST(MainHudTopBar, AChipAuthoredWithOnlyNumbersShowsNoCaption) {
+    BoundHud app;
+    app.TextAt("TopBar/ResourceChip_0/Text")->text = "12/300";
+    app.shelter.state.resources["wood"] = 7;
+    app.Bind();
+    EXPECT_EQ(app.ChipText(0), "7/" + std::to_string(app.shelter.rt().GetResourceCapacity("wood")));
+}
+
+TEST(MainHudTopBar, HpTextAndFill) {
+    struct Case {
+        int32_t hp;
+        int32_t maxHp;
+        const char* text;
+        float fill;
+    };
+    for (const Case& c : {Case{45, 90, "HP 45 / 90", 0.5f}, Case{100, 100, "HP 100 / 100", 1.0f},
+                          Case{5, 0, "HP 5 / 0", 0.0f}, Case{-3, 50, "HP -3 / 50", 0.0f}}) {
+        SCOPED_TRACE(c.text);
+        BoundHud app;
+        app.Bind();
+        app.shelter.state.hp = c.hp;
+        app.shelter.state.maxHp = c.maxHp;
+        app.presenter->Refresh();
+        EXPECT_EQ(app.TextAt("TopBar/HpBar/HpText")->text, c.text);
+        EXPECT_FLOAT_EQ(app.ImageAt("HpFill")->fillAmount, c.fill);
+    }
+}
+
+TEST(MainHudTopBar, DayProgressWrapsIntoOneDay) {
+    struct Case {
+        float timer;
+        float duration;
+        float progress;
+        bool day;
+    };
+    for (const Case& c :
+         {Case{6, 60, 0.1f, false}, Case{30, 60, 0.5f, true}, Case{54, 60, 0.9f, false},
+          Case{-15, 60, 0.75f, true}, Case{150, 60, 0.5f, true}, Case{0.5f, 0.25f, 0.5f, true},
+          Case{0, 60, 0.0f, false}}) {
+        SCOPED_TRACE(std::to_string(c.timer) + " of " + std::to_string(c.duration));
+        const float p = MainHudPresenter::DayProgress(c.timer, c.duration);
+        EXPECT_NEAR(p, c.progress, 1e-5f);
+        EXPECT_EQ(MainHudPresenter::IsDaytime(p), c.day);
+    }
+}
+
+TEST(MainHudTopBar, DayPanelShowsTheDayAndRewritesItsLabelOnlyWhenItChanges) {
+    BoundHud app;
+    app.shelter.state.survivalDays = 0;
+    app.shelter.state.dayTimer = 6.0f;  // 0.1 of a 60-second day: night
+    app.Bind();
+    auto* dayText = app.TextAt("dayTimePanel/dayTimeText");
+    auto* label = app.TextAt("dayTimePanel/dayTimeLable");
+    EXPECT_EQ(dayText->text, "第1天");
+    EXPECT_EQ(label->text, "夜晚");
+    EXPECT_FALSE(app.hud->Find("dayTimeIcon_Night")->ActiveSelf());
+
+    // Unchanged state: the panel leaves its texts alone (a stray write would be kept).
+    label->text = "stale";
+    dayText->text = "stale";
+    app.presenter->Refresh();
+    EXPECT_EQ(label->text, "stale");
+    EXPECT_EQ(dayText->text, "stale");
+
+    app.shelter.state.dayTimer = 30.0f;
+    app.shelter.state.survivalDays = 4;
+    app.presenter->Refresh();
+    EXPECT_EQ(label->text, "白天");
+    EXPECT_EQ(dayText->text, "第4天");
+    auto* slider = app.hud->Find("dayTimePanel")->Find("progressBar");
+    ASSERT_NE(slider, nullptr);
+}
+
+// ---------------------------------------------------------------- gain popups
+
+TEST(MainHudPopups, StackOffsetsFanOutBySlot) {
+    struct Case {
+        int slot;
+        Vec2 offset;
+    };
+    for (const Case& c :
+         {Case{0, {0, 0}}, Case{-1, {0, 0}}, Case{1, {10.8f, 24}}, Case{2, {-14.4f, 48}},
+          Case{3, {18, 72}}, Case{4, {-18, 96}}, Case{5, {18, 120}}}) {
+        SCOPED_TRACE(c.slot);
+        const Vec2 got = MainHudPresenter::StackOffset(c.slot, 18, 24);
+        EXPECT_NEAR(got.x, c.offset.x, 1e-4f);
+        EXPECT_NEAR(got.y, c.offset.y, 1e-4f);
+    }
+    // Settings below their floors: no sideways spread, at least 8 up per slot.
+    EXPECT_EQ(MainHudPresenter::StackOffset(2, -5, 2), Vec2(0, 16));
+}
+
+TEST(MainHudPopups, GainsFromOneSourceStackAndGiveTheirSlotsBack) {
+    BoundHud app;
+    app.Bind();
+    Node* anchor = app.world.CreateUiNode("WorkerHead", app.hud);
+    anchor->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    anchor->SetAnchoredPosition({100, 200});
+    app.world.Step(kFrame);
+    app.presenter->RegisterResourceGainAnchor("workerHead", anchor);
+    for (int i = 0; i < 3; ++i) {
+        app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 5, "workerHead"));
+    }
+    const auto& popups = app.presenter->ActiveResourceGainPopups();
+    ASSERT_EQ(popups.size(), 3u);
+    EXPECT_EQ(app.presenter->ResourceGainSlotCount("workerHead"), 3);
+    const Vec2 base = popups[0]->AnchoredPosition();
+    EXPECT_NEAR(base.x, 100, 0.5f);
+    EXPECT_NEAR(base.y, 200, 0.5f);
+    const Vec2 expected[3] = {{0, 0}, {10.8f, 24}, {-14.4f, 48}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Vec2 offset = popups[static_cast<size_t>(i)]->AnchoredPosition() - base;
+        EXPECT_NEAR(offset.x, expected[i].x, 0.01f);
+        EXPECT_NEAR(offset.y, expected[i].y, 0.01f);
+        EXPECT_EQ(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(
+                      popups[static_cast<size_t>(i)].Get(), "AmountText")
+                      ->text,
+                  "+5");
+        EXPECT_EQ(popups[static_cast<size_t>(i)]->Parent(), app.presenter->ResourceGainPopupRoot());
+    }
+    // Half way the popups have risen and faded; after 0.9 s they are gone with their slots.
+    Node* first = popups[0].Get();
+    app.Frames(27);
+    EXPECT_GT(first->AnchoredPosition().y, base.y + 36);
+    const float alpha = first->GetComponent<engine::ui::CanvasGroup>()->alpha;
+    EXPECT_GT(alpha, 0.0f);
+    EXPECT_LT(alpha, 1.0f);
+    app.Frames(30);
+    EXPECT_TRUE(app.presenter->ActiveResourceGainPopups().empty());
+    EXPECT_EQ(app.presenter->ResourceGainSlotCount("workerHead"), 0);
+}
+
+TEST(MainHudPopups, UnknownAnchorsRiseFromTheCentreAndNothingIsShownForNoGain) {
+    BoundHud app;
+    app.Bind();
+    app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 0, "workerHead"));
+    app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", -3, ""));
+    EXPECT_TRUE(app.presenter->ActiveResourceGainPopups().empty());
+    app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("water", 2, "neverRegistered"));
+    app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("water", 3, ""));
+    const auto& popups = app.presenter->ActiveResourceGainPopups();
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(popups[0]->AnchoredPosition(), Vec2(0, 40));
+    EXPECT_EQ(popups[1]->AnchoredPosition(), Vec2(0, 40));  // its own source: slot 0
+    EXPECT_EQ(app.presenter->ResourceGainSlotCount(MainHudPresenter::CenterSourceKey), 1);
+    // Disabling the presenter clears them at once.
+    app.presenter->SetEnabled(false);
+    EXPECT_TRUE(app.presenter->ActiveResourceGainPopups().empty());
+    EXPECT_EQ(app.presenter->ResourceGainSlotCount("neverRegistered"), 0);
+}
+
+// ---------------------------------------------------------------- feedback and tips
+
+TEST(MainHudMessages, CompactTips) {
+    struct Case {
+        const char* message;
+        const char* tip;
+    };
+    for (const Case& c : {
+             Case{"", ""},
+             Case{"   ", ""},
+             Case{"成就解锁: 第一桶金", ""},
+             Case{"领取离线奖励 木材+20", "离线收益已领取"},
+             Case{"离线收益 x3", "离线收益已领取"},
+             Case{"探索收获入库: 木材+5", ""},
+             Case{"开始工作 打捞木材", ""},
+             Case{"开始工作打捞木材", "开始工作打捞木材"},
+             Case{"开始建造 木筏", ""},
+             Case{"木筏 完成: 防御 +5", ""},
+             Case{"海浪冲击 HP -5", "事件已结算"},
+             Case{"恢复 hp+3", "事件已结算"},
+             Case{"生命 +10", "事件已结算"},
+             Case{"HP 已满", "HP 已满"},
+             Case{"🌊🐟", ""},
+             Case{" 🐟 捕到大鱼 ✨ ", "捕到大鱼"},
+             Case{"❤️ 心情", "心情"},
+             Case{"材料不足", "材料不足"},
+         }) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(MainHudPresenter::CompactTip(c.message), c.tip);
+    }
+}
+
+TEST(MainHudMessages, FeedbackHoldsTheStatusLineForFourSecondsAndShowsItsTip) {
+    BoundHud app;
+    app.Bind();
+    auto* status = app.TextAt("StatusBar/StatusText");
+    EXPECT_EQ(status->text.rfind("状态: ", 0), 0u) << status->text;
+
+    app.shelter.rt().RaiseFeedback("材料不足");
+    EXPECT_EQ(status->text, "提示: 材料不足");
+    auto* tip = app.presenter->TipPopup();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->GetNode()->ActiveInHierarchy());
+    EXPECT_EQ(tip->messageText->text, "材料不足");
+
+    app.Frames(180);  // three seconds
+    EXPECT_EQ(status->text, "提示: 材料不足");
+    // A second message restarts the four seconds.
+    app.shelter.rt().RaiseFeedback("开始工作 打捞木材");
+    EXPECT_EQ(status->text, "提示: 开始工作 打捞木材");
+    EXPECT_EQ(tip->messageText->text, "材料不足");  // a job start has no tip
+    app.Frames(200);
+    EXPECT_EQ(status->text, "提示: 开始工作 打捞木材");
+    app.Frames(50);
+    EXPECT_EQ(status->text, "状态: " + app.shelter.rt().GetStatusSummary() + "  |  " +
+                                app.shelter.rt().GetCurrentQuestSummary() + "  |  " +
+                                app.shelter.rt().GetPrivilegeSummary());
+}
+
+TEST(MainHudMessages, TipDropsInHoldsAndHides) {
+    BoundHud app;
+    app.Bind();
+    auto* tip = app.presenter->TipPopup();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_FALSE(tip->GetNode()->ActiveSelf());
+    Node* box = tip->popupRoot.Get();
+    const Vec2 rest = tip->VisiblePosition();
+
+    tip->Show("第一条");
+    EXPECT_EQ(box->AnchoredPosition(), rest + Vec2(0, 28));
+    EXPECT_FLOAT_EQ(tip->canvasGroup->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(box->LocalScale().x, 0.96f);
+    app.Frames(12);  // 0.2 s: settled
+    EXPECT_NEAR(box->AnchoredPosition().y, rest.y, 0.01f);
+    EXPECT_FLOAT_EQ(tip->canvasGroup->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(box->LocalScale().x, 1.0f);
+
+    tip->Show("  ");  // blank: the running tip goes on
+    EXPECT_EQ(tip->messageText->text, "第一条");
+    EXPECT_TRUE(tip->IsAnimating());
+    app.Frames(60 * 2 + 12);  // 2.2 s hold, 0.18 s fade
+    EXPECT_TRUE(tip->GetNode()->ActiveSelf());
+    app.Frames(12);
+    EXPECT_FALSE(tip->GetNode()->ActiveSelf());
+
+    tip->visibleSeconds = 0.0f;
+    EXPECT_FLOAT_EQ(tip->HoldSeconds(), 0.5f);
+    tip->Show("第二条");
+    app.Frames(12 + 30 + 6);  // settle, 0.5 s hold, part of the fade
+    EXPECT_TRUE(tip->GetNode()->ActiveSelf());
+    EXPECT_LT(tip->canvasGroup->alpha, 1.0f);
+    app.Frames(12);
+    EXPECT_FALSE(tip->GetNode()->ActiveSelf());
+}
+
+// ---------------------------------------------------------------- achievement toast
+
+data::AchievementDefinition Achievement(const char* name, const char* reward) {
+    data::AchievementDefinition a;
+    a.id = name;
+    a.name = name;
+    a.rewardDescription = reward;
+    return a;
+}
+
+TEST(MainHudToast, UnlocksSlideInOneAfterAnother) {
+    BoundHud app;
+    app.Bind();
+    auto* toast = app.presenter->AchievementToast();
+    ASSERT_NE(toast, nullptr);
+    const Vec2 rest = toast->VisiblePosition();
+    Node* banner = toast->toastRoot.Get();
+    for (const auto& a : {Achievement("初来乍到", "HP +10"), Achievement("渔夫", ""),
+                          Achievement("木匠", "建造加速 5%")}) {
+        app.shelter.rt().AchievementUnlocked.Raise(a);
+    }
+    EXPECT_EQ(toast->titleText->text, "成就解锁");
+    EXPECT_EQ(toast->detailText->text, "初来乍到 — HP +10");
+    EXPECT_EQ(toast->PendingCount(), 2u);
+    EXPECT_EQ(banner->AnchoredPosition(), rest + Vec2(0, 30));
+    app.Frames(12);
+    EXPECT_NEAR(banner->AnchoredPosition().y, rest.y, 0.01f);
+    EXPECT_FLOAT_EQ(toast->canvasGroup->alpha, 1.0f);
+
+    // Each toast takes 0.2 + 2.5 + 0.3 = 3 seconds.
+    app.Frames(165);  // 2.95 s
+    EXPECT_EQ(toast->detailText->text, "初来乍到 — HP +10");
+    app.Frames(10);
+    EXPECT_EQ(toast->detailText->text, "渔夫");
+    app.Frames(180);
+    EXPECT_EQ(toast->detailText->text, "木匠 — 建造加速 5%");
+    EXPECT_EQ(toast->PendingCount(), 0u);
+    app.Frames(185);
+    EXPECT_FALSE(toast->IsPlaying());
+    EXPECT_NEAR(toast->canvasGroup->alpha, 0.0f, 1e-5f);
+    EXPECT_FALSE(toast->canvasGroup->blocksRaycasts);
+}
+
+// ---------------------------------------------------------------- safe area
+
+TEST(SafeAreaFitter, AnchorsTheRectangleToTheSafeArea) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        engine::Rect safe;
+        bool horizontal;
+        bool vertical;
+        Vec2 min;
+        Vec2 max;
+    };
+    for (const Case& c : {
+             Case{"whole screen", 1080, 2340, {0, 0, 1080, 2340}, true, true, {0, 0}, {1, 1}},
+             Case{"notch and rounded bottom",
+                  1080,
+                  2400,
+                  {0, 48, 1080, 2252},
+                  true,
+                  true,
+                  {0, 0.02f},
+                  {1, 0.958333f}},
+             Case{"landscape with a side notch",
+                  2400,
+                  1080,
+                  {100, 0, 2200, 1080},
+                  true,
+                  true,
+                  {0.0416667f, 0},
+                  {0.958333f, 1}},
+             Case{"vertical only",
+                  2400,
+                  1080,
+                  {100, 30, 2200, 1050},
+                  false,
+                  true,
+                  {0, 0.0277778f},
+                  {1, 1}},
+         }) {
+        SCOPED_TRACE(c.name);
+        engine::Screen screen;
+        screen.SetSize(c.width, c.height);
+        screen.safeArea = c.safe;
+        Vec2 min;
+        Vec2 max;
+        ui::views::SafeAreaFitter::SafeAnchors(screen, c.horizontal, c.vertical, min, max);
+        EXPECT_NEAR(min.x, c.min.x, 1e-5f);
+        EXPECT_NEAR(min.y, c.min.y, 1e-5f);
+        EXPECT_NEAR(max.x, c.max.x, 1e-5f);
+        EXPECT_NEAR(max.y, c.max.y, 1e-5f);
+    }
+}
+
+TEST(SafeAreaFitter, RefitsOnTheFrameAfterTheScreenTurns) {
+    BoundHud app;
+    auto* fitter = app.hud->GetComponent<ui::views::SafeAreaFitter>();
+    ASSERT_NE(fitter, nullptr);
+    EXPECT_EQ(app.hud->AnchorMin(), Vec2(0, 0));
+    engine::Screen& screen = app.world.GetScreen();
+    screen.SetSize(2340, 1080);
+    screen.safeArea = engine::Rect(117, 0, 2106, 1080);
+    screen.orientation = engine::ScreenOrientation::LandscapeLeft;
+    app.world.Step(kFrame);
+    EXPECT_NEAR(app.hud->AnchorMin().x, 0.05f, 1e-5f);
+    EXPECT_NEAR(app.hud->AnchorMax().x, 0.95f, 1e-5f);
+    EXPECT_EQ(app.hud->OffsetMin(), Vec2(0, 0));
+    EXPECT_EQ(app.hud->OffsetMax(), Vec2(0, 0));
+}
+
+// ---------------------------------------------------------------- binding
+
+TEST(MainHudPresenterBinding, RefreshBeforeBindDoesNothingAndARebindMovesTheSubscriptions) {
+    BoundHud app;
+    app.presenter->Refresh();
+    EXPECT_EQ(app.ChipText(0), "木材 0/0");
+
+    app.Bind();
+    Shelter other;
+    other.Build();
+    app.presenter->Bind(other.rt());
+    EXPECT_TRUE(app.presenter->IsBoundTo(&other.rt()));
+    EXPECT_FALSE(app.presenter->IsBoundTo(&app.shelter.rt()));
+    auto* status = app.TextAt("StatusBar/StatusText");
+    app.shelter.rt().RaiseFeedback("旧的");
+    EXPECT_NE(status->text, "提示: 旧的");
+    other.rt().RaiseFeedback("新的");
+    EXPECT_EQ(status->text, "提示: 新的");
+
+    // Disabled and enabled again: deaf until the next bind.
+    app.presenter->SetEnabled(false);
+    app.presenter->SetEnabled(true);
+    other.rt().RaiseFeedback("听不到");
+    EXPECT_EQ(status->text, "提示: 新的");
+}
+
+TEST(MainHudPresenterBinding, MissingPanelsAreReportedOnceAndAHudWithoutWidgetsStillRefreshes) {
+    platform::LogCapture log;
+    engine::World world;
+    core::GameScenes::RegisterComponents();
+    Node* bare = world.CreateUiNode("HudOverlayView");
+    auto* presenter = bare->AddComponent<MainHudPresenter>();
+    Shelter shelter;
+    shelter.Build();
+    presenter->Bind(shelter.rt());
+    presenter->Bind(shelter.rt());
+    for (int i = 0; i < 5; ++i) {
+        world.Step(kFrame);
+        presenter->Refresh();
+    }
+    EXPECT_EQ(log.Count("EventPanel requires a configured EventPanelView"), 1u);
+    EXPECT_EQ(log.Count("MainHudPresenter: missing HP text component at TopBar/HpBar/HpText."), 1u);
+    // The tip popup and toast are copied in from their own assets.
+    EXPECT_NE(presenter->TipPopup(), nullptr);
+    EXPECT_NE(presenter->AchievementToast(), nullptr);
+    EXPECT_NE(bare->FindPath("HUD_TipPopup"), nullptr);
+    EXPECT_NE(bare->FindPath("HUD_AchievementToast"), nullptr);
+    EXPECT_NE(bare->FindPath("HUD_ResourceShortagePanel"), nullptr);
+    EXPECT_EQ(log.Count("Tip popup prefab is missing"), 0u);
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
