@@ -66,6 +66,7 @@ bool Application::Init(std::string& error) {
 }
 
 void Application::SyncScreenSize() {
+    renderer_->SyncWindowSize();
     Screen& screen = world_->GetScreen();
     screen.SetSize(renderer_->Width(), renderer_->Height());
     if (options_.safeArea) {

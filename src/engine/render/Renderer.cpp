@@ -72,7 +72,62 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool vsy
         platform::LogError("[Renderer] No renderer for the window: {}", SDL_GetError());
         return nullptr;
     }
-    return r;
+    if (!DrawsInSoftware(r->renderer_)) {
+        return r;
+    }
+    // Without a GPU the "accelerated" renderer is a software rasteriser behind a 3D API, which
+    // costs more than drawing into memory ourselves; the frame is then drawn offscreen, where
+    // the fast fills apply, and copied to the window.
+    SDL_DestroyRenderer(r->renderer_);
+    r->renderer_ = nullptr;
+    // Else SDL would copy the window surface through that same rasteriser.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    auto offscreen = CreateOffscreen(w, h);
+    if (!offscreen) {
+        return nullptr;
+    }
+    offscreen->window_ = window;
+    platform::LogDebug("[Renderer] No GPU: drawing in memory and copying to the window.");
+    return offscreen;
+}
+
+bool Renderer::DrawsInSoftware(SDL_Renderer* renderer) {
+    if (const char* forced = SDL_getenv("KELPMOOR_RENDERER")) {
+        return SDL_strcmp(forced, "software") == 0;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) {
+        return false;
+    }
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        return true;
+    }
+    if (SDL_strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    // The OpenGL renderers leave their context current: ask who rasterises.
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) {
+        return false;
+    }
+    const char* text = reinterpret_cast<const char*>(name);
+    return SDL_strstr(text, "llvmpipe") || SDL_strstr(text, "softpipe") ||
+           SDL_strstr(text, "Software Rasterizer") || SDL_strstr(text, "SWR");
+}
+
+void Renderer::SyncWindowSize() {
+    if (!window_ || !surface_) {
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w > 0 && h > 0 && (w != surface_->w || h != surface_->h)) {
+        ResizeOffscreen(w, h);
+    }
 }
 
 Renderer::~Renderer() {
@@ -438,8 +493,17 @@ void Renderer::Prune() {
 }
 
 void Renderer::Present() {
-    if (window_) {
+    if (!window_) {
+        return;
+    }
+    if (!surface_) {
         SDL_RenderPresent(renderer_);
+        return;
+    }
+    SDL_RenderFlush(renderer_);
+    if (SDL_Surface* target = SDL_GetWindowSurface(window_)) {
+        SDL_BlitSurface(surface_, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(window_);
     }
 }
 

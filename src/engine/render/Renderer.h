@@ -57,6 +57,11 @@ class Renderer {
     int Height() const;
     // Offscreen only: a new size (the contents are lost).
     bool ResizeOffscreen(int width, int height);
+    // A window drawn in memory follows the window's size (call after a resize).
+    void SyncWindowSize();
+    // True when the window has no GPU behind it (then the frame is drawn in memory and copied
+    // to the window). KELPMOOR_RENDERER=software or =gpu decides instead.
+    static bool DrawsInSoftware(SDL_Renderer* renderer);
 
     void Render(World& world);
     // Shows the frame on the window (offscreen: nothing to do).
