@@ -266,6 +266,51 @@ TEST(MainHudPopups, UnknownAnchorsRiseFromTheCentreAndNothingIsShownForNoGain) {
     EXPECT_EQ(app.presenter->ResourceGainSlotCount("neverRegistered"), 0);
 }
 
+// A slot comes free only when a popup of that source ends: a new gain while two are in the air
+// takes slot 2 until the first has gone.
+TEST(MainHudPopups, ANewGainTakesTheNextSlotUntilTheCountDrops) {
+    BoundHud app;
+    app.Bind();
+    app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 1, ""));
+    app.Frames(30);  // half way through the first
+    app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 2, ""));
+    EXPECT_EQ(app.presenter->ResourceGainSlotCount(MainHudPresenter::CenterSourceKey), 2);
+    app.Frames(30);  // the first has ended
+    EXPECT_EQ(app.presenter->ResourceGainSlotCount(MainHudPresenter::CenterSourceKey), 1);
+    app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 3, ""));
+    const auto& popups = app.presenter->ActiveResourceGainPopups();
+    ASSERT_EQ(popups.size(), 2u);
+    // Slot 1 again: the count had dropped to one.
+    EXPECT_NEAR(popups[1]->AnchoredPosition().x, 10.8f, 0.01f);
+    EXPECT_NEAR(popups[1]->AnchoredPosition().y, 40.0f + 24.0f, 0.01f);
+}
+
+// ---------------------------------------------------------------- info overlay
+
+TEST(MainHudMessages, TheInfoOverlayIsBuiltOnFirstUseAndReused) {
+    BoundHud app;
+    app.Bind();
+    ASSERT_EQ(app.hud->Find("InfoOverlay"), nullptr);
+    app.presenter->ShowInfoOverlay("排行榜", "云服务暂未接入。");
+    Node* overlay = app.hud->FindPath("InfoOverlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->ActiveSelf());
+    EXPECT_EQ(overlay->Parent()->ChildCount() - 1, static_cast<size_t>(overlay->SiblingIndex()));
+    EXPECT_EQ(app.TextAt("InfoOverlay/Dialog/TitleText")->text, "排行榜");
+    EXPECT_EQ(app.TextAt("InfoOverlay/Dialog/BodyText")->text, "云服务暂未接入。");
+    EXPECT_EQ(app.TextAt("InfoOverlay/Dialog/CloseButton/Text")->text, "×");
+    EXPECT_EQ(overlay->FindPath("Dialog")->SizeDelta(), Vec2(720, 520));
+
+    auto* close = app.presenter->InfoOverlay().closeButton.Get();
+    ASSERT_NE(close, nullptr);
+    close->Click();
+    EXPECT_FALSE(overlay->ActiveSelf());
+    app.presenter->ShowInfoOverlay("日志", "第二次");
+    EXPECT_EQ(app.hud->FindPath("InfoOverlay"), overlay);
+    EXPECT_EQ(close->onClick.ListenerCount(), 1u);
+    EXPECT_EQ(app.TextAt("InfoOverlay/Dialog/TitleText")->text, "日志");
+}
+
 // ---------------------------------------------------------------- feedback and tips
 
 TEST(MainHudMessages, CompactTips) {
