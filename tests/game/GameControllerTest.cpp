@@ -124,6 +124,22 @@ TEST(GameController, ReplayDeletesTheSaveAndStartsANewGameWithoutSavingTheOldOne
     EXPECT_TRUE(fs::exists(app.SavePath()));
 }
 
+// The rebuild after a replay loads a new game but keeps the services that are running: a
+// second rewarded-ad service would lose the first one's usage count and pending video.
+TEST(GameController, TheRebuildAfterAReplayKeepsTheRunningServices) {
+    AppHarness app;
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(1);
+    const auto ads = ProjectContext::RewardedAdService();
+    ASSERT_TRUE(ads);
+
+    Controller(app)->ReplayFromScratch();
+    app.world->EndFrame();  // the reload
+    app.Frames(1);
+    ASSERT_TRUE(ProjectContext::CurrentGameState());
+    EXPECT_EQ(ProjectContext::RewardedAdService(), ads);
+}
+
 TEST(GameController, ADeletedSaveOfALoadedGameStartsANewGame) {
     AppHarness app;
     app.WriteSave([](runtime::state::GameState& s) { s.survivalDays = 12; });
