@@ -1,5 +1,6 @@
 #include "tools/cli/BalancePolicy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -17,6 +18,9 @@ constexpr int kFramesPerDecision = 60;
 // Expeditions: at most one every other day, setting out with at least 80 % HP.
 constexpr int32_t kDaysBetweenExpeditions = 2;
 constexpr int32_t kExpeditionHpTenths = 8;
+// Shares of capacity below which a store is refilled and above which it is spent.
+constexpr float kLowStoreShare = 0.1f;
+constexpr float kHighStoreShare = 0.9f;
 
 class IdlePolicy final : public BalancePolicy {
   public:
@@ -310,6 +314,58 @@ class AttentivePolicy final : public BalancePolicy {
         return nullptr;
     }
 
+    static float StoreShare(const GameplayRuntime& rt, const std::string& resourceId) {
+        return static_cast<float>(rt.GetResourceValue(resourceId)) /
+               static_cast<float>(std::max(1, rt.GetResourceCapacity(resourceId)));
+    }
+
+    // A player does not let a store run dry nor produce into a full one: the emptiest store
+    // below a tenth of its capacity gets its best producer (food and water have their own band
+    // above); otherwise the fullest store above nine tenths gets the job that uses most of it
+    // per second.
+    const JobDefinition* StoreWork(const GameplayRuntime& rt) const {
+        const std::string* emptiest = nullptr;
+        const std::string* fullest = nullptr;
+        float low = kLowStoreShare;
+        float high = kHighStoreShare;
+        for (const auto& r : rt.Config().Resources()) {
+            const float share = StoreShare(rt, r.id);
+            const bool supply =
+                r.id == GameplayRuntime::FoodResourceId || r.id == GameplayRuntime::WaterResourceId;
+            if (!supply && share < low) {
+                low = share;
+                emptiest = &r.id;
+            }
+            if (share >= high) {
+                high = share;
+                fullest = &r.id;
+            }
+        }
+        if (emptiest != nullptr) {
+            if (const auto* job = BestProducer(rt, *emptiest)) {
+                return job;
+            }
+        }
+        if (fullest == nullptr) {
+            return nullptr;
+        }
+        // Among the jobs that use it and put nothing into a store that is nearly full too, the
+        // one that grows the base fastest.
+        return BestJob(rt, [&](const JobDefinition& job) {
+            const bool uses = std::any_of(job.input.begin(), job.input.end(), [&](const auto& in) {
+                return in.resourceId == *fullest && in.amount > 0;
+            });
+            const bool overflows =
+                std::any_of(job.output.begin(), job.output.end(), [&](const auto& out) {
+                    return out.amount > 0 && StoreShare(rt, out.resourceId) >= kHighStoreShare;
+                });
+            if (!uses || overflows) {
+                return 0.0f;
+            }
+            return static_cast<float>(std::max(1, job.baseExpReward)) / rt.GetAdjustedInterval(job);
+        });
+    }
+
     const JobDefinition* ChooseTarget(GameplayRuntime& rt) {
         const auto& s = rt.State();
         // Heal when hurt, and up to the health an expedition asks for when one is due.
@@ -376,6 +432,13 @@ class AttentivePolicy final : public BalancePolicy {
             if (const auto* job = BestJob(rt, [&](const JobDefinition& job) {
                     return job.functionId == functionId ? 1.0f / rt.GetAdjustedInterval(job) : 0.0f;
                 })) {
+                return job;
+            }
+        }
+        // Once everything is built: refill a store that ran dry, spend one that is about to
+        // overflow.
+        if (resourceId.empty() && functionId.empty()) {
+            if (const auto* job = StoreWork(rt)) {
                 return job;
             }
         }

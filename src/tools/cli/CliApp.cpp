@@ -101,7 +101,9 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
              expedition is due), builds every building as soon as it is affordable, works for
              the current quest, gathers the material the next building lacks, adds defence in
              the four days before a wave that would break through, explores the richest open
-             dungeon every other day with at least 80 % HP.
+             dungeon every other day with at least 80 % HP; once everything is built it refills
+             a store below 10 % of capacity and spends one above 90 % (on work that grows the
+             base and fills no other nearly full store), else works what grows the base fastest.
   player     the attentive player who also watches advertisements: activates each privilege
              once its base level is reached and keeps one 30-minute energy buff running,
              output and experience in turn.
