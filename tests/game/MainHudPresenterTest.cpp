@@ -285,6 +285,24 @@ TEST(MainHudPopups, ANewGainTakesTheNextSlotUntilTheCountDrops) {
     EXPECT_NEAR(popups[1]->AnchoredPosition().y, 40.0f + 24.0f, 0.01f);
 }
 
+// Popups, tips and toasts copied in after the HUD was loaded take the font of its captions.
+TEST(MainHudMessages, CopiedTextsTakeTheHudsCaptionFont) {
+    BoundHud app;
+    for (auto* text : app.hud->GetComponentsInChildren<engine::ui::Text>(true)) {
+        text->font = "Fonts/CaptionFont";
+    }
+    app.Bind();
+    ASSERT_NE(app.presenter->TipPopup(), nullptr);
+    EXPECT_EQ(app.presenter->TipPopup()->messageText->font, "Fonts/CaptionFont");
+    EXPECT_EQ(app.presenter->AchievementToast()->detailText->font, "Fonts/CaptionFont");
+    app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 4, ""));
+    ASSERT_EQ(app.presenter->ActiveResourceGainPopups().size(), 1u);
+    EXPECT_EQ(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(
+                  app.presenter->ActiveResourceGainPopups()[0].Get(), "AmountText")
+                  ->font,
+              "Fonts/CaptionFont");
+}
+
 // ---------------------------------------------------------------- info overlay
 
 TEST(MainHudMessages, TheInfoOverlayIsBuiltOnFirstUseAndReused) {

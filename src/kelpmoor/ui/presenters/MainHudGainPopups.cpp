@@ -156,6 +156,9 @@ void MainHudPresenter::ShowResourceGainPopup(const std::string& resourceId, int3
     icon->raycastTarget = false;
     icon->GetNode()->SetActive(icon->sprite != nullptr);
     amountText->text = fmt::format("+{}", amount);
+    if (amountText->font.empty()) {
+        amountText->font = resourceGainPopupFont_;
+    }
     amountText->raycastTarget = false;
 
     auto* group = popup->GetOrAddComponent<engine::ui::CanvasGroup>();

@@ -1,9 +1,12 @@
 // The self-contained panels the HUD shows and feeds: found under the HUD root, or copied in
 // from their own assets, and hidden until a feature shows them.
+#include <functional>
+
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Text.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
@@ -40,13 +43,15 @@ constexpr const char* kToastError =
 // The first view of its type anywhere under the root, hidden nodes included; else a copy of its
 // asset made a child of the root under the given name. Null when neither gives a configured view.
 template <typename View>
-View* FindOrCopyView(engine::Node& root, const char* assetPath, const char* instanceName) {
+View* FindOrCopyView(engine::Node& root, const char* assetPath, const char* instanceName,
+                     const std::function<void(engine::Node&)>& onCopied) {
     auto found = root.GetComponentsInChildren<View>(true);
     View* view = found.empty() ? nullptr : found.front();
     if (!view && engine::Resources::FindFile(assetPath, {".json"})) {
         if (engine::Node* copy =
                 engine::prefab::InstantiateResource(*root.GetWorld(), assetPath, &root)) {
             copy->SetName(instanceName);
+            onCopied(*copy);
             view = copy->GetComponent<View>();
         }
     }
@@ -80,14 +85,17 @@ void MainHudPresenter::CachePanelViews() {
 
 void MainHudPresenter::FindResourceShortagePanel() {
     resourceShortagePanel_ = FindOrCopyView<views::ResourceShortagePanelView>(
-        *GetNode(), ResourceShortagePanelPath, "HUD_ResourceShortagePanel");
+        *GetNode(), ResourceShortagePanelPath, "HUD_ResourceShortagePanel",
+        [this](engine::Node& copy) { ApplyUiFont(copy); });
     if (!resourceShortagePanel_) {
         ReportOnce(warnedResourceShortagePanel_, kShortagePanelError);
     }
 }
 
 void MainHudPresenter::FindTipPopup() {
-    tipPopupView_ = FindOrCopyView<views::TipPopupView>(*GetNode(), TipPopupPath, "HUD_TipPopup");
+    tipPopupView_ =
+        FindOrCopyView<views::TipPopupView>(*GetNode(), TipPopupPath, "HUD_TipPopup",
+                                            [this](engine::Node& copy) { ApplyUiFont(copy); });
     if (!tipPopupView_) {
         ReportOnce(warnedTipPopup_, kTipPopupError);
     }
@@ -95,9 +103,44 @@ void MainHudPresenter::FindTipPopup() {
 
 void MainHudPresenter::FindAchievementToast() {
     achievementUnlockToast_ = FindOrCopyView<views::AchievementUnlockToastView>(
-        *GetNode(), AchievementToastPath, "HUD_AchievementToast");
+        *GetNode(), AchievementToastPath, "HUD_AchievementToast",
+        [this](engine::Node& copy) { ApplyUiFont(copy); });
     if (!achievementUnlockToast_) {
         ReportOnce(warnedAchievementToast_, kToastError);
+    }
+}
+
+std::string MainHudPresenter::FindUiFont() const {
+    engine::Node* root = GetNode();
+    const auto fontOf = [](engine::ui::Text* text) -> const std::string* {
+        return text && !text->font.empty() ? &text->font : nullptr;
+    };
+    const auto captionUnder = [root](const char* button, const char* caption) {
+        engine::Node* node = FindWidget(root, button);
+        return node ? FindWidgetComponent<engine::ui::Text>(node, caption) : nullptr;
+    };
+    for (engine::ui::Text* text :
+         {captionUnder("EnergyBotton", "RewardText"),
+          captionUnder("specialBottom", "AchievementText"), statusText_.text.Get()}) {
+        if (const std::string* font = fontOf(text)) {
+            return *font;
+        }
+    }
+    for (engine::ui::Text* text : root->GetComponentsInChildren<engine::ui::Text>(true)) {
+        if (const std::string* font = fontOf(text)) {
+            return *font;
+        }
+    }
+    return {};
+}
+
+// Copies made after the HUD was loaded did not get its font.
+void MainHudPresenter::ApplyUiFont(engine::Node& copy) const {
+    const std::string font = FindUiFont();
+    for (engine::ui::Text* text : copy.GetComponentsInChildren<engine::ui::Text>(true)) {
+        if (text->font.empty()) {
+            text->font = font;
+        }
     }
 }
 

@@ -159,6 +159,7 @@ void MainHudPresenter::CacheWidgets() {
     CacheStatusLine();
     CachePanelViews();
     CacheResourceGainPopupRoot();
+    resourceGainPopupFont_ = FindUiFont();
 }
 
 // In this order as the areas arrive: navigation, utility buttons and the quest claim button,

@@ -197,6 +197,10 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     void FindResourceShortagePanel();
     void RefreshEventPanel();
     void ReportOnce(bool& flag, const char* message, bool warning = false);
+    // The font the HUD's captions use, for texts the presenter copies in ("" is the built-in
+    // UI font).
+    std::string FindUiFont() const;
+    void ApplyUiFont(engine::Node& copy) const;
 
     GameplayRuntime* gameplay_ = nullptr;
     runtime::systems::Signal<const std::string&>::Subscription feedbackSubscription_;
@@ -238,6 +242,7 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     // Gain popups.
     Ref<engine::Node> resourceGainPopupRoot_;
     std::shared_ptr<const engine::prefab::Json> resourceGainPopupPrefab_;
+    std::string resourceGainPopupFont_;
     bool resourceGainPopupPrefabLoaded_ = false;
     bool resourceGainPopupPrefabWarningLogged_ = false;
     bool resourceGainPopupContentWarningLogged_ = false;
