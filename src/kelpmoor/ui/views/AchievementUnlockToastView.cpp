@@ -98,6 +98,8 @@ void AchievementUnlockToastView::PlayNext() {
     if (!GetNode()->ActiveSelf()) {
         GetNode()->SetActive(true);
     }
+    // In front of the rest of the HUD, and the banner in front within the toast.
+    GetNode()->SetAsLastSibling();
     root->SetAsLastSibling();
     root->SetAnchoredPosition(visiblePosition_ + engine::Vec2{0, SlideDistance});
     canvasGroup->alpha = 0.0f;
