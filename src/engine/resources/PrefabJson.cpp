@@ -8,10 +8,10 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/RichText.h"
+#include "platform/Log.h"
 
 namespace engine::prefab::detail {
 

@@ -9,10 +9,10 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/RichText.h"
+#include "platform/Log.h"
 
 namespace engine::prefab {
 
@@ -207,10 +207,10 @@ class Reader final : public FieldVisitor {
             return;
         }
         if (j.is_object() && j.contains("texture") && j["texture"].is_string()) {
-            auto texture = Resources::LoadTexture(j["texture"].get<std::string>());
+            const std::string path = j["texture"].get<std::string>();
+            auto texture = Resources::LoadTexture(path);
             if (!texture) {
-                ctx_.Problem("{} field '{}': picture '{}' not found; skipped.", where_, name,
-                             j["texture"].get<std::string>());
+                ctx_.Problem("{} field '{}': picture '{}' not found; skipped.", where_, name, path);
                 return;
             }
             float r[4] = {0, 0, static_cast<float>(texture->Width()),
@@ -228,8 +228,15 @@ class Reader final : public FieldVisitor {
             if (auto it = j.find("pixelsPerUnit"); it != j.end() && it->is_number()) {
                 ppu = it->get<float>();
             }
-            out = std::make_shared<Sprite>(texture, Rect(r[0], r[1], r[2], r[3]), pivot, ppu,
-                                           texture->Name());
+            // Shared by what it shows: two fields naming the same cut hold the same sprite.
+            out = Resources::LoadSprite(path, Rect(r[0], r[1], r[2], r[3]), pivot, ppu);
+            if (!out) {
+                ctx_.Problem(
+                    "{} field '{}': rect [{}, {}, {}, {}] is not inside picture '{}' ({} x {}) "
+                    "or its pivot or scale is unusable; skipped.",
+                    where_, name, r[0], r[1], r[2], r[3], path, texture->Width(),
+                    texture->Height());
+            }
             return;
         }
         Wrong(name, "a picture path");

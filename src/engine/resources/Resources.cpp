@@ -4,15 +4,17 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "engine/audio/AudioClip.h"
-#include "platform/Log.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/Texture.h"
+#include "platform/Log.h"
 
 namespace engine {
 
@@ -35,10 +37,15 @@ std::vector<fs::path> DefaultSearchPath(const fs::path& root) {
     return folders;
 }
 
+// A picture cut: texture path, rectangle, pivot, pixels per unit.
+using SpriteKey = std::tuple<std::string, float, float, float, float, float, float, float>;
+
 struct State {
     fs::path root = SourceResources();
     std::vector<fs::path> searchPath = DefaultSearchPath(root);
     std::map<std::string, std::weak_ptr<Texture>, std::less<>> textures;
+    // Sprites by what they show, so that two fields naming the same picture hold one object.
+    std::map<SpriteKey, std::weak_ptr<Sprite>> sprites;
     std::map<std::string, bool, std::less<>> reportedBroken;
     // Parsed prefabs: popups and list cards instantiate the same file many times.
     // Keyed by path and checked against the file's time, so a rewritten prefab is read again.
@@ -187,13 +194,73 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
     return texture;
 }
 
+namespace {
+
+std::shared_ptr<Sprite> CachedSprite(const SpriteKey& key) {
+    auto& cache = S().sprites;
+    if (auto it = cache.find(key); it != cache.end()) {
+        if (auto alive = it->second.lock()) {
+            return alive;
+        }
+        cache.erase(it);
+    }
+    return nullptr;
+}
+
+void RememberSprite(const SpriteKey& key, const std::shared_ptr<Sprite>& sprite) {
+    auto& cache = S().sprites;
+    // Drop the dead entries now and then, so the map stays the size of what is alive.
+    if (cache.size() >= 256 && cache.size() % 256 == 0) {
+        std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
+    }
+    cache[key] = sprite;
+}
+
+}  // namespace
+
 std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path) {
-    auto texture = LoadTexture(path);
+    const std::string key = Normalise(path);
+    auto texture = LoadTexture(key);
     if (!texture) {
         return nullptr;
     }
+    const float w = static_cast<float>(texture->Width());
+    const float h = static_cast<float>(texture->Height());
+    // The whole picture under its own path: kept apart from cuts, which save as rectangles.
+    const SpriteKey spriteKey{key, -1.0f, 0.0f, w, h, 0.5f, 0.5f, 100.0f};
+    if (auto cached = CachedSprite(spriteKey); cached && cached->GetTexture() == texture) {
+        return cached;
+    }
     auto sprite = Sprite::FromTexture(texture);
-    sprite->SetResourcePath(Normalise(path));
+    sprite->SetResourcePath(key);
+    RememberSprite(spriteKey, sprite);
+    return sprite;
+}
+
+std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view texturePath, const Rect& rect,
+                                              Vec2 pivot, float pixelsPerUnit) {
+    const std::string key = Normalise(texturePath);
+    auto texture = LoadTexture(key);
+    if (!texture) {
+        return nullptr;
+    }
+    const float w = static_cast<float>(texture->Width());
+    const float h = static_cast<float>(texture->Height());
+    const bool finite = std::isfinite(rect.x) && std::isfinite(rect.y) &&
+                        std::isfinite(rect.width) && std::isfinite(rect.height) &&
+                        std::isfinite(pivot.x) && std::isfinite(pivot.y) &&
+                        std::isfinite(pixelsPerUnit);
+    if (!finite || rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
+        rect.x + rect.width > w || rect.y + rect.height > h || pixelsPerUnit <= 0) {
+        return nullptr;
+    }
+    const SpriteKey spriteKey{key,         rect.x,  rect.y,  rect.width,
+                              rect.height, pivot.x, pivot.y, pixelsPerUnit};
+    if (auto cached = CachedSprite(spriteKey); cached && cached->GetTexture() == texture) {
+        return cached;
+    }
+    auto sprite = std::make_shared<Sprite>(texture, rect, pivot, pixelsPerUnit, texture->Name());
+    RememberSprite(spriteKey, sprite);
     return sprite;
 }
 
@@ -242,6 +309,7 @@ std::optional<fs::path> Resources::FindFont(std::string_view path) {
 
 void Resources::ClearCache() {
     S().textures.clear();
+    S().sprites.clear();
     S().reportedBroken.clear();
     S().json.clear();
 }

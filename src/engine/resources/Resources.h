@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 
 class Texture;
@@ -40,8 +42,15 @@ class Resources {
     static std::optional<nlohmann::ordered_json> LoadJson(std::string_view path);
     // Decoded once and shared; a picture that does not decode logs one line and is empty.
     static std::shared_ptr<Texture> LoadTexture(std::string_view path);
-    // The whole picture as a sprite, pivot at the centre, 100 pixels per unit.
+    // The whole picture as a sprite, pivot at the centre, 100 pixels per unit. While a caller
+    // holds it, every load of the path returns the same sprite object (treat it as read-only).
     static std::shared_ptr<Sprite> LoadSprite(std::string_view path);
+    // A rectangle (pixels, bottom-left origin) of a picture as a sprite, shared like LoadSprite:
+    // the same texture path, rectangle, pivot and scale give the same sprite object. nullptr when
+    // the picture is missing or the rectangle is empty or leaves the picture.
+    static std::shared_ptr<Sprite> LoadSprite(std::string_view texturePath, const Rect& rect,
+                                              Vec2 pivot = {0.5f, 0.5f},
+                                              float pixelsPerUnit = 100.0f);
     // Every picture directly inside a folder of any search-path entry, ordered by file name; a
     // name found in several entries is taken from the first.
     static std::vector<std::shared_ptr<Sprite>> LoadAllSprites(std::string_view folder);

@@ -26,4 +26,22 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, fl
     return sprite;
 }
 
+bool Sprite::SamePicture(const Sprite& other) const {
+    if (this == &other) {
+        return true;
+    }
+    const bool sameTexture = texture_ == other.texture_ ||
+                             (texture_ && other.texture_ && !texture_->ResourcePath().empty() &&
+                              texture_->ResourcePath() == other.texture_->ResourcePath());
+    return sameTexture && rect_ == other.rect_ && pivot_.x == other.pivot_.x &&
+           pivot_.y == other.pivot_.y && pixelsPerUnit_ == other.pixelsPerUnit_;
+}
+
+bool SamePicture(const std::shared_ptr<Sprite>& a, const std::shared_ptr<Sprite>& b) {
+    if (!a || !b) {
+        return !a && !b;
+    }
+    return a->SamePicture(*b);
+}
+
 }  // namespace engine

@@ -30,6 +30,11 @@ class Sprite {
     const std::string& ResourcePath() const { return resourcePath_; }
     void SetResourcePath(std::string path) { resourcePath_ = std::move(path); }
 
+    // The same picture: the same texture (the same object, or loaded from the same path) cut at
+    // the same rectangle with the same pivot and scale. Names do not count.
+    bool SamePicture(const Sprite& other) const;
+    friend bool operator==(const Sprite& a, const Sprite& b) { return a.SamePicture(b); }
+
   private:
     std::shared_ptr<Texture> texture_;
     Rect rect_;
@@ -38,5 +43,9 @@ class Sprite {
     std::string name_;
     std::string resourcePath_;
 };
+
+// Two sprite fields show the same picture: both empty, or SamePicture. Views compare with this
+// to skip redrawing a picture they already show.
+bool SamePicture(const std::shared_ptr<Sprite>& a, const std::shared_ptr<Sprite>& b);
 
 }  // namespace engine
