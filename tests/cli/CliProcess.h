@@ -26,11 +26,13 @@ inline std::string ShellQuote(const std::string& text) {
     return quoted + "'";
 }
 
-// Runs the built kelpmoor-cli with `args` (already quoted where needed); stdout is captured,
-// stderr is left alone.
+// Runs the built kelpmoor-cli with `args` (already quoted where needed), through the cross build's
+// emulator when there is one; stdout is captured, stderr is left alone.
 inline ProcessResult RunCli(const std::string& args) {
     ProcessResult result;
-    const std::string command = ShellQuote(KELPMOOR_CLI_EXECUTABLE) + " " + args;
+    const std::string launcher = KELPMOOR_CLI_LAUNCHER;
+    const std::string command =
+        (launcher.empty() ? "" : launcher + " ") + ShellQuote(KELPMOOR_CLI_EXECUTABLE) + " " + args;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return result;

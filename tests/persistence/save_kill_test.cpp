@@ -10,6 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 
@@ -41,8 +43,20 @@ TEST(SaveKillTest, SaveJsonSurvivesAThousandKillsMidSave) {
     state.guideStep = 0;
     ASSERT_TRUE(repo.Save(state));
 
+    // Kills land anywhere in the first few saves of each child: 0-3 ms natively, longer where
+    // a save itself is slower (under emulation one takes several milliseconds, and a fixed
+    // window would kill every child before its first save returns).
+    const auto started = std::chrono::steady_clock::now();
+    constexpr int kTimedSaves = 5;
+    for (int i = 0; i < kTimedSaves; ++i) {
+        ASSERT_TRUE(repo.Save(state));
+    }
+    const long saveNs = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                              std::chrono::steady_clock::now() - started)
+                                              .count() /
+                                          kTimedSaves);
     std::mt19937 rng(20260101);
-    std::uniform_int_distribution<long> delayNs(0, 3'000'000);
+    std::uniform_int_distribution<long> delayNs(0, std::max(3'000'000L, 4 * saveNs));
     int32_t onDisk = 0;
     int reportedSaves = 0;
     int killsDuringWrite = 0;

@@ -488,6 +488,15 @@ std::string RunQuery(ScriptSession& session, const std::string& name, const Comm
     return entry.run(session, args);
 }
 
+std::vector<std::string> QueryParameters(const std::string& name) {
+    const auto& table = Table();
+    const auto it = table.find(name);
+    if (it == table.end()) {
+        return {};
+    }
+    return {it->second.params.begin(), it->second.params.end()};
+}
+
 std::vector<std::string> QueryNames() {
     std::vector<std::string> names;
     for (const auto& [name, entry] : Table()) {

@@ -14,4 +14,8 @@ std::string RunQuery(ScriptSession& session, const std::string& name, const Comm
 // The names `query` understands, in order.
 std::vector<std::string> QueryNames();
 
+// The parameter kinds of query `name` as its usage line names them ("TEXT", "INT", "JOB", ...);
+// empty for a query without parameters or an unknown name.
+std::vector<std::string> QueryParameters(const std::string& name);
+
 }  // namespace kelpmoor::tools
