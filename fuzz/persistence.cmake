@@ -1,6 +1,7 @@
 # Fuzz targets for the save reader and the configuration reader. With KELPMOOR_LIBFUZZER (the
-# "fuzz" preset, clang) they link libFuzzer; otherwise the same sources run the committed seed
-# corpus and a fixed set of mutations of it as a CTest test.
+# "fuzz" preset, clang) they link libFuzzer; otherwise the same sources run the seed corpus (the
+# committed hand-made seeds and the ones made from the shipped content) and a fixed set of
+# mutations of it as a CTest test.
 
 if(KELPMOOR_LIBFUZZER)
   # Coverage feedback needs the code under test instrumented too.
@@ -11,7 +12,28 @@ if(KELPMOOR_LIBFUZZER)
   endforeach()
 endif()
 
-function(kelpmoor_persistence_fuzz name source corpus)
+# The configuration target's seeds from the shipped content, written at build time so they never
+# drift from the files the game ships.
+set(KELPMOOR_CONFIG_SEEDS_DIR "${CMAKE_CURRENT_BINARY_DIR}/corpus/config-shipped")
+set(config_seed_names resources functions scenes jobs buildings random_events quests achievements
+                      privileges exploration_dungeons exploration_rooms exploration_events
+                      balance_global)
+set(config_seeds)
+set(config_sources)
+foreach(name IN LISTS config_seed_names)
+  list(APPEND config_seeds "${KELPMOOR_CONFIG_SEEDS_DIR}/shipped_${name}.json")
+  list(APPEND config_sources "${KELPMOOR_ASSETS_DIR}/StreamingAssets/config/${name}.json")
+endforeach()
+add_custom_command(OUTPUT ${config_seeds}
+  COMMAND ${CMAKE_COMMAND} -DCONFIG_DIR=${KELPMOOR_ASSETS_DIR}/StreamingAssets/config
+          -DOUT_DIR=${KELPMOOR_CONFIG_SEEDS_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/FuzzConfigSeeds.cmake
+  DEPENDS ${config_sources} ${CMAKE_SOURCE_DIR}/cmake/FuzzConfigSeeds.cmake
+  COMMENT "Fuzz seeds from the shipped content")
+add_custom_target(kelpmoor_fuzz_config_seeds ALL DEPENDS ${config_seeds})
+
+# kelpmoor_persistence_fuzz(NAME SOURCE CORPUS...): CORPUS are the seed folders.
+function(kelpmoor_persistence_fuzz name source)
+  set(corpus ${ARGN})
   if(KELPMOOR_LIBFUZZER)
     add_executable(${name} ${source})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
@@ -30,4 +52,5 @@ kelpmoor_persistence_fuzz(kelpmoor_fuzz_save_reader
   ${CMAKE_CURRENT_SOURCE_DIR}/corpus/save)
 kelpmoor_persistence_fuzz(kelpmoor_fuzz_config_reader
   ${CMAKE_CURRENT_SOURCE_DIR}/persistence_config_reader_fuzz.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/corpus/config)
+  ${CMAKE_CURRENT_SOURCE_DIR}/corpus/config ${KELPMOOR_CONFIG_SEEDS_DIR})
+add_dependencies(kelpmoor_fuzz_config_reader kelpmoor_fuzz_config_seeds)

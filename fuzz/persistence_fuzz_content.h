@@ -8,6 +8,8 @@
 
 namespace kelpmoor::fuzz {
 
+// The configuration target reads its first byte modulo 13 as an index into this list;
+// cmake/FuzzConfigSeeds.cmake writes the shipped seeds in the same order.
 inline constexpr std::array<const char*, 13> kConfigFiles = {"resources.json",
                                                              "functions.json",
                                                              "scenes.json",
