@@ -1,12 +1,12 @@
 // Save text -> SaveData -> GameState -> runtime construction and a first frame. Every input
 // either loads or fails with the load warning; a loaded state must always write a save that
 // loads again.
-#include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
 #include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "persistence_fuzz_content.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
 
 #include <cstdint>
 #include <cstdio>

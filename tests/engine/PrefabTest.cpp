@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "EngineTestUtil.h"
-#include "platform/Log.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "engine/sprites/SpriteRenderer.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "platform/Log.h"
 
 namespace engine::prefab {
 namespace {

@@ -5,7 +5,6 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "platform/Log.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "engine/sprites/SpriteRenderer.h"
@@ -14,6 +13,7 @@
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ScenePrototypeLoader.h"
 #include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
+#include "platform/Log.h"
 #include "support/TempDir.h"
 
 namespace kelpmoor::testing {

@@ -7,7 +7,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/input/EventSystem.h"
-#include "platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/sprites/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/Toggle.h"
 #include "kelpmoor/ui/views/MainHudPrototypeBuilder.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
+#include "platform/Log.h"
 
 namespace kelpmoor::testing {
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/Log.h"
-#include "platform/Random.h"
 #include "kelpmoor/runtime/save/SaveJson.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
 #include "save_fixture.h"
 #include "support/TempDir.h"
 

@@ -8,14 +8,14 @@
 #include <thread>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "platform/Log.h"
+#include "support/TempDir.h"
 
 namespace {
 
+using kelpmoor::testing::TempDir;
 using platform::LogCapture;
 using platform::PreferenceStore;
-using kelpmoor::testing::TempDir;
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);

@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "kelpmoor/services/ads/RewardedAdUsageLimiter.h"
+#include "kelpmoor/services/ads/ScriptedAdMediationSdk.h"
+#include "kelpmoor/services/ads/TakuRewardedAdService.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/MainThreadDispatcher.h"
 #include "platform/PreferenceStore.h"
-#include "kelpmoor/services/ads/RewardedAdUsageLimiter.h"
-#include "kelpmoor/services/ads/ScriptedAdMediationSdk.h"
-#include "kelpmoor/services/ads/TakuRewardedAdService.h"
 
 namespace kelpmoor::testing {
 

@@ -7,17 +7,17 @@
 #include <set>
 #include <vector>
 
-#include "platform/Log.h"
-#include "kelpmoor/services/audio/SilentAudioOutput.h"
 #include "kelpmoor/runtime/systems/Signal.h"
+#include "kelpmoor/services/audio/SilentAudioOutput.h"
+#include "platform/Log.h"
 
 namespace {
 
-using platform::LogCapture;
-using platform::PreferenceStore;
 using kelpmoor::runtime::services::LegacyAudioVfxService;
 using kelpmoor::runtime::services::SilentAudioOutput;
 using kelpmoor::runtime::state::GameState;
+using platform::LogCapture;
+using platform::PreferenceStore;
 
 // Records what the service asks of the players.
 class RecordingAudioOutput final : public kelpmoor::runtime::services::IAudioOutput {

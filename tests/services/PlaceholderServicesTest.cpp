@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "kelpmoor/services/ads/PlaceholderRewardedAdService.h"
+#include "kelpmoor/services/leaderboard/PlaceholderLeaderboardService.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
-#include "kelpmoor/services/ads/PlaceholderRewardedAdService.h"
-#include "kelpmoor/services/leaderboard/PlaceholderLeaderboardService.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 namespace {
 
+using kelpmoor::runtime::services::RewardedAdUsageLimiter;
 using platform::ManualClock;
 using platform::PreferenceStore;
-using kelpmoor::runtime::services::RewardedAdUsageLimiter;
 
 // 2026-01-01 00:00:00 UTC.
 constexpr int64_t kNewYear = 1767225600;

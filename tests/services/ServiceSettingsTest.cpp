@@ -5,16 +5,16 @@
 #include <fstream>
 #include <map>
 
-#include "support/TempDir.h"
 #include "platform/Log.h"
+#include "support/TempDir.h"
 
 namespace {
 
-using platform::LogCapture;
 using kelpmoor::runtime::services::RedactSecret;
 using kelpmoor::runtime::services::SecretString;
 using kelpmoor::runtime::services::ServiceSettings;
 using kelpmoor::runtime::services::ServiceSettingsSources;
+using platform::LogCapture;
 
 const std::string kKey = "k0123456789abcdef0123456789abcdef";
 const std::string kToken = "TokenTokenTokenToken0123456789abcdefABCD";

@@ -10,7 +10,6 @@
 
 namespace {
 
-using platform::LogCapture;
 using kelpmoor::runtime::services::RewardAdPlacement;
 using kelpmoor::runtime::services::RewardedAdUsageLimiter;
 using kelpmoor::runtime::services::ScriptedAdMediationSdk;
@@ -21,6 +20,7 @@ using kelpmoor::testing::Answer;
 using kelpmoor::testing::kAppId;
 using kelpmoor::testing::kAppKey;
 using kelpmoor::testing::kPlacementId;
+using platform::LogCapture;
 
 const std::string kTag = "[TakuRewardedAdService] ";
 

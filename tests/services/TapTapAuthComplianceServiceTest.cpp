@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Log.h"
 #include "kelpmoor/services/auth/ScriptedLoginComplianceSdk.h"
+#include "platform/Log.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Component.h"
-#include "platform/PreferenceStore.h"
 #include "engine/render/ScreenOverlay.h"
 #include "kelpmoor/game/GameplayBindings.h"
 #include "kelpmoor/services/audio/IAudioOutput.h"
 #include "kelpmoor/services/audio/LegacyAudioVfxService.h"
+#include "platform/PreferenceStore.h"
 
 namespace engine::audio {
 class AudioClip;

@@ -5,13 +5,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "platform/Clock.h"
-#include "platform/Random.h"
 #include "kelpmoor/game/GameplayBindings.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
 
 namespace kelpmoor::core {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/Clock.h"
-#include "platform/Random.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "kelpmoor/runtime/save/SaveRepository.h"
 
-#include "platform/Log.h"
 #include "kelpmoor/runtime/save/SaveJson.h"
+#include "platform/Log.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -17,8 +17,7 @@ constexpr const char* kDeleteFailed = "[SaveRepository] 删除本地存档失败
 
 }  // namespace
 
-SaveRepository::SaveRepository(std::string persistentDataPath,
-                               const platform::IClock& clock,
+SaveRepository::SaveRepository(std::string persistentDataPath, const platform::IClock& clock,
                                std::shared_ptr<SaveFileOps> fileOps)
     : persistentDataPath_(std::move(persistentDataPath)),
       clock_(clock),
@@ -53,8 +52,8 @@ bool SaveRepository::TryLoad(const ConfigRepository& config,
         platform::LogWarning("[SaveRepository] Unreadable save moved to " + moved);
     } catch (const std::exception& e) {
         platform::LogError(std::string("[SaveRepository] Could not move the unreadable "
-                                               "save aside; the next save replaces it: ") +
-                                   e.what());
+                                       "save aside; the next save replaces it: ") +
+                           e.what());
     }
     return false;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Clock.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/save/SaveData.h"
 #include "kelpmoor/runtime/save/SaveFileOps.h"
 #include "kelpmoor/runtime/state/GameState.h"
+#include "platform/Clock.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,8 +52,7 @@ class SaveRepository {
     std::string BuildStateSignature(const GameState& gameState) const;
 
     // ---- Conversion and migration ----
-    static SaveData FromGameState(const GameState& gameState,
-                                  const platform::IClock& clock);
+    static SaveData FromGameState(const GameState& gameState, const platform::IClock& clock);
     // Throws SaveFormatError for a repeated key in an entry list.
     static GameState ToGameState(const ConfigRepository& config, const SaveData& saveData,
                                  const platform::IClock& clock);
@@ -87,8 +86,7 @@ class SaveRepository {
     static int32_t GetResourceCapacity(const ConfigRepository& config, const GameState& gameState,
                                        const std::string& resourceId, int32_t baseCapacity,
                                        int32_t capacityPerLevel);
-    static float GetOutputBuffMultiplier(const GameState& gameState,
-                                         const platform::IClock& clock);
+    static float GetOutputBuffMultiplier(const GameState& gameState, const platform::IClock& clock);
 
   private:
     std::string persistentDataPath_;

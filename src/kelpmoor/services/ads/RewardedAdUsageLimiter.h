@@ -23,8 +23,7 @@ class RewardedAdUsageLimiter {
     static constexpr const char* LastPlayedUnixKey = "Kelpmoor.RewardedAdUsage.LastPlayedUnix";
     static constexpr const char* DailyLimitMessage = "今日广告次数已用完";
 
-    RewardedAdUsageLimiter(platform::PreferenceStore& store,
-                           const platform::IClock& clock);
+    RewardedAdUsageLimiter(platform::PreferenceStore& store, const platform::IClock& clock);
 
     // Reserves one play (counted and starting the cooldown now) or refuses with a message.
     bool TryReservePlay(std::string& blockMessage);

@@ -1,8 +1,8 @@
 #include "kelpmoor/services/ads/TakuRewardedAdService.h"
 
-#include "platform/Log.h"
 #include "kelpmoor/services/ads/AdCodeConfig.h"
 #include "kelpmoor/services/ads/SdkCall.h"
+#include "platform/Log.h"
 
 namespace kelpmoor::runtime::services {
 

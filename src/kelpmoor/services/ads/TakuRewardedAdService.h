@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/MainThreadDispatcher.h"
 #include "kelpmoor/services/ads/IAdMediationSdk.h"
 #include "kelpmoor/services/ads/IRewardedAdService.h"
 #include "kelpmoor/services/ads/RewardedAdUsageLimiter.h"
 #include "kelpmoor/services/ads/ServiceSettings.h"
+#include "platform/MainThreadDispatcher.h"
 
 namespace kelpmoor::runtime::services {
 
@@ -27,10 +27,9 @@ class TakuRewardedAdService final : public IRewardedAdService,
 
     // Starts initialising the SDK at once. A null main context runs posted work immediately on
     // the calling thread; the show time-out then does not apply.
-    TakuRewardedAdService(IAdMediationSdk& sdk, RewardedAdUsageLimiter& limiter,
-                          game::ads::TakuAdSettings settings,
-                          platform::MainThreadDispatcher* mainContext =
-                              platform::MainThreadDispatcher::Current());
+    TakuRewardedAdService(
+        IAdMediationSdk& sdk, RewardedAdUsageLimiter& limiter, game::ads::TakuAdSettings settings,
+        platform::MainThreadDispatcher* mainContext = platform::MainThreadDispatcher::Current());
     ~TakuRewardedAdService() override;
     TakuRewardedAdService(const TakuRewardedAdService&) = delete;
     TakuRewardedAdService& operator=(const TakuRewardedAdService&) = delete;

@@ -100,8 +100,8 @@ void LegacyAudioVfxService::LogMissingAudioClip(const std::string& key,
         return;
     }
     platform::LogWarning("[LegacyAudioVfxService] Missing audio clip '" + key +
-                                 "'. Expected Resources/" + resourcePath +
-                                 " or oldgame fallback '" + relativePath + "'.");
+                         "'. Expected Resources/" + resourcePath + " or oldgame fallback '" +
+                         relativePath + "'.");
 }
 
 void LegacyAudioVfxService::PlayBgm(const std::string& key) {

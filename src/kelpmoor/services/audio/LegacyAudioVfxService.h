@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/PreferenceStore.h"
-#include "kelpmoor/services/audio/IAudioOutput.h"
 #include "kelpmoor/runtime/state/GameState.h"
+#include "kelpmoor/services/audio/IAudioOutput.h"
+#include "platform/PreferenceStore.h"
 
 namespace kelpmoor::runtime::services {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/PreferenceStore.h"
 #include "kelpmoor/services/ads/DelayedWorker.h"
 #include "kelpmoor/services/auth/ILoginComplianceSdk.h"
+#include "platform/PreferenceStore.h"
 
 namespace kelpmoor::runtime::services {
 
@@ -23,8 +23,7 @@ class LocalLoginComplianceSdk final : public ILoginComplianceSdk {
   public:
     static constexpr const char* OpenIdKey = "kelpmoor_local_taptap_open_id";
 
-    LocalLoginComplianceSdk(platform::PreferenceStore& store,
-                            LocalLoginOptions options = {});
+    LocalLoginComplianceSdk(platform::PreferenceStore& store, LocalLoginOptions options = {});
 
     void Init(const TapTapSdkOptions& options) override;
     void RegisterComplianceCallback(ComplianceCallback callback) override;

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "platform/Log.h"
 #include "kelpmoor/services/ads/SdkCall.h"
+#include "platform/Log.h"
 
 namespace kelpmoor::runtime::services {
 
@@ -22,8 +22,7 @@ struct TapTapAuthComplianceService::ComplianceWait {
 };
 
 TapTapAuthComplianceService::TapTapAuthComplianceService(
-    ILoginComplianceSdk& sdk, TapTapSettings settings,
-    platform::MainThreadDispatcher* mainContext)
+    ILoginComplianceSdk& sdk, TapTapSettings settings, platform::MainThreadDispatcher* mainContext)
     : sdk_(sdk), settings_(std::move(settings)), mainContext_(mainContext) {}
 
 TapTapAuthComplianceService::~TapTapAuthComplianceService() {

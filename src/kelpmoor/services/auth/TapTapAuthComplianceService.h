@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/MainThreadDispatcher.h"
 #include "kelpmoor/services/ads/ServiceSettings.h"
 #include "kelpmoor/services/auth/ILoginComplianceSdk.h"
+#include "platform/MainThreadDispatcher.h"
 
 namespace kelpmoor::runtime::services {
 
@@ -41,9 +41,9 @@ class TapTapAuthComplianceService {
 
     // A null main context runs continuations wherever the SDK answers; the compliance time-out
     // then does not apply.
-    TapTapAuthComplianceService(ILoginComplianceSdk& sdk, TapTapSettings settings,
-                                platform::MainThreadDispatcher* mainContext =
-                                    platform::MainThreadDispatcher::Current());
+    TapTapAuthComplianceService(
+        ILoginComplianceSdk& sdk, TapTapSettings settings,
+        platform::MainThreadDispatcher* mainContext = platform::MainThreadDispatcher::Current());
     // An operation still running is answered with an error: nothing else could answer it.
     ~TapTapAuthComplianceService();
     TapTapAuthComplianceService(const TapTapAuthComplianceService&) = delete;

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "kelpmoor/services/leaderboard/ILeaderboardService.h"
 #include "kelpmoor/runtime/state/GameState.h"
+#include "kelpmoor/services/leaderboard/ILeaderboardService.h"
 
 namespace kelpmoor::runtime::services {
 

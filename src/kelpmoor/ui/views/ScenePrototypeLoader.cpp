@@ -4,10 +4,10 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "platform/Log.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "kelpmoor/ui/views/SceneAssetPaths.h"
+#include "platform/Log.h"
 
 namespace kelpmoor::ui::views {
 
@@ -53,7 +53,7 @@ void ScenePrototypeLoader::Load() {
     }
     if (!instance) {
         platform::LogWarning("Scene prefab not found at Resources/" + path +
-                                     ". Keeping fallback empty node.");
+                             ". Keeping fallback empty node.");
         sceneInstance = world.CreateNode(FallbackRootName, parent);
         return;
     }
