@@ -1,5 +1,5 @@
 // The summed bonuses of unlocked achievements and active privileges, and the flag queries.
-#include "RuntimeFixture.h"
+#include "runtime_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The three timed energy buffs on the Unix clock and their shared advertisement count.
-#include "RuntimeFixture.h"
+#include "runtime_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Achievements unlocked by metric, privileges unlocked by level and activated, summaries.
-#include "features_fixtures.h"
+#include "runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
-namespace kelpmoor::features_test {
+namespace kelpmoor::testing {
 namespace {
 
 PrivilegeDefinition Privilege(std::string id, std::string name, int32_t unlockLevel,
@@ -162,4 +162,4 @@ TEST(FeaturesAchievements, PrivilegeSummary) {
 }
 
 }  // namespace
-}  // namespace kelpmoor::features_test
+}  // namespace kelpmoor::testing

@@ -1,10 +1,10 @@
 // The shipped content played by a scripted player for many seeds: every event can be resolved,
 // every run ends, and the state stays within its bounds.
-#include "features_fixtures.h"
+#include "runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
-namespace kelpmoor::features_test {
+namespace kelpmoor::testing {
 namespace {
 
 void ExpectStateInBounds(const GameState& s) {
@@ -93,4 +93,4 @@ TEST(FeaturesContent, AScriptedPlayerGetsThroughTheShippedContent) {
 }
 
 }  // namespace
-}  // namespace kelpmoor::features_test
+}  // namespace kelpmoor::testing

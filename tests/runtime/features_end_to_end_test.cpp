@@ -1,9 +1,9 @@
 // Whole scripted sessions through Tick: an exploration run and sixty days of pirate waves.
-#include "features_fixtures.h"
+#include "runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
-namespace kelpmoor::features_test {
+namespace kelpmoor::testing {
 namespace {
 
 data::JobDefinition MakeJob(std::string id, std::string functionId, std::string name,
@@ -124,7 +124,7 @@ TEST(FeaturesEndToEnd, AScriptedExplorationRunThroughTick) {
 // and 60, two held, one lost and reversed by an advertisement, the rest lost.
 TEST(FeaturesEndToEnd, SixtyDaysOfPirateWavesThroughTick) {
     FeatureShelter s;
-    s.data.functions.push_back(Fn("defense", "防御"));
+    s.data.functions.push_back(Function("defense", "防御"));
     data::JobDefinition patrol = MakeJob("patrol", "defense", "巡逻", 2.0f);
     patrol.defenseOutput = 3;
     s.data.jobs = {patrol};
@@ -201,4 +201,4 @@ TEST(FeaturesEndToEnd, SixtyDaysOfPirateWavesThroughTick) {
 }
 
 }  // namespace
-}  // namespace kelpmoor::features_test
+}  // namespace kelpmoor::testing

@@ -1,11 +1,11 @@
 // Random events: timer, building the pending event, resolution, scaling, previews.
-#include "features_fixtures.h"
+#include "runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-namespace kelpmoor::features_test {
+namespace kelpmoor::testing {
 namespace {
 
 TEST(FeaturesEvents, TimerCountsDownPicksAnEventAndStandsStillWhileItWaits) {
@@ -371,4 +371,4 @@ TEST(FeaturesEvents, BlankSavedEventsAreDroppedAtConstruction) {
 }
 
 }  // namespace
-}  // namespace kelpmoor::features_test
+}  // namespace kelpmoor::testing

@@ -1,9 +1,9 @@
 // Exploration runs: dungeons, costs, room generation in draw order, rooms, events, endings.
-#include "features_fixtures.h"
+#include "runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
-namespace kelpmoor::features_test {
+namespace kelpmoor::testing {
 namespace {
 
 using runtime::state::ExplorationRoomState;
@@ -807,9 +807,9 @@ TEST(FeaturesExploration, WithoutAnyEventTheEventRoomIsAnOrdinaryRoom) {
 }
 
 }  // namespace
-}  // namespace kelpmoor::features_test
+}  // namespace kelpmoor::testing
 
-namespace kelpmoor::features_test {
+namespace kelpmoor::testing {
 namespace {
 
 TEST(FeaturesExploration, WhereTheRunGoesAfterAnEvent) {
@@ -863,4 +863,4 @@ TEST(FeaturesExploration, WhereTheRunGoesAfterAnEvent) {
 }
 
 }  // namespace
-}  // namespace kelpmoor::features_test
+}  // namespace kelpmoor::testing

@@ -1,9 +1,9 @@
 // Pirate attacks: strength, victory rewards in draw order, defeat losses, reversal, schedule.
-#include "features_fixtures.h"
+#include "runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
-namespace kelpmoor::features_test {
+namespace kelpmoor::testing {
 namespace {
 
 // Draws that make a victory take `picks` (indices into the pool as it is being shuffled).
@@ -305,9 +305,9 @@ TEST(FeaturesPirates, ScheduleFromDayTwentyEveryTenDays) {
 }
 
 }  // namespace
-}  // namespace kelpmoor::features_test
+}  // namespace kelpmoor::testing
 
-namespace kelpmoor::features_test {
+namespace kelpmoor::testing {
 namespace {
 
 // Hunger is resolved before the pirates: a survivor who starved on the attack day is neither
@@ -344,4 +344,4 @@ TEST(FeaturesPirates, PiratesDoNotRaiseASurvivorWhoFellTheSameDay) {
 }
 
 }  // namespace
-}  // namespace kelpmoor::features_test
+}  // namespace kelpmoor::testing

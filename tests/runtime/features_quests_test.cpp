@@ -1,9 +1,9 @@
 // Quests: the linear chain, repeatable quests, completion, metrics and every quest text.
-#include "features_fixtures.h"
+#include "runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
-namespace kelpmoor::features_test {
+namespace kelpmoor::testing {
 namespace {
 
 TEST(FeaturesQuests, RepeatableQuestsGrowEveryCycle) {
@@ -419,4 +419,4 @@ TEST(FeaturesQuests, WithoutConfiguredQuestsTheTextsSaySo) {
 }
 
 }  // namespace
-}  // namespace kelpmoor::features_test
+}  // namespace kelpmoor::testing

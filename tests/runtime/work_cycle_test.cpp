@@ -1,5 +1,5 @@
 // What a completed work cycle does, and how auto-work picks a job.
-#include "RuntimeFixture.h"
+#include "runtime_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -205,7 +205,7 @@ TEST_P(CycleDanger, DamageRetreatAndDeath) {
     s.state.hp = c.hp;
     s.state.activeJobs["salvage"] = {"salvage", "salvage_wood", 0.0f, false};
     s.Build();
-    s.random.Push(Shelter::UnitFor(c.roll, 0, 11));
+    s.random.Push(IntDraw(c.roll, 0, 11));
     CompleteOne(s, "salvage");
     EXPECT_EQ(s.random.Pending(), 0u) << "one draw per dangerous cycle";
     EXPECT_EQ(s.state.hp, c.expectedHp);

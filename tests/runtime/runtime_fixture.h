@@ -1,9 +1,10 @@
 #pragma once
 
-// A small shelter for the feature rules: the ten basic resources with room to spare, the
-// salvage, expand and explore functions, a fixed clock and a scripted random source. Tests add
-// the events, dungeons, quests and achievements they need to `data` (and change `state`)
-// before calling Build().
+// A small shelter to test the runtime on, with a fixed clock and a scripted random source. Two
+// contents: DefaultContent() (a handful of resources, the named functions, one job per rule) and
+// FeatureContent() (the ten basic resources with room to spare and the salvage, expand and
+// explore functions, for the feature rules, whose tests add the events, dungeons, quests and
+// achievements they need). Tests change `data` or `state` before calling Build().
 
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/config/NewGame.h"
@@ -18,42 +19,113 @@
 #include <string>
 #include <vector>
 
-namespace kelpmoor::features_test {
+namespace kelpmoor::testing {
 
 using data::AchievementDefinition;
+using data::BuildingDefinition;
+using data::BuildingPassiveDefinition;
 using data::EventOptionDefinition;
 using data::ExplorationDungeonDefinition;
 using data::ExplorationEventDefinition;
 using data::ExplorationRoomDefinition;
+using data::FunctionDefinition;
+using data::JobDefinition;
 using data::PrivilegeDefinition;
 using data::QuestDefinition;
 using data::RandomEventDefinition;
 using data::ResourceAmount;
+using data::ResourceDefinition;
+using data::SceneDefinition;
 using runtime::services::ConfigData;
 using runtime::services::ConfigRepository;
 using runtime::services::CreateNewGameState;
 using runtime::state::ActiveEventState;
 using runtime::state::GameState;
+using runtime::state::JobRuntimeState;
 using runtime::state::OfflineRewardEntryState;
 using runtime::systems::GameplayRuntime;
+using runtime::systems::ResourceGainNotice;
 using Entries = std::vector<OfflineRewardEntryState>;
 
-inline data::ResourceDefinition Res(std::string id, std::string name, int32_t initial = 0) {
-    data::ResourceDefinition r;
+inline ResourceDefinition Resource(std::string id, std::string name, int32_t baseCapacity = 100,
+                                   int32_t capacityPerLevel = 20, int32_t initialAmount = 0) {
+    ResourceDefinition r;
     r.id = std::move(id);
     r.name = std::move(name);
-    r.initialAmount = initial;
-    r.baseCapacity = 1000;
-    r.capacityPerLevel = 0;
+    r.initialAmount = initialAmount;
+    r.baseCapacity = baseCapacity;
+    r.capacityPerLevel = capacityPerLevel;
     return r;
 }
 
-inline data::FunctionDefinition Fn(std::string id, std::string name) {
-    data::FunctionDefinition f;
+inline FunctionDefinition Function(std::string id, std::string name, int32_t levelCap = 10,
+                                   float outputBonusPerLevel = 0.0f,
+                                   float intervalReductionPerLevel = 0.0f) {
+    FunctionDefinition f;
     f.id = std::move(id);
     f.name = std::move(name);
-    f.levelCap = 10;
+    f.levelCap = levelCap;
+    f.outputBonusPerLevel = outputBonusPerLevel;
+    f.intervalReductionPerLevel = intervalReductionPerLevel;
     return f;
+}
+
+inline JobDefinition Job(std::string id, std::string functionId, std::string name,
+                         float intervalSeconds, std::vector<ResourceAmount> output = {},
+                         std::vector<ResourceAmount> input = {}) {
+    JobDefinition j;
+    j.id = std::move(id);
+    j.functionId = std::move(functionId);
+    j.name = std::move(name);
+    j.intervalSeconds = intervalSeconds;
+    j.output = std::move(output);
+    j.input = std::move(input);
+    return j;
+}
+
+inline BuildingPassiveDefinition Passive(std::string type, std::string resourceId, int32_t amount,
+                                         float value) {
+    BuildingPassiveDefinition p;
+    p.type = std::move(type);
+    p.resourceId = std::move(resourceId);
+    p.amount = amount;
+    p.value = value;
+    return p;
+}
+
+inline BuildingDefinition Building(std::string id, std::string name, std::string jobId,
+                                   std::vector<BuildingPassiveDefinition> passives = {}) {
+    BuildingDefinition b;
+    b.id = std::move(id);
+    b.name = std::move(name);
+    b.jobId = std::move(jobId);
+    b.passives = std::move(passives);
+    return b;
+}
+
+inline ConfigData DefaultContent() {
+    ConfigData d;
+    d.resources = {Resource("food", "食物"), Resource("water", "淡水"), Resource("wood", "木材"),
+                   Resource("rope", "绳索")};
+    d.functions = {Function("salvage", "打捞"), Function("plant", "种植"),
+                   Function("expand", "扩建"), Function("medical", "医疗"),
+                   Function("explore", "探索")};
+    d.jobs = {
+        Job("salvage_wood", "salvage", "打捞木材", 3.0f, {{"wood", 5}}),
+        Job("plant_food", "plant", "种植蔬菜", 4.0f, {{"food", 4}}, {{"water", 1}}),
+        Job("build_raft", "expand", "建造木筏", 4.0f, {}, {{"wood", 10}}),
+        Job("bandage", "medical", "包扎", 3.0f),
+        Job("scout", "explore", "侦察", 3.0f, {{"rope", 2}}),
+    };
+    d.jobs[2].isConstruction = true;
+    d.jobs[3].heal = 5;
+    d.buildings = {Building("raft", "木筏", "build_raft")};
+    d.globalBalance.defaultHp = 100;
+    d.globalBalance.baseLevelCap = 50;
+    d.globalBalance.dayDurationSeconds = 60.0f;
+    d.globalBalance.safeDays = 3;
+    d.globalBalance.lowHpRetreatThreshold = 0.25f;
+    return d;
 }
 
 inline EventOptionDefinition Option(std::string label, std::vector<ResourceAmount> rewards = {},
@@ -135,11 +207,16 @@ inline QuestDefinition Quest(std::string id, std::string name, std::string type,
 
 inline ConfigData FeatureContent() {
     ConfigData d;
-    d.resources = {Res("wood", "木材", 50), Res("plastic", "塑料", 50), Res("metal", "金属", 50),
-                   Res("food", "食物", 50), Res("water", "淡水", 50),   Res("rope", "绳索"),
-                   Res("cloth", "布料"),    Res("parts", "零件"),       Res("medicine", "药品"),
-                   Res("tools", "工具")};
-    d.functions = {Fn("salvage", "打捞"), Fn("expand", "扩建"), Fn("explore", "探索")};
+    // Room to spare: capacity 1000 at every level.
+    const auto res = [](std::string id, std::string name, int32_t initial = 0) {
+        return Resource(std::move(id), std::move(name), 1000, 0, initial);
+    };
+    d.resources = {res("wood", "木材", 50), res("plastic", "塑料", 50), res("metal", "金属", 50),
+                   res("food", "食物", 50), res("water", "淡水", 50),   res("rope", "绳索"),
+                   res("cloth", "布料"),    res("parts", "零件"),       res("medicine", "药品"),
+                   res("tools", "工具")};
+    d.functions = {Function("salvage", "打捞"), Function("expand", "扩建"),
+                   Function("explore", "探索")};
     d.globalBalance.defaultHp = 100;
     d.globalBalance.baseLevelCap = 50;
     d.globalBalance.dayDurationSeconds = 60.0f;
@@ -153,32 +230,45 @@ inline double IntDraw(int32_t value, int32_t min, int32_t max) {
     return (static_cast<double>(value - min) + 0.5) / static_cast<double>(max - min);
 }
 
-struct FeatureShelter {
-    ConfigData data = FeatureContent();
+// Everything one test needs. The clock starts at a fixed instant; nothing is random unless a
+// test queues unit values.
+struct Shelter {
+    ConfigData data;
     GameState state;
     platform::ManualClock clock{1767225600};
     platform::ScriptedRandom random;
     std::unique_ptr<ConfigRepository> config;
     std::unique_ptr<GameplayRuntime> runtime;
     std::vector<std::string> feedback;
+    std::vector<ResourceGainNotice> gains;
+    std::vector<std::string> builtEvents;
     std::vector<Entries> explorationPayouts;
     std::vector<std::string> unlocked;
 
-    FeatureShelter() { ResetState(); }
+    explicit Shelter(ConfigData content = DefaultContent()) : data(std::move(content)) {
+        ResetState();
+    }
 
-    // A new game for the current content, resources at their initial amounts.
+    // A new game for the current content, resources at their initial amounts (after a test
+    // changed `data`).
     void ResetState() { state = CreateNewGameState(data); }
 
     GameplayRuntime& Build() {
-        subscriptions_ = {};
         runtime.reset();
         config = std::make_unique<ConfigRepository>(data);
         runtime = std::make_unique<GameplayRuntime>(*config, state, clock, random);
-        subscriptions_.feedback = runtime->FeedbackIssued.Subscribe(
-            [this](const std::string& message) { feedback.push_back(message); });
-        subscriptions_.payouts = runtime->ExplorationRewardsGranted.Subscribe(
+        subscriptions.clear();
+        subscriptions.push_back(runtime->FeedbackIssued.Subscribe(
+            [this](const std::string& message) { feedback.push_back(message); }));
+        gainSubscription = runtime->ResourceGained.Subscribe(
+            [this](const ResourceGainNotice& notice) { gains.push_back(notice); });
+        subscriptions.push_back(runtime->BuildingCompleted.Subscribe([this](const std::string& id) {
+            builtEvents.push_back(id);
+            feedback.push_back("<BuildingCompleted " + id + ">");
+        }));
+        payoutSubscription = runtime->ExplorationRewardsGranted.Subscribe(
             [this](const Entries& entries) { explorationPayouts.push_back(entries); });
-        subscriptions_.achievements = runtime->AchievementUnlocked.Subscribe(
+        achievementSubscription = runtime->AchievementUnlocked.Subscribe(
             [this](const AchievementDefinition& a) { unlocked.push_back(a.id); });
         return *runtime;
     }
@@ -215,12 +305,15 @@ struct FeatureShelter {
     }
 
   private:
-    struct Subscriptions {
-        runtime::systems::Signal<const std::string&>::Subscription feedback;
-        runtime::systems::Signal<const Entries&>::Subscription payouts;
-        runtime::systems::Signal<const AchievementDefinition&>::Subscription achievements;
-    };
-    Subscriptions subscriptions_;
+    std::vector<runtime::systems::Signal<const std::string&>::Subscription> subscriptions;
+    runtime::systems::Signal<const ResourceGainNotice&>::Subscription gainSubscription;
+    runtime::systems::Signal<const Entries&>::Subscription payoutSubscription;
+    runtime::systems::Signal<const AchievementDefinition&>::Subscription achievementSubscription;
 };
 
-}  // namespace kelpmoor::features_test
+// The shelter over FeatureContent().
+struct FeatureShelter : Shelter {
+    FeatureShelter() : Shelter(FeatureContent()) {}
+};
+
+}  // namespace kelpmoor::testing
