@@ -14,6 +14,19 @@ namespace engine {
 
 class Node;
 class Sprite;
+class Texture;
+class FieldVisitor;
+
+// A list of plain records seen through the visitor: each element lists its own fields. Made by
+// VisitRecords from a std::vector of a type with `void VisitFields(FieldVisitor&)`.
+class RecordList {
+  public:
+    virtual ~RecordList() = default;
+    virtual size_t Size() const = 0;
+    // Replaces the list by `count` default records.
+    virtual void Reset(size_t count) = 0;
+    virtual void VisitElement(size_t index, FieldVisitor& visitor) = 0;
+};
 
 // Picks the object a reference field points at once the referenced node is known: the node
 // itself, or its component of the field's type.
@@ -34,6 +47,10 @@ class FieldVisitor {
     virtual void Field(const char* name, std::vector<std::string>& value) = 0;
     virtual void Field(const char* name, std::shared_ptr<Sprite>& value) = 0;
     virtual void Field(const char* name, std::vector<std::shared_ptr<Sprite>>& value) = 0;
+    // A whole picture as a texture, by its resource path.
+    virtual void Field(const char* name, std::shared_ptr<Texture>& value) = 0;
+    // A list of records, each a JSON object of the record's fields.
+    virtual void RecordListField(const char* name, RecordList& list) = 0;
     // An enumeration stored by the names of its values.
     virtual void EnumField(const char* name, int& value, std::span<const char* const> names) = 0;
     // A reference to a node or component inside the same prefab.
@@ -49,6 +66,33 @@ void VisitEnum(FieldVisitor& v, const char* name, E& value, std::span<const char
     int raw = static_cast<int>(value);
     v.EnumField(name, raw, names);
     value = static_cast<E>(raw);
+}
+
+template <typename T>
+class RecordListOf final : public RecordList {
+  public:
+    explicit RecordListOf(std::vector<T>& list) : list_(list) {}
+    size_t Size() const override { return list_.size(); }
+    void Reset(size_t count) override {
+        list_.clear();
+        list_.resize(count);
+    }
+    void VisitElement(size_t index, FieldVisitor& visitor) override {
+        list_[index].VisitFields(visitor);
+    }
+
+  private:
+    std::vector<T>& list_;
+};
+
+// A list of records as one field: `struct Reward { std::string id; int32_t amount = 0;
+// void VisitFields(FieldVisitor& v) { v.Field("id", id); v.Field("amount", amount); } };`
+// then `VisitRecords(v, "rewards", rewards)` in the component's VisitFields. Records may hold
+// any field kind, references and further record lists included.
+template <typename T>
+void VisitRecords(FieldVisitor& v, const char* name, std::vector<T>& list) {
+    RecordListOf<T> access(list);
+    v.RecordListField(name, access);
 }
 
 }  // namespace engine

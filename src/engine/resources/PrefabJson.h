@@ -13,7 +13,8 @@
 
 namespace engine {
 class Sprite;
-}
+class Texture;
+}  // namespace engine
 
 namespace engine::prefab::detail {
 
@@ -21,6 +22,7 @@ namespace engine::prefab::detail {
 struct Externals {
     std::vector<RefBase> refs;
     std::vector<std::shared_ptr<Sprite>> sprites;
+    std::vector<std::shared_ptr<Texture>> textures;
 };
 
 Json ToJson(Vec2 v);

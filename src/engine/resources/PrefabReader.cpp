@@ -128,6 +128,56 @@ class Reader final : public FieldVisitor {
             v.push_back(std::move(s));
         }
     }
+    void Field(const char* name, std::shared_ptr<Texture>& v) override {
+        const Json* j = Get(name);
+        if (!j) {
+            return;
+        }
+        if (j->is_null()) {
+            v = nullptr;
+        } else if (j->is_object() && j->contains("$texture") &&
+                   (*j)["$texture"].is_number_unsigned() && ctx_.externals) {
+            const size_t i = (*j)["$texture"].get<size_t>();
+            v = i < ctx_.externals->textures.size() ? ctx_.externals->textures[i] : nullptr;
+        } else if (j->is_string()) {
+            auto texture = Resources::LoadTexture(j->get<std::string>());
+            if (!texture) {
+                ctx_.Problem("{} field '{}': picture '{}' not found; skipped.", where_, name,
+                             j->get<std::string>());
+                return;
+            }
+            v = std::move(texture);
+        } else {
+            Wrong(name, "a picture path");
+        }
+    }
+    void RecordListField(const char* name, RecordList& list) override {
+        const Json* j = Get(name);
+        if (!j) {
+            return;
+        }
+        if (!j->is_array()) {
+            Wrong(name, "a list of records {...}");
+            return;
+        }
+        // Entries that are no record are left out, each with a line; the rest keep their order.
+        std::vector<std::pair<size_t, const Json*>> records;
+        for (size_t i = 0; i < j->size(); ++i) {
+            if ((*j)[i].is_object()) {
+                records.emplace_back(i, &(*j)[i]);
+            } else {
+                ctx_.Problem("{} field '{}' entry {}: expected a record {{...}}, got {}; skipped.",
+                             where_, name, i, Short((*j)[i]));
+            }
+        }
+        list.Reset(records.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            Reader reader(
+                *records[i].second, ctx_,
+                where_ + " field '" + name + "' entry " + std::to_string(records[i].first));
+            list.VisitElement(i, reader);
+        }
+    }
     void EnumField(const char* name, int& value, std::span<const char* const> names) override {
         const Json* j = Get(name);
         if (!j) {
@@ -177,13 +227,14 @@ class Reader final : public FieldVisitor {
         auto it = in_.find(name);
         return it == in_.end() ? nullptr : &*it;
     }
+    static std::string Short(const Json& j) {
+        std::string text = j.dump();
+        return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+    }
     void Wrong(const char* name, const std::string& expected) {
         std::string got;
         if (const Json* j = Get(name)) {
-            got = j->dump();
-            if (got.size() > 40) {
-                got = got.substr(0, 37) + "...";
-            }
+            got = Short(*j);
         }
         ctx_.Problem("{} field '{}': expected {}, got {}; skipped.", where_, name, expected, got);
     }

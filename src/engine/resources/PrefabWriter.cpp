@@ -44,6 +44,28 @@ class Writer final : public FieldVisitor {
         }
         out_[name] = std::move(list);
     }
+    void Field(const char* name, std::shared_ptr<Texture>& v) override {
+        if (!v) {
+            out_[name] = nullptr;
+        } else if (externals_) {
+            externals_->textures.push_back(v);
+            out_[name] = Json{{"$texture", externals_->textures.size() - 1}};
+        } else if (!v->ResourcePath().empty()) {
+            out_[name] = v->ResourcePath();
+        } else {
+            out_[name] = nullptr;  // made at run time: nothing to name it by
+        }
+    }
+    void RecordListField(const char* name, RecordList& list) override {
+        Json records = Json::array();
+        for (size_t i = 0; i < list.Size(); ++i) {
+            Json record = Json::object();
+            Writer writer(root_, record, externals_);
+            list.VisitElement(i, writer);
+            records.push_back(std::move(record));
+        }
+        out_[name] = std::move(records);
+    }
     void EnumField(const char* name, int& value, std::span<const char* const> names) override {
         if (value >= 0 && static_cast<size_t>(value) < names.size()) {
             out_[name] = names[static_cast<size_t>(value)];
