@@ -185,6 +185,68 @@ TEST(ScrollRect, WheelAndInertia) {
     EXPECT_FLOAT_EQ(s.content->AnchoredPosition().y, y);
 }
 
+// A finger pulling the list's top end down moves it by less and less, never as far as the
+// finger, and once let go the end springs back to the edge without bouncing past it.
+TEST(ScrollRect, ElasticEndsGiveUnderTheFingerAndSpringBack) {
+    ScrollFixture s;
+    s.scroll->movementType = MovementType::Elastic;
+    auto& events = s.f.world.Events();
+    const Vec2 start{540, 1170};
+    events.PointerDown(1, start);
+    events.PointerMove(1, start + Vec2{0, -20});
+    std::vector<float> pulled;
+    for (float dy : {-100.0f, -300.0f, -600.0f, -1200.0f}) {
+        events.PointerMove(1, start + Vec2{0, dy});
+        s.f.world.Step(0.016f);
+        SCOPED_TRACE(dy);
+        const float y = -s.content->AnchoredPosition().y;  // how far the top came down
+        EXPECT_GT(y, 0.0f);
+        EXPECT_LT(y, -dy);
+        // The rubber band of a 600-tall view: 600·(1 − 1/(pull·0.55/600 + 1)).
+        EXPECT_NEAR(y, 600.0f * (1.0f - 1.0f / (-dy * 0.55f / 600.0f + 1.0f)), 0.5f);
+        if (!pulled.empty()) {
+            EXPECT_GT(y, pulled.back());
+            EXPECT_LT(y - pulled.back(), -dy);
+        }
+        pulled.push_back(y);
+    }
+    events.PointerUp(1, start + Vec2{0, -1200});
+    float previous = pulled.back();
+    for (int frame = 0; frame < 60; ++frame) {
+        s.f.world.Step(1.0f / 60.0f);
+        const float y = -s.content->AnchoredPosition().y;
+        EXPECT_LE(y, previous + 1e-3f) << frame;
+        EXPECT_GE(y, -1e-3f) << frame;  // never past the edge the other way
+        previous = y;
+    }
+    EXPECT_NEAR(s.Top(), 1.0f, 1e-4);
+    EXPECT_NEAR(s.content->AnchoredPosition().y, 0.0f, 1e-3);
+
+    // The bottom end gives the same way; inside the ends a drag follows the finger exactly.
+    s.scroll->SetVerticalNormalizedPosition(0.5f);
+    events.PointerDown(1, start);
+    events.PointerMove(1, start + Vec2{0, 20});
+    events.PointerMove(1, start + Vec2{0, 100});
+    s.f.world.Step(0.016f);
+    EXPECT_NEAR(s.content->AnchoredPosition().y, 700.0f, 1e-3);
+    events.PointerMove(1, start + Vec2{0, 900});
+    s.f.world.Step(0.016f);
+    const float over = s.content->AnchoredPosition().y - 1200.0f;
+    EXPECT_GT(over, 0.0f);
+    EXPECT_LT(over, 300.0f);
+    events.PointerUp(1, start + Vec2{0, 900});
+    for (int frame = 0; frame < 60; ++frame) {
+        s.f.world.Step(1.0f / 60.0f);
+    }
+    EXPECT_NEAR(s.content->AnchoredPosition().y, 1200.0f, 1e-3);
+    EXPECT_NEAR(s.Top(), 0.0f, 1e-4);
+
+    // The wheel stops at the ends.
+    s.f.world.Events().Scroll(start, {0, -100});
+    s.f.world.Step(0.016f);
+    EXPECT_NEAR(s.content->AnchoredPosition().y, 1200.0f, 1e-3);
+}
+
 TEST(ScrollRect, HorizontalNormalisedPositionStartsAtTheLeft) {
     UiFixture f{1080, 2340};
     Node* view = f.Panel("Row", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, -50}, {200, 50});

@@ -86,7 +86,7 @@ Vec2 ScrollRect::ClampOffset() const {
 }
 
 void ScrollRect::Clamp() {
-    if (movementType == MovementType::Unrestricted) {
+    if (movementType != MovementType::Clamped) {
         return;
     }
     Vec2 offset = ClampOffset();
@@ -103,6 +103,55 @@ void ScrollRect::Clamp() {
         velocity_.y = 0.0f;
     }
     MoveContent(offset);
+}
+
+float ScrollRect::RubberDelta(float overStretch, float viewSize) {
+    if (viewSize <= 0.0f) {
+        return 0.0f;
+    }
+    const float pulled = 1.0f - 1.0f / (std::abs(overStretch) * 0.55f / viewSize + 1.0f);
+    return pulled * viewSize * (overStretch < 0.0f ? -1.0f : 1.0f);
+}
+
+bool ScrollRect::OutOfBounds() const {
+    const Vec2 offset = ClampOffset();
+    return (horizontal && offset.x != 0.0f) || (vertical && offset.y != 0.0f);
+}
+
+// A critically damped spring towards the edge: it never overshoots the other way, and it ends
+// when the remaining gap is below a tenth of a unit.
+void ScrollRect::SpringBack(float dt) {
+    const Vec2 offset = ClampOffset();
+    Vec2 step;
+    for (int axis = 0; axis < 2; ++axis) {
+        const bool enabled = axis == 0 ? horizontal : vertical;
+        float& velocity = axis == 0 ? velocity_.x : velocity_.y;
+        float& out = axis == 0 ? step.x : step.y;
+        const float gap = Axis(offset, axis);
+        if (!enabled || gap == 0.0f) {
+            continue;
+        }
+        if (std::abs(gap) < 0.1f) {
+            out = gap;
+            velocity = 0.0f;
+            continue;
+        }
+        const float smooth = std::max(0.0001f, elasticity);
+        const float omega = 2.0f / smooth;
+        const float x = omega * dt;
+        const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+        // Distance still to go, measured from the edge (negative: beyond it).
+        const float change = -gap;
+        const float temp = (velocity + omega * change) * dt;
+        velocity = (velocity - omega * temp) * decay;
+        float remaining = (change + temp) * decay;
+        if ((change > 0.0f) == (remaining < 0.0f)) {
+            remaining = 0.0f;
+            velocity = 0.0f;
+        }
+        out = remaining - change;
+    }
+    MoveContent(step);
 }
 
 float ScrollRect::NormalizedOnAxis(int axis) const {
@@ -167,11 +216,34 @@ void ScrollRect::OnDrag(input::PointerEventData& e) {
         delta.y = 0.0f;
     }
     MoveContent(delta);
+    if (movementType == MovementType::Elastic) {
+        // The finger pulls an end past the edge only by a shrinking share of its movement.
+        const Vec2 offset = ClampOffset();
+        const Vec2 viewSize = ViewBounds().Size();
+        Vec2 pull;
+        if (horizontal && offset.x != 0.0f) {
+            pull.x = offset.x - RubberDelta(offset.x, viewSize.x);
+        }
+        if (vertical && offset.y != 0.0f) {
+            pull.y = offset.y - RubberDelta(offset.y, viewSize.y);
+        }
+        MoveContent(pull);
+    }
     Clamp();
 }
 
 void ScrollRect::OnEndDrag(input::PointerEventData&) {
     dragging_ = false;
+    if (movementType == MovementType::Elastic) {
+        // Let go while pulling an end: it springs straight back instead of flying on outwards.
+        const Vec2 offset = ClampOffset();
+        if (offset.x != 0.0f) {
+            velocity_.x = 0.0f;
+        }
+        if (offset.y != 0.0f) {
+            velocity_.y = 0.0f;
+        }
+    }
 }
 
 void ScrollRect::OnScroll(input::PointerEventData& e) {
@@ -192,6 +264,11 @@ void ScrollRect::OnScroll(input::PointerEventData& e) {
     }
     MoveContent(delta * scrollSensitivity);
     velocity_ = {};
+    if (movementType == MovementType::Elastic) {
+        // The wheel has no finger to pull against: it stops at the ends.
+        Vec2 offset = ClampOffset();
+        MoveContent({horizontal ? offset.x : 0.0f, vertical ? offset.y : 0.0f});
+    }
     Clamp();
 }
 
@@ -206,6 +283,8 @@ void ScrollRect::Update() {
             Vec2 frameVelocity = (position - previousPosition_) / dt;
             velocity_ = Lerp(velocity_, frameVelocity, std::min(dt * 10.0f, 1.0f));
         }
+    } else if (movementType == MovementType::Elastic && dt > 0.0f && OutOfBounds()) {
+        SpringBack(dt);
     } else if (inertia && dt > 0.0f && (velocity_.x != 0.0f || velocity_.y != 0.0f)) {
         float decay = std::pow(decelerationRate, dt);
         velocity_ = velocity_ * decay;

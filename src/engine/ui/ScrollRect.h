@@ -6,8 +6,9 @@
 
 namespace engine::ui {
 
-// Unrestricted lets the content go anywhere; Elastic and Clamped both keep the ends inside the
-// viewport (this engine has no rubber-band overshoot, so Elastic behaves as Clamped).
+// Unrestricted lets the content go anywhere; Clamped keeps the ends inside the viewport;
+// Elastic lets a drag pull an end into the viewport against a growing resistance and springs it
+// back once the finger lets go, as lists on a phone do.
 enum class MovementType { Unrestricted, Elastic, Clamped };
 
 // A clipped viewport over a larger content rectangle, moved by dragging, the mouse wheel and
@@ -30,6 +31,8 @@ class ScrollRect final : public Component,
     // Fraction of the velocity left after one second.
     float decelerationRate = 0.135f;
     float scrollSensitivity = 1.0f;
+    // Elastic only: about the time, in seconds, an overshooting end takes to spring back.
+    float elasticity = 0.1f;
     Event<Vec2> onValueChanged;
 
     Vec2 Velocity() const { return velocity_; }
@@ -59,6 +62,11 @@ class ScrollRect final : public Component,
     // Offset that brings the content back inside the allowed range.
     Vec2 ClampOffset() const;
     void Clamp();
+    // Elastic: how far the content may stand beyond an end for a pull of `overStretch`.
+    static float RubberDelta(float overStretch, float viewSize);
+    // Elastic: eases an overshooting end back towards the viewport's edge.
+    void SpringBack(float dt);
+    bool OutOfBounds() const;
     float NormalizedOnAxis(int axis) const;
     void SetNormalizedOnAxis(int axis, float value);
 
