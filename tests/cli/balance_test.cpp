@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <sstream>
 
+namespace kelpmoor::testing {
 namespace {
 
 using kelpmoor::testing::ReadFile;
@@ -239,3 +240,5 @@ TEST(CliBalance, AnIdlePlayerOnTheShippedContentOutlivesTheSafeDays) {
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

@@ -12,6 +12,7 @@
 
 #include "tools/cli/QueryTable.h"
 
+namespace kelpmoor::testing {
 namespace {
 
 using kelpmoor::testing::ReadFile;
@@ -252,3 +253,5 @@ TEST(CliExecutable, HelpExplainsTheScriptCommandsAndListsTheQueries) {
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <regex>
 
+namespace kelpmoor::testing {
 namespace {
 
 // Every public query of the runtime (Get…, Is…, Has…, Can…, Format…, Scale…) must be reachable
@@ -33,3 +34,5 @@ TEST(QueryTable, CoversEveryPublicQueryOfTheRuntime) {
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+namespace kelpmoor::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -119,3 +120,5 @@ std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptFileTest, ::testing::ValuesIn(ScriptFiles()), TestName);
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

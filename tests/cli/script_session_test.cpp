@@ -13,6 +13,7 @@ using kelpmoor::tools::RunOptions;
 using kelpmoor::tools::RunScript;
 using ::testing::ElementsAreArray;
 
+namespace kelpmoor::testing {
 namespace {
 
 struct ScriptOutput {
@@ -361,3 +362,5 @@ TEST(OutputText, NumbersParseOnlyWhenTheWholeWordIsANumber) {
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

@@ -11,6 +11,7 @@ using kelpmoor::runtime::services::ConfigLoadError;
 using kelpmoor::runtime::services::ConfigRepository;
 using kelpmoor::testing::TempDir;
 
+namespace kelpmoor::testing {
 namespace {
 
 // The smallest content that loads: one of everything the required files need.
@@ -254,3 +255,5 @@ TEST(ConfigRepository, LoadsFromInMemoryTexts) {
     EXPECT_EQ(repo.Functions()[0].levelCap, 10);
     EXPECT_TRUE(repo.ExplorationRooms().empty());
 }
+
+}  // namespace kelpmoor::testing

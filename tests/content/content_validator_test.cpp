@@ -20,6 +20,7 @@ void PrintTo(const ContentProblem& p, std::ostream* out) {
 }
 }  // namespace kelpmoor::runtime::services
 
+namespace kelpmoor::testing {
 namespace {
 
 ConfigData ValidContent() {
@@ -316,3 +317,5 @@ TEST(ContentValidator, ShippedContentLoadsAndPasses) {
     EXPECT_GE(config.Privileges().size(), 6u);
     EXPECT_GE(config.ExplorationDungeons().size(), 3u);
 }
+
+}  // namespace kelpmoor::testing

@@ -4,6 +4,9 @@
 
 using kelpmoor::runtime::state::GameState;
 
+namespace kelpmoor::testing {
+namespace {
+
 TEST(GameState, NewGameStartsAtDayOneWithFullHp) {
     const GameState s =
         GameState::CreateDefault(100, {"wood", "food"}, {"salvage", "fishing"}, "salvage");
@@ -56,3 +59,6 @@ TEST(GameState, DuplicateResourceIdsLeaveOneEntry) {
     EXPECT_EQ(s.resources.at("wood"), 0);
     EXPECT_EQ(s.selectedFunctionId, "");
 }
+
+}  // namespace
+}  // namespace kelpmoor::testing

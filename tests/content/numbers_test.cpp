@@ -7,6 +7,9 @@
 
 using namespace kelpmoor::util;
 
+namespace kelpmoor::testing {
+namespace {
+
 TEST(Numbers, RoundToIntIsHalfToEven) {
     struct Case {
         float value;
@@ -76,3 +79,6 @@ TEST(Numbers, ShortestFloatTextRoundTrips) {
     EXPECT_EQ(FormatFloatShortest(3.0f), "3");
     EXPECT_EQ(FormatFloatShortest(1.0f / 3.0f), "0.33333334");
 }
+
+}  // namespace
+}  // namespace kelpmoor::testing

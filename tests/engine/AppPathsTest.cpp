@@ -4,9 +4,13 @@
 #include <filesystem>
 
 #include "engine/app/AppPaths.h"
+#include "support/TempDir.h"
 
-namespace engine::app {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
+using namespace engine::app;
 
 namespace fs = std::filesystem;
 
@@ -37,8 +41,8 @@ class EnvGuard {
 
 TEST(AppPaths, PersistentDataFollowsOverridesThenXdgThenHome) {
     EnvGuard data("KELPMOOR_DATA_DIR"), xdg("XDG_DATA_HOME"), home("HOME");
-    fs::path base = fs::temp_directory_path() / "kelpmoor-paths-test";
-    fs::remove_all(base);
+    kelpmoor::testing::TempDir folder;
+    const fs::path base = folder.Path();
     struct Case {
         const char* name;
         const char* dataDir;
@@ -62,7 +66,6 @@ TEST(AppPaths, PersistentDataFollowsOverridesThenXdgThenHome) {
     EXPECT_EQ(AppPaths::PersistentData(), base / "set");
     AppPaths::SetPersistentData({});
     EXPECT_EQ(AppPaths::PersistentData(), base / "home" / ".local" / "share" / "kelpmoor");
-    fs::remove_all(base);
 }
 
 TEST(AppPaths, StreamingAssetsDefaultsToTheSourceTree) {
@@ -78,4 +81,4 @@ TEST(AppPaths, StreamingAssetsDefaultsToTheSourceTree) {
 }
 
 }  // namespace
-}  // namespace engine::app
+}  // namespace kelpmoor::testing

@@ -10,8 +10,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 
-namespace engine::app {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
+using namespace engine::app;
 
 TEST(Application, HeadlessFramesDrainTheDispatcherAndDraw) {
     AppOptions options;
@@ -52,10 +55,13 @@ TEST(Application, HeadlessFramesDrainTheDispatcherAndDraw) {
 }
 
 }  // namespace
-}  // namespace engine::app
+}  // namespace kelpmoor::testing
 
-namespace engine::app {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
+using namespace engine::app;
 
 class PauseProbe final : public Component {
   public:
@@ -143,4 +149,4 @@ TEST(Application, SdlEventsBecomeWorldInput) {
 }
 
 }  // namespace
-}  // namespace engine::app
+}  // namespace kelpmoor::testing

@@ -16,27 +16,25 @@
 #include "engine/resources/Resources.h"
 #include "engine/sprites/Sprite.h"
 #include "platform/Log.h"
+#include "support/TempDir.h"
 
-namespace engine {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 
 struct Folder {
-    fs::path root = fs::temp_directory_path() /
-                    ("kelpmoor-res-" +
-                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    kelpmoor::testing::TempDir dir;
+    fs::path root = dir.Path();
     fs::path previous = Resources::Root();
     Folder() {
-        fs::remove_all(root);
         fs::create_directories(root / "Images" / "Icons");
         fs::create_directories(root / "Audio" / "sfx");
         Resources::SetRoot(root);
     }
-    ~Folder() {
-        Resources::SetRoot(previous);
-        fs::remove_all(root);
-    }
+    ~Folder() { Resources::SetRoot(previous); }
     void Png(const std::string& rel, int w, int h) const {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
@@ -122,4 +120,4 @@ TEST(Audio, AlsaComplaintsStayOffTheConsole) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace kelpmoor::testing

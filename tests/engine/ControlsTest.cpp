@@ -12,10 +12,11 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
-namespace engine::ui {
+namespace kelpmoor::testing {
 namespace {
 
-using test::UiFixture;
+using namespace engine;
+using namespace engine::ui;
 
 struct Tabs {
     UiFixture f;
@@ -387,13 +388,16 @@ TEST(Slider, RangeWholeNumbersAndNotification) {
 }
 
 }  // namespace
-}  // namespace engine::ui
+}  // namespace kelpmoor::testing
 
-namespace engine::ui {
+namespace kelpmoor::testing {
 namespace {
 
+using namespace engine;
+using namespace engine::ui;
+
 TEST(Slider, HandleFollowsADrag) {
-    test::UiFixture f;
+    UiFixture f;
     Node* n = f.Panel("S", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, -20}, {200, 20});
     n->AddComponent<Image>();
     Node* area = f.Panel("HandleArea", n, {0, 0}, {1, 1});
@@ -420,7 +424,7 @@ TEST(Slider, HandleFollowsADrag) {
 }
 
 TEST(Button, PressedTintWhileHeldAndNoClickWhenDisabledOrHidden) {
-    test::UiFixture f;
+    UiFixture f;
     Node* n = f.Panel("B", nullptr, {0, 0}, {1, 1});
     auto* image = n->AddComponent<Image>();
     auto* button = n->AddComponent<Button>();
@@ -458,4 +462,4 @@ TEST(Button, PressedTintWhileHeldAndNoClickWhenDisabledOrHidden) {
 }
 
 }  // namespace
-}  // namespace engine::ui
+}  // namespace kelpmoor::testing

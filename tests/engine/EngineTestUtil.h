@@ -6,7 +6,9 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 
-namespace engine::test {
+namespace kelpmoor::testing {
+
+using namespace engine;
 
 // A world with a screen and one canvas scaled like the game's screens.
 struct UiFixture {
@@ -37,4 +39,4 @@ struct UiFixture {
     ui::Canvas* canvas;
 };
 
-}  // namespace engine::test
+}  // namespace kelpmoor::testing

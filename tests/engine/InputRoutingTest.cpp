@@ -11,10 +11,11 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
-namespace engine::ui {
+namespace kelpmoor::testing {
 namespace {
 
-using test::UiFixture;
+using namespace engine;
+using namespace engine::ui;
 
 // A canvas with overlapping full-screen layers, each a button that records its clicks.
 struct Layers {
@@ -168,4 +169,4 @@ TEST(InputRouting, BackKeyIsAnEvent) {
 }
 
 }  // namespace
-}  // namespace engine::ui
+}  // namespace kelpmoor::testing

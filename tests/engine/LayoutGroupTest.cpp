@@ -4,10 +4,11 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
 
-namespace engine::ui {
+namespace kelpmoor::testing {
 namespace {
 
-using test::UiFixture;
+using namespace engine;
+using namespace engine::ui;
 
 Node* Child(UiFixture& f, Node* parent, const char* name, float prefW, float prefH,
             float flexW = -1) {
@@ -277,4 +278,4 @@ TEST(LayoutGroups, AspectRatioFitterModes) {
 }
 
 }  // namespace
-}  // namespace engine::ui
+}  // namespace kelpmoor::testing

@@ -12,8 +12,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 
-namespace engine {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
 
 std::vector<std::string>* gJournal = nullptr;
 
@@ -208,7 +210,7 @@ class FrameSpy final : public Component, public ui::ILayoutSource {
 };
 
 TEST(FrameOrder, InputThenUpdatesByCreationThenTweensThenLayout) {
-    test::UiFixture f;
+    UiFixture f;
     std::vector<std::string> log;
     Node* button = f.Panel("Button", nullptr, {0, 0}, {1, 1});
     button->AddComponent<ui::Image>();
@@ -261,10 +263,12 @@ TEST(FrameTime, HooksRunBeforeUpdates) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace kelpmoor::testing
 
-namespace engine {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
 
 TEST(FrameTime, TheCapAppliesToTheScaledTime) {
     World world;
@@ -278,4 +282,4 @@ TEST(FrameTime, TheCapAppliesToTheScaledTime) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace kelpmoor::testing

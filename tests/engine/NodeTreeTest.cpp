@@ -8,8 +8,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-namespace engine {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
 
 // Root
 // ├─ A
@@ -134,7 +136,7 @@ TEST(NodeTree, DestroyWaitsForTheEndOfTheFrame) {
 }
 
 TEST(NodeTree, CopySubtreeWithComponentsAndInnerReferences) {
-    test::UiFixture f;
+    UiFixture f;
     Node* card = f.Panel("Card", nullptr, {0, 0}, {0, 0}, {0, 0}, {200, 100});
     card->AddComponent<ui::Image>()->color = Color(1, 0, 0, 1);
     Node* label = f.Panel("Label", card, {0, 0}, {1, 1});
@@ -166,4 +168,4 @@ TEST(NodeTree, CopySubtreeWithComponentsAndInnerReferences) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace kelpmoor::testing

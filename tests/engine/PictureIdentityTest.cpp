@@ -14,20 +14,21 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/Image.h"
 #include "platform/Log.h"
+#include "support/TempDir.h"
 
-namespace engine {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 
 // A resources folder with one 64 × 32 picture, "Images/sheet".
 struct Sheet {
-    fs::path root = fs::temp_directory_path() /
-                    ("kelpmoor-pictures-" +
-                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    kelpmoor::testing::TempDir dir;
+    fs::path root = dir.Path();
     fs::path previous = Resources::Root();
     Sheet() {
-        fs::remove_all(root);
         fs::create_directories(root / "Images");
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
@@ -35,10 +36,7 @@ struct Sheet {
         SDL_FreeSurface(s);
         Resources::SetRoot(root);
     }
-    ~Sheet() {
-        Resources::SetRoot(previous);
-        fs::remove_all(root);
-    }
+    ~Sheet() { Resources::SetRoot(previous); }
 };
 
 TEST(PictureIdentity, OneSpriteObjectPerPictureCutWhileItIsHeld) {
@@ -161,4 +159,4 @@ TEST(PictureIdentity, PrefabFieldsNamingTheSamePictureHoldTheSameSprite) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace kelpmoor::testing

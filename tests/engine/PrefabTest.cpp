@@ -14,9 +14,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "platform/Log.h"
+#include "support/TempDir.h"
 
-namespace engine::prefab {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
+using namespace engine::prefab;
 
 namespace fs = std::filesystem;
 using platform::LogCapture;
@@ -25,27 +29,20 @@ using platform::LogCapture;
 class TempResources {
   public:
     TempResources() {
-        root_ = fs::temp_directory_path() /
-                ("kelpmoor-prefab-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         fs::create_directories(root_ / "Prefabs");
         fs::create_directories(root_ / "Images");
         previous_ = Resources::Root();
         Resources::SetRoot(root_);
     }
-    ~TempResources() {
-        Resources::SetRoot(previous_);
-        fs::remove_all(root_);
-    }
+    ~TempResources() { Resources::SetRoot(previous_); }
     const fs::path& Root() const { return root_; }
     void Write(const std::string& rel, const std::string& content) const {
         std::ofstream(root_ / rel, std::ios::binary) << content;
     }
 
   private:
-    fs::path root_;
+    kelpmoor::testing::TempDir dir_;
+    fs::path root_ = dir_.Path();
     fs::path previous_;
 };
 
@@ -58,7 +55,7 @@ class TempResources {
 // ├─ List (ScrollRect → content "List/Content")
 // │  └─ Content
 // └─ Close (Image, Button → targetGraphic "Close")
-Node* BuildDialog(test::UiFixture& f) {
+Node* BuildDialog(UiFixture& f) {
     Node* dialog = f.Panel("Dialog", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-380, -730}, {380, 730});
     dialog->AddComponent<ui::Image>()->color = Color(0.1f, 0.2f, 0.3f, 0.9f);
     auto* title =
@@ -97,7 +94,7 @@ Node* BuildDialog(test::UiFixture& f) {
 }
 
 TEST(Prefab, WriteReadInstantiateResolvesReferencesInsideTheCopy) {
-    test::UiFixture f;
+    UiFixture f;
     Node* original = BuildDialog(f);
     Json written = Write(*original);
 
@@ -135,7 +132,7 @@ TEST(Prefab, WriteReadInstantiateResolvesReferencesInsideTheCopy) {
 
 TEST(Prefab, SavedFileLoadsByResourcePath) {
     TempResources res;
-    test::UiFixture f;
+    UiFixture f;
     Node* original = BuildDialog(f);
     ASSERT_TRUE(Save(*original, res.Root() / "Prefabs" / "Dialog.json"));
     Node* loaded = InstantiateResource(f.world, "Prefabs/Dialog", f.canvasNode);
@@ -174,7 +171,7 @@ TEST(Prefab, BadPartsAreSkippedWithOneLineEach) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::UiFixture f;
+        UiFixture f;
         LogCapture log;
         Node* root = Instantiate(f.world, Json::parse(c.json), f.canvasNode, "bad.json");
         ASSERT_NE(root, nullptr);
@@ -188,7 +185,7 @@ TEST(Prefab, BadPartsAreSkippedWithOneLineEach) {
 }
 
 TEST(Prefab, WhatSurvivesABadPart) {
-    test::UiFixture f;
+    UiFixture f;
     LogCapture log;
     Node* root = Instantiate(f.world, Json::parse(R"({"name":"Root","rect":{},"components":[
             {"type":"Text","fontSize":"big","text":"好","color":"#FF0000FF"},
@@ -251,7 +248,7 @@ TEST(Prefab, SamplePrefabsLoadCleanly) {
         std::string rel = fs::relative(entry.path(), prefabs.parent_path().parent_path())
                               .replace_extension()
                               .generic_string();
-        test::UiFixture f;
+        UiFixture f;
         LogCapture log;
         Node* root = InstantiateResource(f.world, rel, f.canvasNode);
         EXPECT_NE(root, nullptr) << rel;
@@ -262,10 +259,13 @@ TEST(Prefab, SamplePrefabsLoadCleanly) {
 }
 
 }  // namespace
-}  // namespace engine::prefab
+}  // namespace kelpmoor::testing
 
-namespace engine::prefab {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
+using namespace engine::prefab;
 
 // Fields of the wrong JSON type anywhere in the node structure never throw.
 TEST(Prefab, MistypedStructureIsSkippedNotThrown) {
@@ -278,7 +278,7 @@ TEST(Prefab, MistypedStructureIsSkippedNotThrown) {
         R"({"name": "R", "components": [{"type": "Text", "text": null, "fontSize": 1e40}]})",
     };
     for (const char* c : cases) {
-        test::UiFixture f;
+        UiFixture f;
         platform::LogCapture log;
         Node* root = nullptr;
         EXPECT_NO_THROW(root = Instantiate(f.world, Json::parse(c), f.canvasNode, "typo.json"))
@@ -289,4 +289,4 @@ TEST(Prefab, MistypedStructureIsSkippedNotThrown) {
 }
 
 }  // namespace
-}  // namespace engine::prefab
+}  // namespace kelpmoor::testing

@@ -6,10 +6,10 @@
 #include "engine/sprites/Camera.h"
 #include "engine/ui/RectUtility.h"
 
-namespace engine {
+namespace kelpmoor::testing {
 namespace {
 
-using test::UiFixture;
+using namespace engine;
 
 constexpr float kEps = 1e-3f;
 
@@ -219,4 +219,4 @@ TEST(RectLayout, SceneToCanvasForPopupsOverSprites) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace kelpmoor::testing

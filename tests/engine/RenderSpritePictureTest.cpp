@@ -18,8 +18,11 @@
 // meant to show. Each frame is compared pixel by pixel with a picture worked out here from the
 // sprites' geometry, skipping only pixels where that picture changes within a pixel (edges).
 
-namespace engine::render {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
+using namespace engine::render;
 
 constexpr int kW = 200;
 constexpr int kH = 400;
@@ -321,10 +324,13 @@ TEST(RenderSpritePicture, TranslucentFillsMatchTheSoftwareRendererByteForByte) {
 }
 
 }  // namespace
-}  // namespace engine::render
+}  // namespace kelpmoor::testing
 
-namespace engine::render {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
+using namespace engine::render;
 
 // Every alpha and colour byte over every destination byte, in the vector body and the tail of a
 // row, against the software renderer's own division.
@@ -352,4 +358,4 @@ TEST(BlendFill, MatchesTheSoftwareRenderersDivisionForEveryByte) {
 }
 
 }  // namespace
-}  // namespace engine::render
+}  // namespace kelpmoor::testing

@@ -17,12 +17,15 @@
 #include "engine/ui/Effects.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "support/TempDir.h"
 
-namespace engine::render {
+namespace kelpmoor::testing {
 namespace {
 
+using namespace engine;
+using namespace engine::render;
+
 namespace fs = std::filesystem;
-using test::UiFixture;
 
 // A 200 × 400 screen; the canvas scale is 200/1080 ≈ 0.185 with match 0.5 between 200/1080 and
 // 400/2340, so tests place things by anchors rather than by canvas units.
@@ -201,14 +204,14 @@ TEST(Render, ScreenshotDecodesBackAsAPicture) {
     Scene s;
     s.Panel("Back", nullptr, {0, 0}, {1, 1}, Color(0, 0.5f, 1, 1));
     s.Frame();
-    fs::path dir = fs::temp_directory_path() / "kelpmoor-render-test";
+    kelpmoor::testing::TempDir folder;
+    const fs::path& dir = folder.Path();
     fs::create_directories(dir / "Images");
     ASSERT_TRUE(s.renderer->SavePng(dir / "Images" / "shot.png"));
     fs::path previous = Resources::Root();
     Resources::SetRoot(dir);
     auto texture = Resources::LoadTexture("Images/shot");
     Resources::SetRoot(previous);
-    fs::remove_all(dir);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->Width(), 200);
     EXPECT_EQ(texture->Height(), 400);
@@ -216,10 +219,13 @@ TEST(Render, ScreenshotDecodesBackAsAPicture) {
 }
 
 }  // namespace
-}  // namespace engine::render
+}  // namespace kelpmoor::testing
 
-namespace engine::render {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
+using namespace engine::render;
 
 class Vignette final : public Component, public IScreenOverlay {
   public:
@@ -329,7 +335,7 @@ TEST(Render, FilledImageCutsThePictureToo) {
           Case{0.75f, 175, Color(0, 0, 0, 1)}, Case{1.0f, 175, Color(0, 0, 1, 1)}}) {
         fill->fillAmount = c.amount;
         s.Frame();
-        SCOPED_TRACE(testing::Message() << "fill " << c.amount << " x " << c.x);
+        SCOPED_TRACE(::testing::Message() << "fill " << c.amount << " x " << c.x);
         ExpectColor(s.At(c.x, 200), c.expected);
     }
 }
@@ -353,7 +359,7 @@ TEST(Render, OutlineDrawsFourCopiesAndPreserveAspectCentres) {
                            Probe{115, 85, Color(0, 0, 0, 1)}, Probe{35, 215, Color(0, 0, 0, 1)},
                            Probe{115, 215, Color(0, 0, 0, 1)}, Probe{125, 150, Color(0, 1, 0, 1)},
                            Probe{75, 225, Color(0, 1, 0, 1)}}) {
-        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
         ExpectColor(s.At(p.x, p.y), p.expected);
     }
 
@@ -463,4 +469,4 @@ TEST(Render, ACanvasDestroyedThisFrameIsDrawnInPlaceUntilTheEndOfTheFrame) {
 }
 
 }  // namespace
-}  // namespace engine::render
+}  // namespace kelpmoor::testing

@@ -5,8 +5,11 @@
 
 #include "engine/ui/RichText.h"
 
-namespace engine::ui {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
+using namespace engine::ui;
 
 const Color kBase{1, 1, 1, 1};
 const Color kGold = Color::FromBytes(0xF0, 0xC9, 0x71, 0xFF);
@@ -113,4 +116,4 @@ TEST(RichText, ColorTexts) {
 }
 
 }  // namespace
-}  // namespace engine::ui
+}  // namespace kelpmoor::testing

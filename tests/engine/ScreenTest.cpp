@@ -6,8 +6,10 @@
 
 #include "engine/core/Screen.h"
 
-namespace engine {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
 
 TEST(Screen, SafeAreaIsClippedToTheScreenAndNeverEmpty) {
     const float inf = std::numeric_limits<float>::infinity();
@@ -68,4 +70,4 @@ TEST(Screen, SafeAreaTextIsFourNumbersOrAPresetName) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace kelpmoor::testing

@@ -7,10 +7,11 @@
 #include "engine/ui/Text.h"
 #include "platform/Log.h"
 
-namespace engine::ui {
+namespace kelpmoor::testing {
 namespace {
 
-using test::UiFixture;
+using namespace engine;
+using namespace engine::ui;
 
 // Text of one line, unscaled: its natural width in canvas units.
 float LineWidth(const std::string& s, int size) {
@@ -161,4 +162,4 @@ TEST(Text, InvalidUtf8IsDroppedNotDrawn) {
 }
 
 }  // namespace
-}  // namespace engine::ui
+}  // namespace kelpmoor::testing

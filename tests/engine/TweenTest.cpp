@@ -7,8 +7,11 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 
-namespace engine::tween {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
+using namespace engine::tween;
 
 TEST(Ease, Curves) {
     struct Case {
@@ -79,7 +82,7 @@ TEST(Tween, KillWithAndWithoutCompleting) {
 }
 
 TEST(Tween, LinkedTweenDiesWithItsNode) {
-    test::UiFixture f;
+    UiFixture f;
     Node* panel = f.Panel("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-10, -10}, {10, 10});
     auto* group = panel->AddComponent<ui::CanvasGroup>();
     auto& tweens = f.world.Tweens();
@@ -97,7 +100,7 @@ TEST(Tween, LinkedTweenDiesWithItsNode) {
 }
 
 TEST(Tween, NodeTweens) {
-    test::UiFixture f;
+    UiFixture f;
     Node* n = f.Panel("N", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-10, -10}, {10, 10});
     auto& tweens = f.world.Tweens();
     tweens.AnchorPos(n, {100, 50}, 1)->SetEase(Ease::Linear);
@@ -194,4 +197,4 @@ TEST(Sequence, DelayedCall) {
 }
 
 }  // namespace
-}  // namespace engine::tween
+}  // namespace kelpmoor::testing

@@ -14,10 +14,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-namespace engine::app {
+namespace kelpmoor::testing {
 namespace {
 
-using test::UiFixture;
+using namespace engine;
+using namespace engine::app;
+
 using Json = nlohmann::ordered_json;
 
 const Json* NodeAt(const Json& doc, const std::string& path) {
@@ -180,4 +182,4 @@ TEST(UiDump, TapNodeClicksTheFirstActiveMatchAtItsCentre) {
 }
 
 }  // namespace
-}  // namespace engine::app
+}  // namespace kelpmoor::testing

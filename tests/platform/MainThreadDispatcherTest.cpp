@@ -9,6 +9,7 @@
 
 #include "platform/Log.h"
 
+namespace kelpmoor::testing {
 namespace {
 
 using platform::LogCapture;
@@ -124,3 +125,5 @@ TEST(MainThreadDispatcher, CurrentIsClearedWhenThatDispatcherGoes) {
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

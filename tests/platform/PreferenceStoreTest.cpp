@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "support/TempDir.h"
 
+namespace kelpmoor::testing {
 namespace {
 
 using kelpmoor::testing::TempDir;
@@ -221,3 +222,5 @@ TEST(PreferenceStore, ConcurrentWritersAndFlushesLeaveTheLastValues) {
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

@@ -8,6 +8,9 @@
 
 using namespace platform;
 
+namespace kelpmoor::testing {
+namespace {
+
 TEST(Clock, TicksCountFromYearOne) {
     EXPECT_EQ(UnixSecondsToTicks(0), 621355968000000000LL);
     EXPECT_EQ(TicksToUnixSeconds(621355968000000000LL), 0);
@@ -100,3 +103,6 @@ TEST(Log, CaptureSeesLinesWrittenWhileItLives) {
     EXPECT_TRUE(capture.Contains("nested"));
     EXPECT_FALSE(capture.Contains("before"));
 }
+
+}  // namespace
+}  // namespace kelpmoor::testing

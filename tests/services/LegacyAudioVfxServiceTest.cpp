@@ -11,6 +11,7 @@
 #include "kelpmoor/services/audio/SilentAudioOutput.h"
 #include "platform/Log.h"
 
+namespace kelpmoor::testing {
 namespace {
 
 using kelpmoor::runtime::services::LegacyAudioVfxService;
@@ -311,3 +312,5 @@ TEST(SilentAudioOutput, FindsClipsUnderItsResourcesFolderAndRemembersTheMusic) {
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

@@ -9,6 +9,7 @@
 #include "kelpmoor/services/auth/LocalLoginComplianceSdk.h"
 #include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
 
+namespace kelpmoor::testing {
 namespace {
 
 using platform::MainThreadDispatcher;
@@ -190,3 +191,5 @@ TEST(LocalSdks, TheDesktopSetRunsTheGateAndAVideoOverOneStoreWithoutAnySecret) {
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

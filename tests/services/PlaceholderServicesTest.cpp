@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 
+namespace kelpmoor::testing {
 namespace {
 
 using platform::LogCapture;
@@ -98,3 +99,5 @@ TEST(PlaceholderLeaderboardService, TheSnapshotCountsOnlyUnlockedAchievements) {
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

@@ -11,6 +11,7 @@
 #include "AdServiceFixture.h"
 #include "platform/Random.h"
 
+namespace kelpmoor::testing {
 namespace {
 
 using kelpmoor::runtime::services::RewardAdPlacement;
@@ -199,3 +200,5 @@ TEST(RewardedAdStress, TenThousandRequestsWithUnrulyNotificationsAreEachAnswered
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

@@ -7,6 +7,7 @@
 
 #include "support/TempDir.h"
 
+namespace kelpmoor::testing {
 namespace {
 
 using kelpmoor::runtime::services::RewardedAdUsageLimiter;
@@ -229,3 +230,5 @@ TEST(RewardedAdUsageLimiter, CountersSurviveARestartBecauseEveryReservationIsFlu
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "support/TempDir.h"
 
+namespace kelpmoor::testing {
 namespace {
 
 using kelpmoor::runtime::services::RedactSecret;
@@ -154,3 +155,5 @@ TEST(SecretString, RedactionReplacesEveryOccurrence) {
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

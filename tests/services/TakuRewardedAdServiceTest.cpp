@@ -8,6 +8,7 @@
 #include "AdServiceFixture.h"
 #include "kelpmoor/services/ads/AdCodeConfig.h"
 
+namespace kelpmoor::testing {
 namespace {
 
 using kelpmoor::runtime::services::RewardAdPlacement;
@@ -623,3 +624,5 @@ TEST(TakuRewardedAdService, WithoutAMainContextPostedWorkRunsOnTheDeliveringThre
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing

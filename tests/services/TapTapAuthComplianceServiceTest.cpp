@@ -10,6 +10,7 @@
 #include "kelpmoor/services/auth/ScriptedLoginComplianceSdk.h"
 #include "platform/Log.h"
 
+namespace kelpmoor::testing {
 namespace {
 
 using platform::LogCapture;
@@ -403,3 +404,5 @@ TEST(TapTapAuthComplianceService, OptionsCarryTheSettingsAndTheTokenIsNeverLogge
 }
 
 }  // namespace
+
+}  // namespace kelpmoor::testing
