@@ -7,8 +7,8 @@ namespace platform {
 
 // The player's string order ("current culture"): names sort as the player reads them. The game
 // speaks Chinese, so the default culture is "zh": Chinese names in pinyin order, Han before Latin
-// letters, digits before letters, case and accents only as lesser differences. Texts are UTF-8; damaged bytes compare
-// as U+FFFD. Safe on any thread.
+// letters, digits before letters, case and accents only as lesser differences. Texts are UTF-8;
+// damaged bytes compare as U+FFFD. Safe on any thread.
 
 // Negative when a sorts before b, 0 when the culture sees them as equal, positive after.
 int CompareCulture(std::string_view a, std::string_view b);
