@@ -239,6 +239,36 @@ TEST(CliBalance, AnIdlePlayerOnTheShippedContentOutlivesTheSafeDays) {
     }
 }
 
+TEST(CliBalance, TheAttentivePlayerRefillsAStoreThatRunsDry) {
+    // Carving eats wood for more experience than anything else; the attentive player carves
+    // once the hut stands (day 10 on this seed), but brings wood back up whenever it falls
+    // below a tenth of its capacity of 50, so no later day ends with almost no wood.
+    TempDir content;
+    WriteLivableContent(content);
+    const std::string jobs = ReadFile(content.Path() / "config/jobs.json");
+    const auto end = jobs.rfind("]}");
+    ASSERT_NE(end, std::string::npos);
+    content.Write("config/jobs.json", jobs.substr(0, end) + R"(,
+        {"id": "carve", "functionId": "salvage", "sceneId": "shore", "name": "雕刻",
+         "intervalSeconds": 2, "unlockLevel": 1, "input": [{"resourceId": "wood", "amount": 2}],
+         "baseExpReward": 5}]})");
+    const auto result = RunCli("balance --days 30 --config " + ShellQuote(content.Str()));
+    ASSERT_EQ(result.exitStatus, 0);
+    EXPECT_THAT(After(result.lines, "summary job-time-share "), HasSubstr("carve:"));
+    const auto header = Split(result.lines.at(0));
+    ASSERT_EQ(header.back(), "wood%");
+    int rows = 0;
+    for (size_t i = 1; i < result.lines.size(); ++i) {
+        const auto cells = Split(result.lines[i]);
+        if (cells.size() != header.size() || std::stoi(cells[0]) <= 10) {
+            continue;
+        }
+        ++rows;
+        EXPECT_GE(std::stoi(cells.back()), 5) << result.lines[i];
+    }
+    EXPECT_EQ(rows, 21);
+}
+
 }  // namespace
 
 }  // namespace kelpmoor::testing
