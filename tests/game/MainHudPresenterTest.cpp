@@ -19,7 +19,7 @@
 #include "kelpmoor/ui/views/SafeAreaFitter.h"
 #include "kelpmoor/ui/views/TipPopupView.h"
 #include "platform/Log.h"
-#include "runtime/runtime_fixture.h"
+#include "runtime/RuntimeFixture.h"
 
 namespace kelpmoor::testing {
 namespace {

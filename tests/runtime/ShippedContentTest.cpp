@@ -1,6 +1,6 @@
 // The runtime over the content the game ships: it builds, and weeks of play keep the state
 // within its invariants.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The three timed energy buffs on the Unix clock and their shared advertisement count.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Exploration runs: dungeons, costs, room generation in draw order, rooms, events, endings.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
-#include "save_fixture.h"
+#include "SaveFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Quests: the linear chain, repeatable quests, completion, metrics and every quest text.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Random events: timer, building the pending event, resolution, scaling, previews.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Achievements unlocked by metric, privileges unlocked by level and activated, summaries.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/Log.h"
-#include "save_fixture.h"
+#include "SaveFixture.h"
 
 #include <gtest/gtest.h>
 

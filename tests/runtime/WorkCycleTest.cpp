@@ -1,5 +1,5 @@
 // What a completed work cycle does, and how auto-work picks a job.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

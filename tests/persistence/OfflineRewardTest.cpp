@@ -1,6 +1,6 @@
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "platform/Random.h"
-#include "save_fixture.h"
+#include "SaveFixture.h"
 
 #include <gtest/gtest.h>
 

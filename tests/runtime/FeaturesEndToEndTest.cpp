@@ -1,5 +1,5 @@
 // Whole scripted sessions through Tick: an exploration run and sixty days of pirate waves.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "kelpmoor/runtime/save/SaveJson.h"
-#include "save_fixture.h"
+#include "SaveFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

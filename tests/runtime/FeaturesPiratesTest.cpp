@@ -1,5 +1,5 @@
 // Pirate attacks: strength, victory rewards in draw order, defeat losses, reversal, schedule.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gtest/gtest.h>
 

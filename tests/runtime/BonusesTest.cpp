@@ -1,5 +1,5 @@
 // The summed bonuses of unlocked achievements and active privileges, and the flag queries.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Function and base experience, derived maximum HP, buildings, output multiplier and defence.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

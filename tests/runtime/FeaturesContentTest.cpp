@@ -1,6 +1,6 @@
 // The shipped content played by a scripted player for many seeds: every event can be resolved,
 // every run ends, and the state stays within its bounds.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Job availability, starting and stopping, cycle length and the job part of Tick.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "kelpmoor/runtime/save/SaveJson.h"
 #include "platform/Log.h"
-#include "save_fixture.h"
+#include "SaveFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Construction, repair of loaded states, the log, counters and the event signal.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

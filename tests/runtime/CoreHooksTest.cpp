@@ -1,6 +1,6 @@
 // Where the core hands over to the features: the pirate step of the day, the quest and
 // achievement checks after cycles and days, and the random-event step at the end of Tick.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

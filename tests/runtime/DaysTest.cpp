@@ -1,5 +1,5 @@
 // The day cycle: consumption, damage, building goods, the summary and tip, falling and rebirth.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

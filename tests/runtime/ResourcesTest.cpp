@@ -1,5 +1,5 @@
 // Capacity, gains, costs and the standard resource texts.
-#include "runtime_fixture.h"
+#include "RuntimeFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
