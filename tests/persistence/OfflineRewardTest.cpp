@@ -1,6 +1,6 @@
+#include "SaveFixture.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "platform/Random.h"
-#include "SaveFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "SaveFixture.h"
 #include "kelpmoor/runtime/save/SaveJson.h"
 #include "platform/Log.h"
-#include "SaveFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
+#include "SaveFixture.h"
 #include "kelpmoor/runtime/save/SaveJson.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
-#include "SaveFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

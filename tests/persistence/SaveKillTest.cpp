@@ -1,5 +1,5 @@
-#include "kelpmoor/runtime/save/SaveJson.h"
 #include "SaveFixture.h"
+#include "kelpmoor/runtime/save/SaveJson.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

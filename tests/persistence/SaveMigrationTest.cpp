@@ -1,5 +1,5 @@
-#include "platform/Log.h"
 #include "SaveFixture.h"
+#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 
