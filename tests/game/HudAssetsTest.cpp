@@ -21,6 +21,7 @@
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
+#include "kelpmoor/ui/views/ExplorePanelView.h"
 #include "kelpmoor/ui/views/MainHudAssetBuilder.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
@@ -119,7 +120,6 @@ const std::vector<Lookup> kHudLookups = {
     {"Card_0", "Header", Lookup::Text},
     {"Card_0", "Footer", Lookup::Text},
     {"Card_0", "Art", Lookup::Image},
-    {"Card_0", "Art/artIcon", Lookup::Image},
     {"Card_0", "Art/ArtHint", Lookup::Text},
     {"Card_0", "Art/ArtHintLeft", Lookup::Text},
     {"Card_0", "Art/ArtHintRight", Lookup::Text},
@@ -237,6 +237,44 @@ TEST(HudAssets, EveryShippedPrefabLoadsAndHoldsTheNamesThePresenterLooksFor) {
     Node* shortage = hud.Load(MainHudPresenter::ResourceShortagePanelPath);
     ASSERT_NE(shortage, nullptr);
     EXPECT_TRUE(shortage->GetComponent<ui::views::ResourceShortagePanelView>()->IsConfigured());
+
+    // The explore panel's view finds all its parts, and each list template carries the view
+    // of the item it is copied for.
+    Node* explore = hud.Load(MainHudAssetBuilder::ExplorePanelPath);
+    ASSERT_NE(explore, nullptr);
+    auto* view = explore->GetComponent<ui::views::ExplorePanelView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsConfigured());
+    EXPECT_NE(view->dungeonCardTemplate->GetComponent<ui::views::ExploreDungeonCardView>(),
+              nullptr);
+    EXPECT_NE(view->roomCardTemplate->GetComponent<ui::views::ExploreRoomCardView>(), nullptr);
+    EXPECT_NE(view->floorDotTemplate->GetComponent<ui::views::ExploreFloorDotView>(), nullptr);
+    EXPECT_NE(view->collectedRewardItemTemplate->GetComponent<ui::views::ExploreRewardItemView>(),
+              nullptr);
+    for (const char* name : {"dungeonIcon", "dungeonNameText", "dungeonDescriptionText",
+                             "dungeonFloorText", "dungeonLockIcon", "dungeonRequirementText"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(MainHudPresenter::FindWidget(view->dungeonCardTemplate.Get(), name), nullptr);
+    }
+    for (const char* name : {"roomTypeIcon", "roomNameText", "roomDescriptionText",
+                             "roomRewardPreviewContent", "roomPenaltyPreviewContent",
+                             "roomEffectItemTemplate", "effectIcon", "effectAmountText"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(MainHudPresenter::FindWidget(view->roomCardTemplate.Get(), name), nullptr);
+    }
+    for (const char* name : {"floorDotLocked", "floorDotCurrent", "floorDotCompleted"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(MainHudPresenter::FindWidget(view->floorDotTemplate.Get(), name), nullptr);
+    }
+    for (auto* icon : {&view->defaultDungeonIcon, &view->resourceRoomIcon, &view->hazardRoomIcon,
+                       &view->healingRoomIcon, &view->eventRoomIcon, &view->exitRoomIcon,
+                       &view->finalRoomIcon}) {
+        EXPECT_TRUE(*icon && (*icon)->GetTexture()) << (*icon ? (*icon)->ResourcePath() : "");
+    }
+    // Scene tabs carry a caption for either state.
+    EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(
+                  root, "SceneTabs/SceneTab_0/LabelSelected"),
+              nullptr);
 }
 
 // ---------------------------------------------------------------- layout
@@ -338,8 +376,9 @@ TEST(HudAssets, FitsEveryPortraitScreenWithFingerSizedTargetsAndNothingOverlappi
         for (auto* t : root->GetComponentsInChildren<engine::ui::Toggle>(true)) {
             controls.push_back(t->GetNode());
         }
-        // Nine navigation items, seven utility buttons, energy, quest claim, the card template.
-        ASSERT_EQ(controls.size(), 19u);
+        // Nine navigation items, seven utility buttons, energy, quest claim, the card template,
+        // and in the explore panel its dungeon and room card templates and the retreat button.
+        ASSERT_EQ(controls.size(), 22u);
         for (Node* control : controls) {
             const Rect r = engine::app::ScreenRectFromTop(hud.world, *control);
             EXPECT_GE(r.width / scale + 0.01f, MainHudAssetBuilder::MinTouchTarget)

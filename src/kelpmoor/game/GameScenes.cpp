@@ -11,6 +11,7 @@
 #include "kelpmoor/game/GameController.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
+#include "kelpmoor/ui/views/ExplorePanelView.h"
 #include "kelpmoor/ui/views/MainHudPrototypeBuilder.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
@@ -87,6 +88,12 @@ void GameScenes::RegisterComponents() {
     registry.Register<ui::presenters::MainHudPresenter>(IHudPresenter::TypeName);
     registry.Register<views::SafeAreaFitter>("SafeAreaFitter");
     registry.Register<views::TipPopupView>("TipPopupView");
+    registry.Register<views::ExplorePanelView>("ExplorePanelView");
+    registry.Register<views::ExploreDungeonCardView>("ExploreDungeonCardView");
+    registry.Register<views::ExploreRoomCardView>("ExploreRoomCardView");
+    registry.Register<views::ExploreEffectItemView>("ExploreEffectItemView");
+    registry.Register<views::ExploreRewardItemView>("ExploreRewardItemView");
+    registry.Register<views::ExploreFloorDotView>("ExploreFloorDotView");
     registry.Register<views::AchievementUnlockToastView>("AchievementUnlockToastView");
     registry.Register<views::ResourceShortagePanelView>("ResourceShortagePanelView");
 }

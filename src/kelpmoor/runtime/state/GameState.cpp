@@ -1,7 +1,5 @@
 #include "kelpmoor/runtime/state/GameState.h"
 
-#include <atomic>
-
 namespace kelpmoor::runtime::state {
 
 GameState GameState::CreateDefault(int32_t defaultHp, const std::vector<std::string>& resourceIds,
@@ -31,11 +29,6 @@ GameState GameState::CreateDefault(int32_t defaultHp, const std::vector<std::str
         state.counters[counter] = 0;
     }
     return state;
-}
-
-uint64_t NextEventSerial() {
-    static std::atomic<uint64_t> last{0};
-    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 }  // namespace kelpmoor::runtime::state

@@ -127,7 +127,6 @@ state::ActiveEventState GameplayRuntime::BuildGlobalEventState(
     ev.description = definition.description;
     ev.source = kGlobalSource;
     ev.advanceExplorationAfterResolve = false;
-    ev.serial = state::NextEventSerial();
     for (const data::EventOptionDefinition& option : definition.options) {
         state::EventOptionState o;
         o.label = option.label;

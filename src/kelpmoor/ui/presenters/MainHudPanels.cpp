@@ -18,9 +18,6 @@ namespace {
 
 constexpr const char* kEventPanelError =
     "EventPanel requires a configured EventPanelView on the Resources prefab root.";
-constexpr const char* kExplorePanelError =
-    "ExplorePanel requires HUD_ExplorePanel with dungeonSelectRoot, explorationRunRoot, "
-    "dungeonCardTemplate and roomCardTemplate nodes.";
 constexpr const char* kAchievementPanelError =
     "AchievementPanel requires a configured AchievementPanelView on the Resources prefab root.";
 constexpr const char* kPrivilegePanelError =
@@ -71,7 +68,7 @@ void MainHudPresenter::CachePanelViews() {
     ReportOnce(warnedAchievementPanel_, kAchievementPanelError);
     ReportOnce(warnedPrivilegePanel_, kPrivilegePanelError);
     ReportOnce(warnedEventPanel_, kEventPanelError);
-    ReportOnce(warnedExplorePanel_, kExplorePanelError);
+    CacheExplorePanel();
     ReportOnce(warnedFailedPanel_, kFailedPanelError);
     piratePanel_ = FindWidget(root, "PiratePanel");
     if (!piratePanel_) {

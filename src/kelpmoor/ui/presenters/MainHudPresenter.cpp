@@ -150,6 +150,7 @@ void MainHudPresenter::Bind(GameplayRuntime& runtime) {
 // cards) keep their place here as they arrive.
 void MainHudPresenter::CacheWidgets() {
     resourceWidgets_.clear();
+    RebuildJobCardArtIfNeeded();
     CacheResourceChips();
     CacheDayTimePanel();
     if (engine::Node* special = FindWidget(GetNode(), "specialBottom")) {
@@ -157,15 +158,24 @@ void MainHudPresenter::CacheWidgets() {
     }
     CacheHpBar();
     CacheStatusLine();
+    CacheFunctionBadge();
     CachePanelViews();
+    CacheSceneTabs();
+    CacheBottomBar();
+    CacheWorkBar();
+    CacheProgressPanel();
     CacheResourceGainPopupRoot();
     resourceGainPopupFont_ = FindUiFont();
+    CacheNavigation();
+    CacheBottomCards();
 }
 
 // In this order as the areas arrive: navigation, utility buttons and the quest claim button,
 // achievement and privilege panels, failure panel, pirate panel, offline reward and resource
 // shortage handlers, energy panel, settings panel. None of them is drawn yet.
-void MainHudPresenter::WireButtons() {}
+void MainHudPresenter::WireButtons() {
+    WireNavigation();
+}
 
 // ---------------------------------------------------------------- refresh
 
@@ -176,12 +186,17 @@ void MainHudPresenter::Refresh() {
     RefreshResources();
     RefreshHp();
     RefreshDayTimePanel();
-    // Navigation, scene tabs, job cards, utility buttons, function badge, work bar, quest,
-    // achievement and privilege panels.
+    RefreshNavigation();
+    RefreshSceneTabs();
+    RefreshCards();
+    // Utility buttons.
+    RefreshFunctionBadge();
+    RefreshWorkBar();
+    // Quest, achievement and privilege panels.
     RefreshStatusLine();
     RefreshEventPanel();
-    // Progress panel, pirate chip and panel, offline reward, resource shortage, energy and
-    // failure panels.
+    RefreshProgressPanel();
+    // Pirate chip and panel, offline reward, resource shortage, energy and failure panels.
 }
 
 bool MainHudPresenter::TryShowFirstEnterIntro() {
@@ -210,6 +225,7 @@ void MainHudPresenter::Update() {
 // Enabling again does not resubscribe: only the next Bind does.
 void MainHudPresenter::OnDisable() {
     Unsubscribe();
+    KillProgressPanelTweens();
     introStoryVisible_ = false;
     ClearResourceGainPopups();
 }

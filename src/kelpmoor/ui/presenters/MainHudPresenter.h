@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,11 +14,15 @@
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
 #include "engine/resources/Prefab.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/ScrollRect.h"
 #include "kelpmoor/game/GameplayBindings.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "kelpmoor/ui/presenters/MainHudText.h"
 #include "kelpmoor/ui/presenters/MainHudWidgets.h"
 
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
+#include "kelpmoor/ui/views/ExplorePanelView.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
 #include "kelpmoor/ui/views/TipPopupView.h"
 
@@ -109,6 +114,47 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     static float DayProgress(float dayTimer, float dayDurationSeconds);
     static bool IsDaytime(float dayProgress);
 
+    // --- the work loop's rules, public for tests ---
+    using SpriteTable =
+        std::map<std::string, std::shared_ptr<engine::Sprite>, text::IgnoreCaseLess>;
+    static constexpr std::array<std::array<const char*, 2>, 7> JobCardArtAliases = {{
+        {"收集塑料", "收集塑料瓶"},
+        {"编织草席", "编制草席"},
+        {"炭层净化", "碳层净化"},
+        {"治疗创伤", "包扎伤口"},
+        {"全面诊疗", "全面诊断"},
+        {"建造庇护所", "建造仓库"},
+        {"建瞭望塔", "建造瞭望台"},
+    }};
+    // Seconds left on the work bar: one decimal below ten seconds, else whole seconds rounded up.
+    static std::string FormatWorkBarSeconds(float seconds);
+    // Whole seconds rounded up, "{0}s" (negative counts as 0): the cards and the progress panel.
+    static std::string FormatWholeSeconds(float seconds);
+    std::string BuildUnlockRequirement(const data::JobDefinition& job) const;
+    std::pair<std::string, std::string> BuildArtHint(const data::JobDefinition& job,
+                                                     bool unlocked) const;
+    std::vector<const data::JobDefinition*> GetVisibleJobs();
+    std::vector<const data::SceneDefinition*> GetVisibleScenes() const;
+    std::string EnsureSelectedSceneId();
+    std::shared_ptr<engine::Sprite> ResolveWorkIcon(const std::string& functionId);
+    std::shared_ptr<engine::Sprite> ResolveJobCardArt(const data::JobDefinition& job) const;
+    const std::vector<JobCardWidget>& JobCards() const { return jobCards_; }
+    const std::vector<SceneTabWidget>& SceneTabs() const { return sceneTabs_; }
+    const std::map<std::string, NavWidget>& NavWidgets() const { return navWidgets_; }
+    engine::ui::ScrollRect* BottomCardsScrollRect() const { return bottomCardsScrollRect_.Get(); }
+    // How often the card list was laid out again; frames that change nothing leave it alone.
+    int CardListRebuildCount() const { return cardListRebuildCount_; }
+    views::ExplorePanelView* ExplorePanel() const { return explorePanelView_.Get(); }
+    const std::vector<ProgressPanelEntry>& ProgressPanelEntries() const {
+        return progressPanelEntries_;
+    }
+    bool ProgressPanelVisible() const { return progressPanelVisible_; }
+    bool ProgressPanelHideInProgress() const { return progressPanelHideInProgress_; }
+    float ProgressPanelTargetHeight() const { return progressPanelTargetHeight_; }
+    float ProgressPanelBaseHeight() const { return progressPanelBaseHeight_; }
+    // The progress panel's running jobs, in the order the panel lists them.
+    std::vector<JobProgressSnapshot> BuildJobProgressSnapshots() const;
+
     // --- widget lookup, shared by every feature file ---
     // The path from `root` first; then a breadth-first search of the subtree, root included,
     // for the path's last name.
@@ -190,6 +236,58 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     void ForgetResourceGainPopup(engine::Node* popup);
     void ClearResourceGainPopups();
 
+    // Navigation, work icons and scene tabs (MainHudNavigation.cpp).
+    void CacheWorkIcons();
+    void RegisterWorkIcon(const std::shared_ptr<engine::Sprite>& sprite);
+    void RegisterNavIcon(const std::string& functionId,
+                         const std::shared_ptr<engine::Sprite>& sprite);
+    std::string FunctionDisplayName(const std::string& functionId) const;
+    void CacheNavigation();
+    void WireNavigation();
+    void RefreshNavigation();
+    void CacheSceneTabs();
+    void RefreshSceneTabs();
+
+    // Job cards (MainHudJobCards.cpp).
+    void RebuildJobCardArtIfNeeded();
+    void CacheBottomCards();
+    void PrepareCardList();
+    bool AdoptCardSize(engine::Node* card);
+    bool MakeJobCardWidget(engine::Node* card, JobCardWidget& out);
+    void EnsureJobCards(size_t count);
+    void ShowJobCards(size_t count);
+    void ApplyCardScrollKey(const std::string& key);
+    void RefreshCards();
+    void FillJobCard(JobCardWidget& card, const data::JobDefinition& job);
+    void FillPlaceholderCard(JobCardWidget& card);
+    void RestoreCardVisuals(JobCardWidget& card);
+    void HandleJobCardTapped(const data::JobDefinition* job, bool unlocked, bool built);
+    void OpenResourceShortagePanel(const data::JobDefinition& job);
+    bool IsJobBuilt(const data::JobDefinition& job) const;
+
+    // Function badge, bottom bar and work bar (MainHudWorkBar.cpp).
+    void CacheFunctionBadge();
+    void CacheBottomBar();
+    void CacheWorkBar();
+    void RefreshFunctionBadge();
+    void RefreshWorkBar();
+    void UpdateWorkBarShine(float progress);
+
+    // Progress panel (MainHudProgressPanel.cpp).
+    void CacheProgressPanel();
+    void RefreshProgressPanel();
+    ProgressPanelEntry CreateProgressPanelEntry();
+    void ResizeProgressPanel(size_t rows);
+    void ApplyProgressPanelHeight(float height);
+    void ShowProgressPanel();
+    void HideProgressPanel();
+    void SetProgressPanelOffsetX(float x);
+    float ProgressPanelSlideDistance() const;
+    void KillProgressPanelTweens();
+
+    // Explore panel glue (MainHudExplore.cpp).
+    void CacheExplorePanel();
+
     // Self-contained panels (MainHudPanels.cpp).
     void CachePanelViews();
     void FindTipPopup();
@@ -249,6 +347,76 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     std::map<std::string, Ref<engine::Node>> resourceGainAnchors_;
     std::vector<Ref<engine::Node>> activeResourceGainPopups_;
     std::map<std::string, int> activeResourceGainPopupSlots_;
+
+    // Navigation and scene tabs.
+    std::map<std::string, NavWidget> navWidgets_;
+    SpriteTable workIconSprites_;
+    Ref<engine::Node> sceneTabsRoot_;
+    Ref<engine::ui::ToggleGroup> sceneTabsToggleGroup_;
+    std::shared_ptr<engine::Sprite> sceneTabNormalSprite_;
+    std::shared_ptr<engine::Sprite> sceneTabSelectedSprite_;
+    std::shared_ptr<engine::Sprite> sceneTabLockedSprite_;
+    std::vector<SceneTabWidget> sceneTabs_;
+    std::map<std::string, std::string> selectedSceneIds_;
+
+    // Job cards.
+    Ref<engine::Node> bottomCardsRoot_;
+    Ref<engine::Node> bottomCardsContentRoot_;
+    Ref<engine::ui::ScrollRect> bottomCardsScrollRect_;
+    std::string bottomCardsScrollKey_;
+    Ref<engine::Node> jobCardTemplate_;
+    std::vector<JobCardWidget> jobCards_;
+    SpriteTable jobCardArtSprites_;
+    bool jobCardArtFolderTried_ = false;
+    std::string cardListLayoutKey_;
+    int cardListRebuildCount_ = 0;
+
+    // Function badge and bottom bar.
+    TextWidget functionText_;
+    TextWidget functionBadgeExpText_;
+    Ref<engine::Node> functionBadgeProgressFill_;
+    Ref<engine::ui::Image> functionBadgeProgressFillImage_;
+    Ref<engine::Node> bottomBarRoot_;
+    TextWidget bottomBarProgressText_;
+    TextWidget bottomBarLevelText_;
+    TextWidget bottomBarExpText_;
+    Ref<engine::ui::Image> bottomBarIconImage_;
+    std::shared_ptr<engine::Sprite> bottomBarIconDefaultSprite_;
+    Ref<engine::Node> bottomBarProgressRoot_;
+    Ref<engine::Node> bottomBarProgressFill_;
+    Ref<engine::ui::Image> bottomBarProgressFillImage_;
+    Ref<engine::ui::Slider> bottomBarProgressSlider_;
+
+    // Work bar.
+    Ref<engine::Node> workBarRoot_;
+    TextWidget workBarLabelText_;
+    TextWidget workBarStatusText_;
+    Ref<engine::ui::Image> workBarIconImage_;
+    std::shared_ptr<engine::Sprite> workBarDefaultSprite_;
+    Ref<engine::Node> workBarProgressFill_;
+    Ref<engine::ui::Image> workBarProgressFillImage_;
+    Ref<engine::ui::Slider> workBarProgressSlider_;
+    Ref<engine::Node> workBarProgressShine_;
+
+    // Progress panel.
+    Ref<engine::Node> progressPanelRoot_;
+    Ref<engine::ui::Text> progressPanelHeader_;
+    Ref<engine::Node> progressPanelEntriesRoot_;
+    std::vector<ProgressPanelEntry> progressPanelEntries_;
+    engine::Vec2 progressPanelBaseSizeDelta_;
+    engine::Vec2 progressPanelBaseAnchoredPosition_;
+    engine::Vec2 progressPanelBaseOffsetMin_;
+    engine::Vec2 progressPanelBaseOffsetMax_;
+    float progressPanelBaseHeight_ = 0.0f;
+    float progressPanelBaseReserveHeight_ = 0.0f;
+    float progressPanelTargetHeight_ = 0.0f;
+    engine::tween::TweenPtr progressPanelResizeTween_;
+    engine::tween::TweenPtr progressPanelShowTween_;
+    bool progressPanelVisible_ = false;
+    bool progressPanelHideInProgress_ = false;
+
+    // Explore panel.
+    Ref<views::ExplorePanelView> explorePanelView_;
 
     // Panels.
     Ref<views::TipPopupView> tipPopupView_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 // Trimming that counts the ideographic space (U+3000) as white space, as the HUD's Chinese
@@ -40,5 +41,37 @@ inline std::string_view Trim(std::string_view s) {
 inline bool IsBlank(std::string_view s) {
     return Trim(s).empty();
 }
+
+// Case-insensitive for the ASCII letters; Chinese names compare as they are.
+inline char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct IgnoreCaseLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        const size_t n = std::min(a.size(), b.size());
+        for (size_t i = 0; i < n; ++i) {
+            const char x = LowerAscii(a[i]);
+            const char y = LowerAscii(b[i]);
+            if (x != y) {
+                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+            }
+        }
+        return a.size() < b.size();
+    }
+};
 
 }  // namespace kelpmoor::ui::presenters::text

@@ -31,7 +31,8 @@ std::vector<MainHudAssetBuilder::Asset> MainHudAssetBuilder::BuildAll(engine::Wo
                                  {GainPopupPath, BuildGainPopup(world)},
                                  {TipPopupPath, BuildTipPopup(world)},
                                  {AchievementToastPath, BuildAchievementToast(world)},
-                                 {ShortagePanelPath, BuildShortagePanel(world)}};
+                                 {ShortagePanelPath, BuildShortagePanel(world)},
+                                 {ExplorePanelPath, BuildExplorePanel(world)}};
     world.ResumeLifecycle();
     return assets;
 }

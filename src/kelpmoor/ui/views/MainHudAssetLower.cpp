@@ -22,6 +22,10 @@ constexpr float kColumnsTop = -610.0f;
 constexpr float kColumnsBottom = 526.0f;
 constexpr float kColumnWidth = 132.0f;
 
+// Tab captions are dark: they sit on the light tab picture.
+constexpr Color kTabInk{0.055f, 0.161f, 0.227f, 1.0f};
+constexpr Color kTabInkMuted{0.361f, 0.420f, 0.459f, 1.0f};
+
 struct UtilityButton {
     const char* node;
     const char* caption;
@@ -54,8 +58,10 @@ void BuildSideColumns(Node& hud) {
         const float top = 1.0f - static_cast<float>(i) / n;
         const float bottom = 1.0f - static_cast<float>(i + 1) / n;
         auto* item = Panel(*nav, std::string("Nav_") + kNavNames[i],
-                           Span({0, bottom}, {1, top}, {0, 4}, {0, -4}),
-                           i == 0 ? kPanelLight : kPanel, true);
+                           Span({0, bottom}, {1, top}, {0, 4}, {0, -4}), Color::White(), true);
+        // The face used most often is the normal one, the other one marks the selection.
+        item->sprite =
+            MainHudAssetBuilder::Picture(i == 0 ? "UI/Nav/nav_selected" : "UI/Nav/nav_normal");
         Node& node = *item->GetNode();
         auto* toggle = node.AddComponent<engine::ui::Toggle>();
         toggle->transition = engine::ui::Transition::None;
@@ -102,29 +108,31 @@ void BuildBottomArea(Node& hud) {
     scroll->content = content;
     scroll->viewport = viewport;
     scroll->horizontal = false;
-    scroll->movementType = engine::ui::MovementType::Clamped;
+    scroll->movementType = engine::ui::MovementType::Elastic;
+    scroll->scrollSensitivity = 36.0f;
 
+    // One fixed size that fits the narrowest list (a 9:21 phone); wider lists centre it.
     auto* card =
-        ButtonPanel(*content, "Card_0", Span({0, 1}, {1, 1}, {0, -190}, {0, 0}), kPanelLight);
+        ButtonPanel(*content, "Card_0", At({0.5f, 1}, {0.5f, 1}, {0, 0}, {1048, 190}), kPanelLight);
     Node& cardNode = *card->GetNode();
-    cardNode.AddComponent<engine::ui::LayoutElement>()->preferredHeight = 190.0f;
-    auto* art = Panel(cardNode, "Art", Span({0, 0}, {0, 1}, {12, 12}, {178, -12}), kTrack);
+    // Drawn untinted: the presenter puts the job's own picture here, this one is the fallback.
+    auto* art =
+        Icon(cardNode, "Art", Span({0, 0}, {0, 1}, {12, 12}, {178, -12}), "gongzuotupian/salvage");
     Node& artNode = *art->GetNode();
-    Icon(artNode, "artIcon", Fill({12, 12}, {12, 12}), "WorkIcons/打捞");
-    Label(artNode, "ArtHint", Span({0, 0}, {1, 0.3f}, {4, 2}, {-4, 0}), "",
-          TextStyle{24, true, TextAnchor::MiddleCenter, kInk, 16});
-    Label(artNode, "ArtHintLeft", Span({0, 0}, {0.5f, 0.3f}, {4, 2}, {0, 0}), "",
-          TextStyle{22, true, TextAnchor::MiddleLeft, kInk, 16});
-    Label(artNode, "ArtHintRight", Span({0.5f, 0}, {1, 0.3f}, {0, 2}, {-4, 0}), "",
-          TextStyle{22, true, TextAnchor::MiddleRight, kInk, 16});
-    Label(artNode, "lock", Fill({6, 6}, {6, 6}), "",
-          TextStyle{24, true, TextAnchor::MiddleCenter, kGold, 16});
-    Label(cardNode, "Header", Span({0, 1}, {1, 1}, {194, -74}, {-168, -14}), "",
+    // The hints and the lock text sit in one row right of the picture, under the job's name.
+    const Box hintRow = Span({1, 1}, {1, 1}, {16, -98}, {866, -58});
+    Label(artNode, "ArtHint", hintRow, "", TextStyle{24, true, TextAnchor::MiddleLeft, kInk, 16});
+    Label(artNode, "ArtHintLeft", Span({1, 1}, {1, 1}, {16, -98}, {436, -58}), "",
+          TextStyle{24, false, TextAnchor::MiddleLeft, kMuted, 16});
+    Label(artNode, "ArtHintRight", Span({1, 1}, {1, 1}, {446, -98}, {866, -58}), "",
+          TextStyle{24, true, TextAnchor::MiddleLeft, kGold, 16});
+    Label(artNode, "lock", hintRow, "", TextStyle{24, true, TextAnchor::MiddleLeft, kAccent, 16});
+    Label(cardNode, "Header", Span({0, 1}, {1, 1}, {194, -64}, {-168, -12}), "",
           TextStyle{32, true, TextAnchor::MiddleLeft, kInk, 22});
-    Label(cardNode, "timer", Span({1, 1}, {1, 1}, {-160, -74}, {-16, -14}), "",
+    Label(cardNode, "timer", Span({1, 1}, {1, 1}, {-160, -64}, {-16, -12}), "",
           TextStyle{28, true, TextAnchor::MiddleRight, kGold, 20});
-    Label(cardNode, "Footer", Span({0, 0}, {1, 1}, {194, 40}, {-16, -80}), "",
-          TextStyle{26, false, TextAnchor::UpperLeft, kMuted, 18});
+    Label(cardNode, "Footer", Span({0, 0}, {1, 0}, {194, 38}, {-16, 76}), "",
+          TextStyle{26, false, TextAnchor::MiddleLeft, kMuted, 18});
     FillBar(cardNode, "ProgressBar", Span({0, 0}, {1, 0}, {194, 14}, {-16, 32}), kGold, 0.0f);
     cardNode.SetActive(false);
 
@@ -148,10 +156,14 @@ void BuildBottomArea(Node& hud) {
         const float from = static_cast<float>(i) / 3.0f;
         const float to = static_cast<float>(i + 1) / 3.0f;
         auto* tab = Panel(*tabs, fmt::format("SceneTab_{}", i),
-                          Span({from, 0}, {to, 1}, {4, 0}, {-4, 0}), kPanel, true);
+                          Span({from, 0}, {to, 1}, {4, 0}, {-4, 0}), Color::White(), true);
+        tab->sprite = MainHudAssetBuilder::Picture("UI/Tabs/tab_normal");
         Node& tabNode = *tab->GetNode();
+        // The chosen tab's caption is gold, the others' muted.
+        Label(tabNode, "LabelSelected", Fill({8, 4}, {44, 4}), "",
+              TextStyle{30, true, TextAnchor::MiddleCenter, kTabInk, 20});
         Label(tabNode, "Label", Fill({8, 4}, {44, 4}), "",
-              TextStyle{28, true, TextAnchor::MiddleCenter, kInk, 20});
+              TextStyle{28, false, TextAnchor::MiddleCenter, kTabInkMuted, 20});
         Icon(tabNode, "lockIcon", At({1, 0.5f}, {1, 0.5f}, {-8, 0}, {36, 36}), "UI/Icons/lock")
             ->GetNode()
             ->SetActive(false);
