@@ -28,7 +28,9 @@
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/ui/views/ArtShowcaseSceneBuilder.h"
 #include "kelpmoor/ui/views/MainHudAssetBuilder.h"
+#include "kelpmoor/ui/views/ScenePrototypeLoader.h"
 #include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -91,29 +93,54 @@ bool EnsureWhiteSquare(std::string& error) {
     return true;
 }
 
+bool WriteScenePrefab(engine::Node& root, const fs::path& out) {
+    std::error_code ec;
+    if (out.has_parent_path()) {
+        fs::create_directories(out.parent_path(), ec);
+    }
+    if (!engine::prefab::Save(root, out)) {
+        std::fprintf(stderr, "kelpmoor: cannot write %s\n", out.string().c_str());
+        return false;
+    }
+    std::printf("wrote %s\n", out.string().c_str());
+    return true;
+}
+
 int AuthorSeaScene(const GameOptions& options) {
     std::string error;
     if (!EnsureWhiteSquare(error)) {
         std::fprintf(stderr, "kelpmoor: %s\n", error.c_str());
         return kExitFailure;
     }
-    const fs::path out = options.out.empty() ? engine::Resources::Root() /
-                                                   "Prefabs/FunctionalModules/ArtShowcaseRoot.json"
-                                             : fs::path(options.out);
+    using Builder = ui::views::SeaSceneSpritePrototypeBuilder;
+    const fs::path out =
+        options.out.empty()
+            ? engine::Resources::Root() / (std::string(Builder::BlockOutPrefabPath) + ".json")
+            : fs::path(options.out);
     engine::World world;
-    engine::Node* root = world.CreateNode("ArtShowcaseRoot");
-    ui::views::SeaSceneSpritePrototypeBuilder::BuildInto(
-        *root, ui::views::SeaSceneSpritePrototypeBuilder::LoadSquareSprite());
-    std::error_code ec;
-    if (out.has_parent_path()) {
-        fs::create_directories(out.parent_path(), ec);
-    }
-    if (!engine::prefab::Save(*root, out)) {
-        std::fprintf(stderr, "kelpmoor: cannot write %s\n", out.string().c_str());
+    engine::Node* root = world.CreateNode(Builder::BlockOutRootName);
+    Builder::BuildInto(*root, Builder::LoadSquareSprite());
+    return WriteScenePrefab(*root, out) ? kExitOk : kExitFailure;
+}
+
+int AuthorArtScene(const GameOptions& options) {
+    std::string error;
+    if (!EnsureWhiteSquare(error)) {
+        std::fprintf(stderr, "kelpmoor: %s\n", error.c_str());
         return kExitFailure;
     }
-    std::printf("wrote %s\n", out.string().c_str());
-    return kExitOk;
+    const fs::path out =
+        options.out.empty()
+            ? engine::Resources::Root() /
+                  (std::string(ui::views::ScenePrototypeLoader::CurrentScenePrefabPath) + ".json")
+            : fs::path(options.out);
+    engine::World world;
+    // Built under an inactive holder so that no component runs before the tree is written.
+    engine::Node* holder = world.CreateNode("Authoring");
+    holder->SetActive(false);
+    engine::Node* root = world.CreateNode(ui::views::ArtShowcaseSceneBuilder::RootName, holder);
+    ui::views::ArtShowcaseSceneBuilder::BuildInto(*root);
+    return WriteScenePrefab(*root, out) ? kExitOk : kExitFailure;
 }
 
 int AuthorMainHud(const GameOptions& options) {
@@ -335,6 +362,9 @@ int RunGameMode(int argc, char** argv) {
     }
     if (options.author == "main-hud") {
         return AuthorMainHud(options);
+    }
+    if (options.author == "art-scene") {
+        return AuthorArtScene(options);
     }
     if (!options.author.empty()) {
         return AuthorSeaScene(options);

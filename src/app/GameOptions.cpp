@@ -135,9 +135,10 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
     cli.add_option("--scene", out.startScene, "Start in this scene (MainScene skips start-up)");
     cli.add_option("--seed", out.seed, "Headless: seed of the random source");
     cli.add_option("--author", out.author,
-                   "Authoring command: sea-scene (the block-out scene prefab) or main-hud (the "
-                   "HUD prefab and its popups, under the resources folder or --out)")
-        ->check(CLI::IsMember({"sea-scene", "main-hud"}));
+                   "Authoring command: sea-scene (the block-out scene prefab), art-scene (the "
+                   "sea scene the game loads, from the scene pictures) or main-hud (the HUD "
+                   "prefab and its popups, under the resources folder or --out)")
+        ->check(CLI::IsMember({"sea-scene", "art-scene", "main-hud"}));
     cli.add_option("--out", out.out, "Authoring: where to write the prefab");
     try {
         cli.parse(argc, argv);

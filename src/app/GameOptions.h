@@ -50,7 +50,8 @@ struct GameOptions {
     // "MainScene" enters the main scene directly, without the boot scene.
     std::string startScene;
     uint64_t seed = 20260101;
-    // Authoring: "sea-scene" writes the block-out prefab to `out`; "main-hud" writes the HUD
+    // Authoring: "sea-scene" writes the block-out prefab to `out`, "art-scene" the sea scene the
+    // game loads; "main-hud" writes the HUD
     // prefabs under the resources folder `out`.
     std::string author;
     std::string out;

@@ -10,6 +10,7 @@
 #include "engine/sprites/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "kelpmoor/game/GameScenes.h"
+#include "kelpmoor/ui/views/ArtShowcaseSceneBuilder.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ScenePrototypeLoader.h"
 #include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
@@ -21,6 +22,7 @@ namespace {
 
 using engine::Node;
 using engine::Vec2;
+using ui::views::ArtShowcaseSceneBuilder;
 using ui::views::PrototypePrefabLoader;
 using ui::views::ScenePrototypeLoader;
 using ui::views::SeaSceneSpritePrototypeBuilder;
@@ -74,7 +76,7 @@ TEST(ScenePrototypeLoader, BlankAndRetiredPathsLoadTheCurrentAsset) {
     }
 }
 
-TEST(ScenePrototypeLoader, InstantiatesTheShippedBlockOutOnce) {
+TEST(ScenePrototypeLoader, InstantiatesTheShippedSceneOnce) {
     engine::World world;
     platform::LogCapture log;
     auto* loader = AddConfigured<ScenePrototypeLoader>(
@@ -84,7 +86,7 @@ TEST(ScenePrototypeLoader, InstantiatesTheShippedBlockOutOnce) {
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->Name(), "ArtShowcaseRoot");
     EXPECT_EQ(scene->Parent(), loader->GetNode());
-    EXPECT_NE(scene->FindPath("ShelterCluster/SouthDeck/Top"), nullptr);
+    EXPECT_NE(scene->FindPath("Buildings/Shelter"), nullptr);
     EXPECT_EQ(scene->LocalPosition(), engine::Vec3(0, 0, 0));
     EXPECT_EQ(log.Count("Scene prefab not found"), 0u);
 }
@@ -304,16 +306,30 @@ TEST(SeaSceneSpritePrototypeBuilder, WithoutTheShippedSquareMakesOne) {
     EXPECT_EQ(square->GetTexture()->GetPixel(3, 3), engine::Color::White());
 }
 
-// The shipped scene asset is what the authoring command writes today.
+// The shipped block-out is what the authoring command writes today.
 TEST(SeaSceneSpritePrototypeBuilder, ShippedAssetMatchesAFreshBuild) {
     engine::World world;
-    Node* root = world.CreateNode("ArtShowcaseRoot");
+    Node* root = world.CreateNode(SeaSceneSpritePrototypeBuilder::BlockOutRootName);
     SeaSceneSpritePrototypeBuilder::BuildInto(*root,
                                               SeaSceneSpritePrototypeBuilder::LoadSquareSprite());
-    const auto shipped = engine::Resources::LoadJson(ScenePrototypeLoader::CurrentScenePrefabPath);
+    const auto shipped =
+        engine::Resources::LoadJson(SeaSceneSpritePrototypeBuilder::BlockOutPrefabPath);
     ASSERT_TRUE(shipped.has_value()) << "run: kelpmoor --author sea-scene";
     EXPECT_EQ(engine::prefab::Write(*root).dump(), shipped->dump())
         << "the block-out changed; run: kelpmoor --author sea-scene";
+}
+
+// The shipped sea scene is what its authoring command writes today.
+TEST(ArtShowcaseSceneBuilder, ShippedAssetMatchesAFreshBuild) {
+    engine::World world;
+    Node* holder = world.CreateNode("Authoring");
+    holder->SetActive(false);
+    Node* root = world.CreateNode(ArtShowcaseSceneBuilder::RootName, holder);
+    ArtShowcaseSceneBuilder::BuildInto(*root);
+    const auto shipped = engine::Resources::LoadJson(ScenePrototypeLoader::CurrentScenePrefabPath);
+    ASSERT_TRUE(shipped.has_value()) << "run: kelpmoor --author art-scene";
+    EXPECT_EQ(engine::prefab::Write(*root).dump(), shipped->dump())
+        << "the sea scene changed; run: kelpmoor --author art-scene";
 }
 
 }  // namespace

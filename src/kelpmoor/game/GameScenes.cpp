@@ -9,8 +9,12 @@
 #include "kelpmoor/game/AudioVfxComponent.h"
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/GameController.h"
+#include "kelpmoor/runtime/visuals/GentleFloatGroup.h"
+#include "kelpmoor/runtime/visuals/WaveDriftGroup.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
+#include "kelpmoor/ui/views/DayNightSkyController.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
 #include "kelpmoor/ui/views/MainHudPrototypeBuilder.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
@@ -86,6 +90,10 @@ void GameScenes::RegisterComponents() {
     registry.Register<views::PrototypePrefabLoader>("PrototypePrefabLoader");
     registry.Register<views::SeaSceneSpritePrototypeBuilder>("SeaSceneSpritePrototypeBuilder");
     registry.Register<ui::presenters::MainHudPresenter>(IHudPresenter::TypeName);
+    registry.Register<ui::presenters::SeaSceneStatePresenter>(IScenePresenter::TypeName);
+    registry.Register<views::DayNightSkyController>("DayNightSkyController");
+    registry.Register<runtime::visuals::GentleFloatGroup>("GentleFloatGroup");
+    registry.Register<runtime::visuals::WaveDriftGroup>("WaveDriftGroup");
     registry.Register<views::SafeAreaFitter>("SafeAreaFitter");
     registry.Register<views::TipPopupView>("TipPopupView");
     registry.Register<views::ExplorePanelView>("ExplorePanelView");

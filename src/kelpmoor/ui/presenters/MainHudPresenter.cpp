@@ -205,13 +205,18 @@ bool MainHudPresenter::TryShowFirstEnterIntro() {
     return false;
 }
 
+// The sea scene calls these every frame of the ship's approach and after it, so a repeated hold
+// of the wave already held (revealed or not) changes nothing.
 void MainHudPresenter::HoldPirateResultPresentation(int32_t wave) {
-    heldPirateResultWave_ = wave;
-    heldPirateResultRevealed_ = false;
+    if (wave > 0 && wave != heldPirateResultWave_) {
+        heldPirateResultWave_ = wave;
+        heldPirateResultRevealed_ = false;
+    }
 }
 
 void MainHudPresenter::RevealPirateResultPresentation(int32_t wave) {
-    if (wave == heldPirateResultWave_) {
+    if (wave > 0) {
+        heldPirateResultWave_ = wave;
         heldPirateResultRevealed_ = true;
     }
 }

@@ -93,6 +93,8 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
 
     void HoldPirateResultPresentation(int32_t wave);
     void RevealPirateResultPresentation(int32_t wave);
+    int32_t HeldPirateResultWave() const { return heldPirateResultWave_; }
+    bool HeldPirateResultRevealed() const { return heldPirateResultRevealed_; }
 
     // --- messages ---
     void HandleFeedback(const std::string& message);
@@ -101,6 +103,10 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     void ShowInfoOverlay(const std::string& title, const std::string& body);
     void RegisterResourceGainAnchor(const std::string& anchorId, engine::Node* node);
     void UnregisterResourceGainAnchor(const std::string& anchorId);
+    engine::Node* ResourceGainAnchor(const std::string& anchorId) const {
+        const auto it = resourceGainAnchors_.find(anchorId);
+        return it == resourceGainAnchors_.end() ? nullptr : it->second.Get();
+    }
 
     // --- rules with no tree, public for tests ---
     // The caption a chip keeps while its numbers change ("木材 12/300" → "木材").

@@ -17,6 +17,10 @@ class SeaSceneSpritePrototypeBuilder final : public engine::Component {
   public:
     static constexpr float PixelsPerUnit = 100.0f;
     static constexpr const char* SquareSpritePath = "Sprites/KelpmoorWhiteSquare";
+    // Where the authoring command writes the block-out, and its root's name.
+    static constexpr const char* BlockOutPrefabPath =
+        "Prefabs/FunctionalModules/SeaSceneSpritePrototype";
+    static constexpr const char* BlockOutRootName = "SeaSceneSpritePrototype";
 
     // Colour in bytes, as the block-out is written.
     struct Rgba {

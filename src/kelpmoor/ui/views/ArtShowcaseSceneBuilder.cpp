@@ -1,0 +1,244 @@
+#include "kelpmoor/ui/views/ArtShowcaseSceneBuilder.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+#include "engine/sprites/SpriteRenderer.h"
+#include "engine/sprites/Texture.h"
+#include "kelpmoor/runtime/visuals/GentleFloatGroup.h"
+#include "kelpmoor/runtime/visuals/WaveDriftGroup.h"
+#include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
+#include "kelpmoor/ui/views/DayNightSkyController.h"
+
+namespace kelpmoor::ui::views {
+
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
+using engine::sprites::SpriteRenderer;
+using presenters::SeaSceneStatePresenter;
+
+namespace {
+
+// The picture at a path; a missing one becomes a stand-in that still names the path, so that the
+// written scene is the same whether or not the pictures were drawn yet.
+std::shared_ptr<engine::Sprite> Picture(std::string_view path) {
+    if (auto sprite = engine::Resources::LoadSprite(path)) {
+        return sprite;
+    }
+    auto texture = std::make_shared<engine::Texture>(1, 1, std::string(path));
+    auto sprite = engine::Sprite::FromTexture(texture);
+    sprite->SetResourcePath(std::string(path));
+    return sprite;
+}
+
+Color Hex(uint32_t rgb, float alpha = 1.0f) {
+    return Color::FromBytes((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff).WithAlpha(alpha);
+}
+
+// Palette of the pictures.
+constexpr uint32_t Ink = 0x17323d;
+constexpr uint32_t Wood = 0xb28a5f;
+constexpr uint32_t WoodDark = 0x7a5a3c;
+constexpr uint32_t SeaDeep = 0x0c4660;
+constexpr uint32_t Sea = 0x18718e;
+constexpr uint32_t SeaLight = 0x4f9fb1;
+
+class Scene {
+  public:
+    explicit Scene(Node& root) : root_(root), world_(*root.GetWorld()) {}
+
+    Node& Group(const std::string& name, Node& parent, Vec2 position = {}, float scale = 1.0f) {
+        Node* node = world_.CreateNode(name, &parent);
+        node->SetLocalPosition({position.x, position.y, 0.0f});
+        node->SetLocalScale({scale, scale, 1.0f});
+        return *node;
+    }
+
+    SpriteRenderer& Sprite(const std::string& name, Node& parent, std::string_view picture,
+                           Vec2 position, float scale, int order, Color color = Color::White(),
+                           float rotation = 0.0f) {
+        Node& node = Group(name, parent, position, scale);
+        node.SetLocalRotation(rotation);
+        auto* renderer = node.AddComponent<SpriteRenderer>();
+        renderer->sprite = Picture(picture);
+        renderer->color = color;
+        renderer->sortingOrder = order;
+        return *renderer;
+    }
+
+    // A flat rectangle of the white square, `size` in scene units.
+    SpriteRenderer& Block(const std::string& name, Node& parent, Vec2 position, Vec2 size,
+                          Color color, int order) {
+        SpriteRenderer& renderer =
+            Sprite(name, parent, art::WhiteSquare, position, 1.0f, order, color);
+        const Vec2 unit = renderer.sprite->UnitSize();
+        renderer.GetNode()->SetLocalScale({size.x / unit.x, size.y / unit.y, 1.0f});
+        return renderer;
+    }
+
+    // A small plank raft under a building, outlined in ink like the pictures.
+    void Raft(Node& parent, float width, int order) {
+        Block("RaftOutline", parent, {0.0f, -0.47f}, {width + 0.04f, 0.2f}, Hex(Ink), order);
+        Block("RaftTop", parent, {0.0f, -0.43f}, {width, 0.08f}, Hex(Wood), order + 1);
+        Block("RaftFront", parent, {0.0f, -0.51f}, {width, 0.08f}, Hex(WoodDark), order + 1);
+    }
+
+    Node& Root() { return root_; }
+
+  private:
+    Node& root_;
+    engine::World& world_;
+};
+
+struct Placed {
+    const char* name;
+    Vec2 position;
+    int order;
+};
+
+}  // namespace
+
+void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
+    for (Node* child : root.Children()) {
+        child->DestroyImmediate();
+    }
+    Scene s(root);
+
+    // --- sky: stretched and tinted by the controller, in a smaller frame than its own so the
+    // sun's arc stays inside a phone's portrait view.
+    Node& sky = s.Group("Sky", root, {0.0f, -0.35f}, 0.62f);
+    SpriteRenderer& gradient =
+        s.Sprite("SkyGradient", sky, "Scene/Sky/sky_gradient", {0.0f, 4.0f}, 1.0f, -60);
+    SpriteRenderer& sun = s.Sprite("Sun", sky, "Scene/Sky/sun", {0.0f, 3.0f}, 0.9f, -59);
+    SpriteRenderer& moon = s.Sprite("Moon", sky, "Scene/Sky/moon", {0.0f, 3.0f}, 0.8f, -59);
+    SpriteRenderer& glow =
+        s.Sprite("HorizonGlow", sky, "Scene/Sky/horizon_glow", {0.0f, 0.95f}, 1.0f, -58);
+    auto* controller = sky.AddComponent<DayNightSkyController>();
+    controller->targetRenderer = &gradient;
+    controller->skyRenderer = &gradient;
+    controller->horizonGlowRenderer = &glow;
+    controller->sunRenderer = &sun;
+    controller->sunTransform = sun.GetNode();
+    controller->moonRenderer = &moon;
+    controller->moonTransform = moon.GetNode();
+    gradient.GetNode()->SetLocalScale({controller->skySize.x, controller->skySize.y, 1.0f});
+    glow.GetNode()->SetLocalScale({controller->horizonSize.x, controller->horizonSize.y, 1.0f});
+
+    Node& clouds = s.Group("Clouds", root);
+    s.Sprite("CloudA", clouds, "Scene/Sky/cloud_a", {-1.35f, 2.05f}, 0.5f, -57,
+             Color(1, 1, 1, 0.82f));
+    s.Sprite("CloudB", clouds, "Scene/Sky/cloud_b", {1.55f, 1.62f}, 0.45f, -57,
+             Color(1, 1, 1, 0.7f));
+    s.Sprite("CloudC", clouds, "Scene/Sky/cloud_b", {-0.2f, 2.55f}, 0.3f, -57,
+             Color(1, 1, 1, 0.55f));
+    auto* cloudDrift = clouds.AddComponent<runtime::visuals::GentleFloatGroup>();
+    cloudDrift->horizontalAmplitude = 0.3f;
+    cloudDrift->verticalAmplitude = 0.02f;
+    cloudDrift->rotationAmplitude = 0.0f;
+    cloudDrift->baseSpeed = 0.08f;
+    cloudDrift->phaseStep = 2.1f;
+
+    // --- the far horizon.
+    Node& distant = s.Group("Distant", root);
+    s.Sprite("Island", distant, "Scene/Props/Island", {-1.55f, 0.42f}, 0.42f, -52);
+    s.Sprite("Shipwreck", distant, "Scene/Props/Shipwreck", {1.7f, 0.36f}, 0.32f, -52);
+
+    // --- the sea: a static body a little see-through, so the clear colour the sky sets tints it
+    // with the time of day, and wave strips that drift.
+    Node& sea = s.Group("Sea", root);
+    s.Block("Wave_SeaBody", sea, {0.0f, -3.65f}, {9.0f, 7.8f}, Hex(Sea, 0.86f), -50);
+    s.Block("Wave_SeaDepth", sea, {0.0f, -5.2f}, {9.0f, 4.8f}, Hex(SeaDeep, 0.55f), -49);
+    s.Block("Wave_SeaHorizon", sea, {0.0f, 0.22f}, {9.0f, 0.08f}, Hex(SeaLight, 0.8f), -48);
+    const Vec2 wavePositions[] = {{-2.2f, 0.02f},  {0.9f, -0.12f}, {2.5f, -0.35f}, {-1.1f, -0.55f},
+                                  {-2.6f, -1.45f}, {2.45f, -1.6f}, {-1.9f, -3.6f}, {1.0f, -3.85f},
+                                  {2.2f, -4.5f},   {-0.6f, -4.6f}, {-2.3f, -5.3f}, {1.4f, -5.5f}};
+    int wave = 0;
+    for (const Vec2 p : wavePositions) {
+        // Nearer strips are larger and brighter.
+        const float depth = std::clamp((0.2f - p.y) / 5.7f, 0.0f, 1.0f);
+        const bool swell = wave % 3 == 2;
+        s.Sprite(fmt::format("Wave_{}", wave), sea,
+                 swell ? "Scene/Props/Swell" : "Scene/Props/Wave", p, 0.22f + 0.3f * depth,
+                 -47 + wave % 2,
+                 Color(1, 1, 1, swell ? 0.35f + 0.3f * depth : 0.45f + 0.4f * depth));
+        ++wave;
+    }
+    sea.AddComponent<runtime::visuals::WaveDriftGroup>();
+
+    // --- the shelter's base picture (the presenter swaps it by base level and floats it).
+    SpriteRenderer& base =
+        s.Sprite("BaseVisual", root, art::BaseStagePath(0), BaseAnchor, BaseScale, 40);
+
+    // --- buildings, each on its own raft; the shelter's house and the crane are always there.
+    Node& buildings = s.Group("Buildings", root);
+    constexpr float buildingScale = 0.36f;
+    const Placed placed[] = {
+        {"Greenhouse", {-1.78f, -2.02f}, 60},   {"Shelter", {-0.6f, -2.12f}, 61},
+        {"Medical", {0.6f, -2.12f}, 61},        {"Storage", {1.78f, -2.02f}, 60},
+        {"Waterstation", {-1.18f, -3.02f}, 70}, {"Workshop", {0.0f, -3.12f}, 71},
+        {"Radar", {1.18f, -3.02f}, 70},         {"Crane", {1.92f, -0.92f}, 55},
+    };
+    for (const Placed& p : placed) {
+        Node& group = s.Group(p.name, buildings, p.position);
+        s.Raft(group, 0.92f, p.order - 2);
+        s.Sprite("Body", group, std::string("Scene/Buildings/") + p.name, {0.0f, 0.06f},
+                 buildingScale, p.order);
+    }
+    auto* buildingFloat = buildings.AddComponent<runtime::visuals::GentleFloatGroup>();
+    buildingFloat->horizontalAmplitude = 0.03f;
+    buildingFloat->verticalAmplitude = 0.035f;
+    buildingFloat->rotationAmplitude = 1.0f;
+    buildingFloat->baseSpeed = 0.5f;
+
+    // --- floating props; the boat is the beacon's.
+    Node& props = s.Group("Props", root);
+    s.Sprite("Boat", props, "Scene/Props/Boat", {-1.95f, -1.05f}, 0.3f, 45);
+    s.Sprite("Barrel", props, "Scene/Props/Barrel", {2.35f, -2.75f}, 0.22f, 64);
+    s.Sprite("CrateBlue", props, "Scene/Props/CrateBlue", {-2.45f, -2.8f}, 0.24f, 64);
+    s.Sprite("CrateGold", props, "Scene/Props/CrateGold", {-0.55f, -3.85f}, 0.2f, 74);
+    s.Sprite("Buoy", props, "Scene/Props/Buoy", {2.3f, -3.7f}, 0.26f, 74);
+    s.Sprite("LifeRing", props, "Scene/Props/LifeRing", {-2.3f, -3.75f}, 0.24f, 74);
+    s.Sprite("Driftwood", props, "Scene/Props/Driftwood", {0.75f, -3.9f}, 0.26f, 74);
+    props.AddComponent<runtime::visuals::GentleFloatGroup>();
+
+    // --- the worker and the gain anchor (the presenter places both).
+    Node& workerNode = s.Group(SeaSceneStatePresenter::WorkerObjectName, root);
+    auto* worker = workerNode.AddComponent<SpriteRenderer>();
+    worker->sortingOrder = base.sortingOrder + 12;
+    s.Group(SeaSceneStatePresenter::WorkerResourceGainAnchorObjectName, root,
+            {BaseAnchor.x, BaseAnchor.y + 1.8f});
+
+    auto* presenter = root.AddComponent<SeaSceneStatePresenter>();
+    presenter->baseLevelRenderer = &base;
+    for (int stage = 0; stage < art::BaseStageCount; ++stage) {
+        presenter->baseLevelSprites[static_cast<size_t>(stage)] =
+            Picture(art::BaseStagePath(stage));
+    }
+    presenter->workerRenderer = worker;
+    std::shared_ptr<engine::Sprite>* sheets[] = {
+        &presenter->workerIdleSheet,    &presenter->workerMoveSheet,
+        &presenter->workerSalvageSheet, &presenter->workerFishingSheet,
+        &presenter->workerPlantSheet,   &presenter->workerPurifySheet,
+        &presenter->workerMedicalSheet, &presenter->workerCraftExpandDefenseSheet};
+    for (size_t i = 0; i < art::WorkerSheets.size(); ++i) {
+        *sheets[i] = Picture(art::WorkerSheets[i].path);
+    }
+    // This scene is drawn smaller than the presenter's defaults assume: the base picture is
+    // 4.2 units wide, so the worker, its spots and the ship's course are set to match.
+    presenter->workerVisualHeight = 0.55f;
+    presenter->workerIdleLocalPosition = {-0.25f, -0.7f};
+    presenter->workerSeaEdgeLocalPosition = {0.62f, -0.72f};
+    presenter->workerResourceGainAnchorPadding = 0.12f;
+    presenter->pirateShipStartOffset = {4.3f, 0.5f};
+    presenter->pirateShipEndOffset = {1.55f, -0.85f};
+}
+
+}  // namespace kelpmoor::ui::views
