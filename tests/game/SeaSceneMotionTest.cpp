@@ -12,7 +12,7 @@
 #include "kelpmoor/runtime/visuals/GentleFloatGroup.h"
 #include "kelpmoor/runtime/visuals/WaveDriftGroup.h"
 #include "kelpmoor/ui/views/DayNightSkyController.h"
-#include "runtime/runtime_fixture.h"
+#include "runtime/RuntimeFixture.h"
 
 namespace kelpmoor::testing {
 namespace {

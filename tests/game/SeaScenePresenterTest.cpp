@@ -16,7 +16,7 @@
 #include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
 #include "kelpmoor/ui/views/ScenePrototypeLoader.h"
 #include "platform/Log.h"
-#include "runtime/runtime_fixture.h"
+#include "runtime/RuntimeFixture.h"
 #include "support/TempDir.h"
 
 namespace kelpmoor::testing {
