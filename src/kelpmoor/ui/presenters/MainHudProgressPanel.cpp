@@ -355,6 +355,7 @@ void MainHudPresenter::ShowProgressPanel() {
         }
         progressPanelHideInProgress_ = false;
         SetProgressPanelOffsetX(0.0f);
+        progressPanelVisible_ = true;
     }
     if (progressPanelVisible_) {
         Show(panel, true);
