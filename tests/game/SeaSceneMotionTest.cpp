@@ -118,6 +118,9 @@ TEST(DayNightSky, MidnightIsNightSunDownMoonUp) {
     EXPECT_NEAR(s.moon->GetNode()->LocalPosition().x, 0.0f, 1e-5f);
     EXPECT_NEAR(s.moon->GetNode()->LocalPosition().y, (3.2f + 1.45f) / 2.0f + 2.0f, 1e-5f);
     EXPECT_FLOAT_EQ(s.moon->color.a, 1.0f);
+    // The night shade is at its darkest at midnight and clear at noon.
+    EXPECT_FLOAT_EQ(s.sky->Evaluate(0.0f).nightShade.a, s.sky->nightShadeColor.a);
+    EXPECT_FLOAT_EQ(s.sky->Evaluate(0.5f).nightShade.a, 0.0f);
     // Night horizon: the alpha falls to 0.3 without day or warm light.
     EXPECT_NEAR(s.glow->color.a, 0.3f, 1e-4f);
 }

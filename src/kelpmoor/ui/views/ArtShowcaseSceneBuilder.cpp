@@ -117,11 +117,15 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     Node& sky = s.Group("Sky", root, {0.0f, -0.35f}, 0.62f);
     SpriteRenderer& gradient =
         s.Sprite("SkyGradient", sky, "Scene/Sky/sky_gradient", {0.0f, 4.0f}, 1.0f, -60);
-    SpriteRenderer& sun = s.Sprite("Sun", sky, "Scene/Sky/sun", {0.0f, 3.0f}, 0.9f, -59);
-    SpriteRenderer& moon = s.Sprite("Moon", sky, "Scene/Sky/moon", {0.0f, 3.0f}, 0.8f, -59);
+    // Sun and moon draw above the night shade, which darkens everything else.
+    SpriteRenderer& sun = s.Sprite("Sun", sky, "Scene/Sky/sun", {0.0f, 3.0f}, 0.9f, 161);
+    SpriteRenderer& moon = s.Sprite("Moon", sky, "Scene/Sky/moon", {0.0f, 3.0f}, 0.8f, 160);
     SpriteRenderer& glow =
         s.Sprite("HorizonGlow", sky, "Scene/Sky/horizon_glow", {0.0f, 0.95f}, 1.0f, -58);
+    SpriteRenderer& shade =
+        s.Block("NightShade", root, {0.0f, -1.0f}, {9.0f, 16.0f}, Color::Clear(), 150);
     auto* controller = sky.AddComponent<DayNightSkyController>();
+    controller->nightShadeRenderer = &shade;
     controller->targetRenderer = &gradient;
     controller->skyRenderer = &gradient;
     controller->horizonGlowRenderer = &glow;
@@ -154,8 +158,11 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     // --- the sea: a static body a little see-through, so the clear colour the sky sets tints it
     // with the time of day, and wave strips that drift.
     Node& sea = s.Group("Sea", root);
-    s.Block("Wave_SeaBody", sea, {0.0f, -3.65f}, {9.0f, 7.8f}, Hex(Sea, 0.86f), -50);
-    s.Block("Wave_SeaDepth", sea, {0.0f, -5.2f}, {9.0f, 4.8f}, Hex(SeaDeep, 0.55f), -49);
+    s.Block("Wave_SeaBody", sea, {0.0f, -3.65f}, {9.0f, 7.8f}, Hex(Sea, 0.6f), -50);
+    // The lower half of the horizon glow's soft band darkens the sea toward the bottom edge.
+    SpriteRenderer& depth = s.Sprite("Wave_SeaDepth", sea, "Scene/Sky/horizon_glow", {0.0f, -7.6f},
+                                     1.0f, -49, Hex(SeaDeep, 0.7f));
+    depth.GetNode()->SetLocalScale({9.0f, 10.0f, 1.0f});
     s.Block("Wave_SeaHorizon", sea, {0.0f, 0.22f}, {9.0f, 0.08f}, Hex(SeaLight, 0.8f), -48);
     const Vec2 wavePositions[] = {{-2.2f, 0.02f},  {0.9f, -0.12f}, {2.5f, -0.35f}, {-1.1f, -0.55f},
                                   {-2.6f, -1.45f}, {2.45f, -1.6f}, {-1.9f, -3.6f}, {1.0f, -3.85f},
@@ -184,7 +191,7 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
         {"Greenhouse", {-1.78f, -2.02f}, 60},   {"Shelter", {-0.6f, -2.12f}, 61},
         {"Medical", {0.6f, -2.12f}, 61},        {"Storage", {1.78f, -2.02f}, 60},
         {"Waterstation", {-1.18f, -3.02f}, 70}, {"Workshop", {0.0f, -3.12f}, 71},
-        {"Radar", {1.18f, -3.02f}, 70},         {"Crane", {1.92f, -0.92f}, 55},
+        {"Radar", {1.18f, -3.02f}, 70},         {"Crane", {1.72f, -0.98f}, 55},
     };
     for (const Placed& p : placed) {
         Node& group = s.Group(p.name, buildings, p.position);

@@ -16,6 +16,8 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 
+using engine::sprites::SpriteRenderer;
+
 float Clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
@@ -50,6 +52,7 @@ void DayNightSkyController::VisitFields(engine::FieldVisitor& v) {
     v.RefField("moonRenderer", moonRenderer, &PickRef<SpriteRenderer>);
     v.RefField("sunTransform", sunTransform, &PickRef<engine::Node>);
     v.RefField("moonTransform", moonTransform, &PickRef<engine::Node>);
+    v.RefField("nightShadeRenderer", nightShadeRenderer, &PickRef<SpriteRenderer>);
     v.Field("previewTimeOfDay", previewTimeOfDay);
     v.Field("useRuntimeClock", useRuntimeClock);
     v.Field("skyCenter", skyCenter);
@@ -71,6 +74,7 @@ void DayNightSkyController::VisitFields(engine::FieldVisitor& v) {
     v.Field("sunDayColor", sunDayColor);
     v.Field("sunDuskColor", sunDuskColor);
     v.Field("moonColor", moonColor);
+    v.Field("nightShadeColor", nightShadeColor);
 }
 
 void DayNightSkyController::Awake() {
@@ -121,6 +125,7 @@ DayNightSkyController::SkyLook DayNightSkyController::Evaluate(float t) const {
     look.moonPosition = ArcPoint(moonPathStart, moonPathEnd, moonArcHeight, moonP);
     look.moon = moonColor.WithAlpha(Clamp01(1.15f * (1.0f - look.dayPhase)));
 
+    look.nightShade = nightShadeColor.WithAlpha(nightShadeColor.a * (1.0f - look.dayPhase));
     look.clear = Lerp(Color{0.06f, 0.1f, 0.18f, 1.0f}, look.sky, 0.86f);
     return look;
 }
@@ -139,6 +144,9 @@ void DayNightSkyController::ApplyTime(float t) {
     if (moonRenderer && moonTransform) {
         moonTransform->SetLocalPosition({look.moonPosition.x, look.moonPosition.y, 0.0f});
         moonRenderer->color = look.moon;
+    }
+    if (SpriteRenderer* shade = nightShadeRenderer.Get()) {
+        shade->color = look.nightShade;
     }
     if (engine::sprites::Camera* camera = TargetCamera()) {
         camera->backgroundColor = look.clear;

@@ -33,6 +33,7 @@ class DayNightSkyController final : public engine::Component {
         engine::Vec2 moonPosition;
         engine::Color moon;
         engine::Color clear;
+        engine::Color nightShade;
     };
 
     const char* TypeName() const override { return "DayNightSkyController"; }
@@ -53,6 +54,9 @@ class DayNightSkyController final : public engine::Component {
     engine::Ref<engine::sprites::SpriteRenderer> moonRenderer;
     engine::Ref<engine::Node> sunTransform;
     engine::Ref<engine::Node> moonTransform;
+    // Optional: a sprite over the scene that darkens it at night (opaque at most by the night
+    // shade colour's alpha, clear at noon), so the sea and the shelter follow the sky.
+    engine::Ref<engine::sprites::SpriteRenderer> nightShadeRenderer;
 
     float previewTimeOfDay = 0.35f;
     bool useRuntimeClock = true;
@@ -75,6 +79,7 @@ class DayNightSkyController final : public engine::Component {
     engine::Color sunDayColor{1.0f, 0.9f, 0.62f, 1.0f};
     engine::Color sunDuskColor{1.0f, 0.52f, 0.22f, 1.0f};
     engine::Color moonColor{0.68f, 0.86f, 1.0f, 1.0f};
+    engine::Color nightShadeColor{0.02f, 0.05f, 0.16f, 0.5f};
 
   private:
     engine::sprites::SpriteRenderer* TargetRenderer();
