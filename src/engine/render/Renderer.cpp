@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -404,36 +405,43 @@ void Renderer::DrawGraphicWithEffects(ui::Graphic& graphic, const DrawState& sta
 void Renderer::DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
                          const Color* overrideColor) {
     Rect rect = image.GetNode()->GetRect();
-    Rect drawRect, uv;
-    image.DrawGeometry(rect, drawRect, uv);
-    drawRect.x += offset.x;
-    drawRect.y += offset.y;
+    std::array<ui::Image::Patch, 9> patches;
+    const int count = image.Patches(rect, patches);
     Color c = overrideColor ? *overrideColor : image.color * image.TintColor();
     c.a *= state.alpha * image.DrawAlpha();
     SDL_Texture* texture = white_;
     const TextureEntry* info = nullptr;
-    int src[4];
-    const int* srcPtr = nullptr;
-    if (image.sprite && image.sprite->GetTexture()) {
-        const Sprite& sprite = *image.sprite;
-        info = UploadEntry(*sprite.GetTexture());
+    const Sprite* sprite =
+        image.sprite && image.sprite->GetTexture() ? image.sprite.get() : nullptr;
+    if (sprite) {
+        info = UploadEntry(*sprite->GetTexture());
         texture = info ? info->texture : nullptr;
-        const Rect& pr = sprite.PixelRect();
-        float texH = static_cast<float>(sprite.GetTexture()->Height());
-        float sx = pr.x + uv.x * pr.width;
-        float sw = uv.width * pr.width;
-        float sy = pr.y + uv.y * pr.height;
-        float sh = uv.height * pr.height;
-        src[0] = static_cast<int>(std::lround(sx));
-        src[1] = static_cast<int>(std::lround(texH - (sy + sh)));
-        src[2] = std::max(1, static_cast<int>(std::lround(sw)));
-        src[3] = std::max(1, static_cast<int>(std::lround(sh)));
-        srcPtr = src;
-        if (sw <= 0.0f || sh <= 0.0f) {
-            return;
-        }
     }
-    DrawQuad(texture, info, srcPtr, drawRect, state.matrix, c, false, false);
+    for (int i = 0; i < count; ++i) {
+        Rect drawRect = patches[static_cast<size_t>(i)].draw;
+        const Rect& uv = patches[static_cast<size_t>(i)].uv;
+        drawRect.x += offset.x;
+        drawRect.y += offset.y;
+        int src[4];
+        const int* srcPtr = nullptr;
+        if (sprite) {
+            const Rect& pr = sprite->PixelRect();
+            float texH = static_cast<float>(sprite->GetTexture()->Height());
+            float sx = pr.x + uv.x * pr.width;
+            float sw = uv.width * pr.width;
+            float sy = pr.y + uv.y * pr.height;
+            float sh = uv.height * pr.height;
+            if (sw <= 0.0f || sh <= 0.0f) {
+                continue;
+            }
+            src[0] = static_cast<int>(std::lround(sx));
+            src[1] = static_cast<int>(std::lround(texH - (sy + sh)));
+            src[2] = std::max(1, static_cast<int>(std::lround(sw)));
+            src[3] = std::max(1, static_cast<int>(std::lround(sh)));
+            srcPtr = src;
+        }
+        DrawQuad(texture, info, srcPtr, drawRect, state.matrix, c, false, false);
+    }
 }
 
 namespace {

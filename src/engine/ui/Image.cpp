@@ -1,5 +1,6 @@
 #include "engine/ui/Image.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/core/Node.h"
@@ -7,7 +8,7 @@
 namespace engine::ui {
 
 namespace {
-constexpr std::array<const char*, 2> kTypes = {"Simple", "Filled"};
+constexpr std::array<const char*, 3> kTypes = {"Simple", "Filled", "Sliced"};
 constexpr std::array<const char*, 2> kFillMethods = {"Horizontal", "Vertical"};
 }  // namespace
 
@@ -19,6 +20,11 @@ void Image::VisitFields(FieldVisitor& v) {
     v.Field("fillOrigin", fillOrigin);
     v.Field("fillAmount", fillAmount);
     v.Field("preserveAspect", preserveAspect);
+    v.Field("sliceLeft", sliceLeft);
+    v.Field("sliceBottom", sliceBottom);
+    v.Field("sliceRight", sliceRight);
+    v.Field("sliceTop", sliceTop);
+    v.Field("sliceScale", sliceScale);
 }
 
 bool Image::GetLayoutSizes(int axis, LayoutSizes& out) {
@@ -68,6 +74,58 @@ void Image::DrawGeometry(const Rect& nodeRect, Rect& drawRect, Rect& spriteUv) c
             spriteUv.height = f;
         }
     }
+}
+
+namespace {
+
+// Edge sizes along one axis: `a` and `b` (canvas units) shrunk together when they do not fit.
+void FitBorders(float length, float& a, float& b) {
+    a = std::max(a, 0.0f);
+    b = std::max(b, 0.0f);
+    if (a + b > length && a + b > 0.0f) {
+        const float k = std::max(length, 0.0f) / (a + b);
+        a *= k;
+        b *= k;
+    }
+}
+
+}  // namespace
+
+int Image::Patches(const Rect& nodeRect, std::array<Patch, 9>& out) const {
+    const Rect* pixels = sprite ? &sprite->PixelRect() : nullptr;
+    if (type != ImageType::Sliced || !pixels || pixels->width <= 0 || pixels->height <= 0) {
+        DrawGeometry(nodeRect, out[0].draw, out[0].uv);
+        return 1;
+    }
+    // Borders in sprite pixels, clamped to the picture, then in canvas units.
+    const float scale = std::max(sliceScale, 0.0f);
+    const float l = std::clamp(sliceLeft, 0.0f, pixels->width);
+    const float r = std::clamp(sliceRight, 0.0f, pixels->width - l);
+    const float b = std::clamp(sliceBottom, 0.0f, pixels->height);
+    const float t = std::clamp(sliceTop, 0.0f, pixels->height - b);
+    float dl = l * scale, dr = r * scale, db = b * scale, dt = t * scale;
+    FitBorders(nodeRect.width, dl, dr);
+    FitBorders(nodeRect.height, db, dt);
+    const std::array<float, 4> xs = {nodeRect.x, nodeRect.x + dl, nodeRect.x + nodeRect.width - dr,
+                                     nodeRect.x + nodeRect.width};
+    const std::array<float, 4> ys = {nodeRect.y, nodeRect.y + db, nodeRect.y + nodeRect.height - dt,
+                                     nodeRect.y + nodeRect.height};
+    const std::array<float, 4> us = {0.0f, l / pixels->width, 1.0f - r / pixels->width, 1.0f};
+    const std::array<float, 4> vs = {0.0f, b / pixels->height, 1.0f - t / pixels->height, 1.0f};
+    int n = 0;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const float w = xs[col + 1] - xs[col];
+            const float h = ys[row + 1] - ys[row];
+            const float uw = us[col + 1] - us[col];
+            const float vh = vs[row + 1] - vs[row];
+            if (w <= 0.0f || h <= 0.0f || uw <= 0.0f || vh <= 0.0f) {
+                continue;
+            }
+            out[n++] = {Rect(xs[col], ys[row], w, h), Rect(us[col], vs[row], uw, vh)};
+        }
+    }
+    return n;
 }
 
 void Image::SetNativeSize() {

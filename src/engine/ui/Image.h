@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "engine/sprites/Sprite.h"
@@ -7,7 +8,7 @@
 
 namespace engine::ui {
 
-enum class ImageType { Simple, Filled };
+enum class ImageType { Simple, Filled, Sliced };
 enum class FillMethod { Horizontal, Vertical };
 // For horizontal fills 0 = from the left, 1 = from the right; vertical: 0 = bottom, 1 = top.
 enum class FillOrigin { Left = 0, Right = 1 };
@@ -25,10 +26,26 @@ class Image final : public Graphic {
     int32_t fillOrigin = 0;
     float fillAmount = 1.0f;
     bool preserveAspect = false;
+    // Sliced: the picture's edges keep their size and only its middle stretches (panels,
+    // buttons). Borders are sprite pixels from each edge; sliceScale is canvas units per sprite
+    // pixel (0.5 for pictures drawn at twice the size they are shown). Borders wider than the
+    // rectangle shrink in proportion.
+    float sliceLeft = 0.0f;
+    float sliceBottom = 0.0f;
+    float sliceRight = 0.0f;
+    float sliceTop = 0.0f;
+    float sliceScale = 1.0f;
 
     // The part of the node rectangle the picture covers (preserveAspect and filling applied),
     // and the matching part of the sprite (fractions 0..1 of its rectangle).
     void DrawGeometry(const Rect& nodeRect, Rect& drawRect, Rect& spriteUv) const;
+    // The parts drawn for the node rectangle: nine for a sliced picture (empty ones left out),
+    // else the one DrawGeometry gives. Returns how many of `out` are used.
+    struct Patch {
+        Rect draw;
+        Rect uv;
+    };
+    int Patches(const Rect& nodeRect, std::array<Patch, 9>& out) const;
     // Sets the rectangle size to the sprite's pixel size.
     void SetNativeSize();
 };
