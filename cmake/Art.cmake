@@ -138,7 +138,9 @@ if(TARGET kelpmoor_engine)
     endif()
   endforeach()
   # Every picture the game names by path must be in the generated set.
-  kelpmoor_test_suite(kelpmoor_art_tests DIR tests/art LABEL art DEPS kelpmoor_engine)
+  if(KELPMOOR_BUILD_TESTS)
+    kelpmoor_test_suite(kelpmoor_art_tests DIR tests/art LABEL art DEPS kelpmoor_engine)
+  endif()
   if(TARGET kelpmoor_art_tests)
     add_dependencies(kelpmoor_art_tests kelpmoor_art)
     target_compile_definitions(kelpmoor_art_tests PRIVATE
