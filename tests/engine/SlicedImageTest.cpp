@@ -5,6 +5,7 @@
 
 #include "EngineTestUtil.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/Prefab.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -110,6 +111,33 @@ TEST(SlicedImage, WithoutAPictureOrBordersItIsOnePatch) {
     ASSERT_EQ(image.Patches(Rect(0, 0, 50, 40), patches), 1);
     EXPECT_FLOAT_EQ(patches[0].uv.width, 1.0f);
     EXPECT_FLOAT_EQ(patches[0].draw.height, 40.0f);
+}
+
+TEST(SlicedImage, BordersSurviveAPrefabAndOtherImagesWriteNone) {
+    test::UiFixture f;
+    auto* sliced = f.Panel("Sliced", nullptr, {0, 0}, {1, 1})->AddComponent<ui::Image>();
+    sliced->type = ui::ImageType::Sliced;
+    sliced->sliceLeft = 3;
+    sliced->sliceBottom = 4;
+    sliced->sliceRight = 5;
+    sliced->sliceTop = 6;
+    sliced->sliceScale = 0.5f;
+    f.Panel("Plain", nullptr, {0, 0}, {1, 1})->AddComponent<ui::Image>();
+
+    const prefab::Json json = prefab::Write(*f.canvasNode);
+    ASSERT_EQ(json["children"].size(), 2u);
+    EXPECT_TRUE(json["children"][0]["components"][0].contains("sliceLeft"));
+    EXPECT_FALSE(json["children"][1]["components"][0].contains("sliceLeft"));
+    Node* copy = prefab::Instantiate(f.world, json, nullptr, "test");
+    ASSERT_NE(copy, nullptr);
+    auto* read = copy->Find("Sliced")->GetComponent<ui::Image>();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->type, ui::ImageType::Sliced);
+    EXPECT_FLOAT_EQ(read->sliceLeft, 3);
+    EXPECT_FLOAT_EQ(read->sliceBottom, 4);
+    EXPECT_FLOAT_EQ(read->sliceRight, 5);
+    EXPECT_FLOAT_EQ(read->sliceTop, 6);
+    EXPECT_FLOAT_EQ(read->sliceScale, 0.5f);
 }
 
 }  // namespace

@@ -20,11 +20,15 @@ void Image::VisitFields(FieldVisitor& v) {
     v.Field("fillOrigin", fillOrigin);
     v.Field("fillAmount", fillAmount);
     v.Field("preserveAspect", preserveAspect);
-    v.Field("sliceLeft", sliceLeft);
-    v.Field("sliceBottom", sliceBottom);
-    v.Field("sliceRight", sliceRight);
-    v.Field("sliceTop", sliceTop);
-    v.Field("sliceScale", sliceScale);
+    // Only sliced images carry borders, so the prefabs of every other image stay as they were
+    // (reading sets the type first, so a sliced prefab's borders are read too).
+    if (type == ImageType::Sliced) {
+        v.Field("sliceLeft", sliceLeft);
+        v.Field("sliceBottom", sliceBottom);
+        v.Field("sliceRight", sliceRight);
+        v.Field("sliceTop", sliceTop);
+        v.Field("sliceScale", sliceScale);
+    }
 }
 
 bool Image::GetLayoutSizes(int axis, LayoutSizes& out) {
