@@ -11,8 +11,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 
-namespace engine::render {
+namespace kelpmoor::testing {
 namespace {
+
+using namespace engine;
+using namespace engine::render;
 
 const Color kCorner(1, 0, 0, 1);
 const Color kEdge(0, 1, 0, 1);
@@ -33,7 +36,7 @@ std::shared_ptr<Sprite> Framed() {
 }
 
 struct SlicedScene {
-    test::UiFixture f{400, 400};
+    UiFixture f{400, 400};
     std::unique_ptr<Renderer> renderer = Renderer::CreateOffscreen(400, 400);
     ui::Image* image = nullptr;
 
@@ -114,7 +117,7 @@ TEST(SlicedImage, WithoutAPictureOrBordersItIsOnePatch) {
 }
 
 TEST(SlicedImage, BordersSurviveAPrefabAndOtherImagesWriteNone) {
-    test::UiFixture f;
+    UiFixture f;
     auto* sliced = f.Panel("Sliced", nullptr, {0, 0}, {1, 1})->AddComponent<ui::Image>();
     sliced->type = ui::ImageType::Sliced;
     sliced->sliceLeft = 3;
@@ -124,11 +127,11 @@ TEST(SlicedImage, BordersSurviveAPrefabAndOtherImagesWriteNone) {
     sliced->sliceScale = 0.5f;
     f.Panel("Plain", nullptr, {0, 0}, {1, 1})->AddComponent<ui::Image>();
 
-    const prefab::Json json = prefab::Write(*f.canvasNode);
+    const engine::prefab::Json json = engine::prefab::Write(*f.canvasNode);
     ASSERT_EQ(json["children"].size(), 2u);
     EXPECT_TRUE(json["children"][0]["components"][0].contains("sliceLeft"));
     EXPECT_FALSE(json["children"][1]["components"][0].contains("sliceLeft"));
-    Node* copy = prefab::Instantiate(f.world, json, nullptr, "test");
+    Node* copy = engine::prefab::Instantiate(f.world, json, nullptr, "test");
     ASSERT_NE(copy, nullptr);
     auto* read = copy->Find("Sliced")->GetComponent<ui::Image>();
     ASSERT_NE(read, nullptr);
@@ -141,4 +144,4 @@ TEST(SlicedImage, BordersSurviveAPrefabAndOtherImagesWriteNone) {
 }
 
 }  // namespace
-}  // namespace engine::render
+}  // namespace kelpmoor::testing
