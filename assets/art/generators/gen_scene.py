@@ -300,23 +300,45 @@ def wave_strip(w=320, h=48, opacity=0.85):
 
 def swell():
     svg = Svg(360, 60)
-    svg.add(ellipse(180, 30, 172, 22, "#05304a", None, extra='opacity="0.35"'))
+    soft = svg.radial([(0, "#05304a", 0.32), (0.6, "#05304a", 0.18), (1, "#05304a", 0)])
+    svg.add(ellipse(180, 30, 178, 28, soft, None))
     return svg.text()
 
 
+def sea_fade(svg, x, y, w, h, colour=SEA_LIGHT, opacity=0.7):
+    """Water lapping over the bottom of a distant or floating object, fading out at its ends."""
+    across = svg.gradient([(0, colour, 0), (0.2, colour, opacity), (0.8, colour, opacity), (1, colour, 0)], 0, 0, 1, 0)
+    return rect(x, y, w, h, across, stroke=None)
+
+
+def ripple(svg, cx, y, half):
+    return (sea_fade(svg, cx - half, y, half * 2, 10, FOAM, 0.5) +
+            path(f"M{cx - half * 0.8} {y + 2} Q{cx} {y - 6} {cx + half * 0.8} {y + 2}", None, FOAM, 3, 'opacity="0.8"'))
+
+
 def shipwreck():
-    body = (tg("rotate(-18 200 200)", path("M40 190 H340 L300 250 H80 Z", "#5a564e", INK, SW) +
+    svg = Svg(400, 280)
+    svg.lit(tg("rotate(-18 200 200)", path("M40 190 H340 L300 250 H80 Z", "#5a564e", INK, SW) +
                line(150, 190, 140, 60, INK, 8) + line(250, 190, 262, 40, INK, 8) +
-               path("M262 60 L320 110 L262 120 Z", "#7a746a", INK, SW)) +
-            path("M0 240 Q100 226 200 240 T400 240 V280 H0 Z", SEA_LIGHT, None, extra='opacity="0.8"'))
-    return single(body, 400, 280, 0.6)
+               path("M262 60 L320 110 L262 120 Z", "#7a746a", INK, SW)), (0, 0, 400, 280), 0.6)
+    svg.add(sea_fade(svg, 0, 236, 400, 44, "#3f8da3", 0.9))
+    return svg.text()
 
 
 def island():
-    body = (path("M20 230 Q80 120 150 140 Q200 40 280 110 Q340 90 380 230 Z", "#5c788a", INK, SW) +
-            path("M150 140 Q170 160 200 150 Q230 170 280 110", None, "#7d97a6", 4) +
-            path("M0 230 Q100 216 200 230 T400 230 V250 H0 Z", SEA_LIGHT, None, extra='opacity="0.7"'))
-    return single(body, 400, 250, 0.6)
+    svg = Svg(400, 250)
+    svg.lit(path("M20 236 Q80 120 150 140 Q200 40 280 110 Q340 90 380 236 Z", "#5c788a", INK, SW) +
+            path("M150 140 Q170 160 200 150 Q230 170 280 110", None, "#7d97a6", 4), (0, 0, 400, 250), 0.6)
+    svg.add(sea_fade(svg, 0, 226, 400, 24, "#3f8da3", 0.9))
+    return svg.text()
+
+
+def floating(body, w, h, cx, wl, half, strength=0.9):
+    """A floating prop: the object, then the water lapping at its waterline."""
+    svg = Svg(w, h)
+    svg.lit(body, (0, 0, w, h), strength)
+    svg.add(ripple(svg, cx, wl, half))
+    return svg.text()
 
 
 def buoy():
@@ -326,18 +348,19 @@ def buoy():
 
 
 def life_ring():
-    return single(circle(80, 80, 58, WHITE, INK, SW) + circle(80, 80, 28, None, INK, SW) +
+    return floating(circle(80, 80, 58, WHITE, INK, SW) + circle(80, 80, 28, None, INK, SW) +
                   "".join(tg(f"rotate({a} 80 80)", path("M80 22 A58 58 0 0 1 121 39 L100 60 A28 28 0 0 0 80 52 Z", RED, INK, 2))
-                          for a in (0, 90, 180, 270)) + circle(80, 80, 28, SEA, None, extra='opacity="0"'), 160, 160)
+                          for a in (0, 90, 180, 270)), 160, 160, 80, 110, 70)
 
 
 PROPS = {
     "Boat": boat,
-    "Barrel": lambda: single(barrel(20, 16, 80, 104), 120, 140),
-    "CrateBlue": lambda: single(crate(10, 10, 100, 80, "#7f9fba"), 120, 100),
-    "CrateGold": lambda: single(crate(10, 10, 100, 80, GOLD), 120, 100),
-    "Driftwood": lambda: single(tg("rotate(-6 120 40)", rect(10, 20, 220, 36, WOOD, rx=18, stroke=INK, sw=SW) +
-                                   ellipse(214, 38, 12, 16, WOOD_LIGHT, INK, 2.4) + line(40, 32, 150, 32, WOOD_DARK, 2)), 240, 80),
+    "Barrel": lambda: floating(barrel(20, 16, 80, 104), 120, 140, 60, 108, 56),
+    "CrateBlue": lambda: floating(crate(10, 10, 100, 80, "#7f9fba"), 120, 100, 60, 74, 58),
+    "CrateGold": lambda: floating(crate(10, 10, 100, 80, GOLD), 120, 100, 60, 74, 58),
+    "Driftwood": lambda: floating(tg("rotate(-6 120 40)", rect(10, 20, 220, 36, WOOD, rx=18, stroke=INK, sw=SW) +
+                                     ellipse(214, 38, 12, 16, WOOD_LIGHT, INK, 2.4) + line(40, 32, 150, 32, WOOD_DARK, 2)),
+                                  240, 80, 120, 54, 116),
     "Buoy": buoy,
     "LifeRing": life_ring,
     "Wave": wave_strip,
@@ -383,8 +406,10 @@ def cloud(w, h, puffs):
     svg = Svg(w, h)
     body = "".join(circle(x, y, r, WHITE, None) for x, y, r in puffs)
     base = rect(puffs[0][0], h * 0.55, puffs[-1][0] - puffs[0][0], h * 0.3, WHITE, rx=h * 0.15, stroke=None)
+    belly = svg.gradient([(0, "#ffffff", 0), (1, "#b9c9d2", 0.55)])
     svg.add(f'<g opacity="0.92">{body}{base}</g>')
-    svg.add(path(f"M{puffs[0][0]} {h * 0.82} H{puffs[-1][0]}", None, "#c9d6dc", 6, 'opacity="0.6"'))
+    svg.add(rect(puffs[0][0] - puffs[0][2] * 0.6, h * 0.5, puffs[-1][0] - puffs[0][0] + puffs[0][2] * 1.2, h * 0.35, belly,
+                 rx=h * 0.17, stroke=None))
     return svg.text()
 
 
@@ -419,9 +444,8 @@ def pirate_ship():
              circle(505, 30, 6, WHITE, None))
     bow = line(40, 420, 0, 330, INK, 6) + line(0, 330, 260, 120, ROPE_DARK, 2) + line(730, 340, 470, 90, ROPE_DARK, 2)
     svg.lit(bow + masts + sails + patches + emblem + flag_ + hull, (0, 0, w, h), 0.9)
-    svg.add(path("M0 560 Q80 534 160 560 T320 560 T480 560 T640 560 T800 560 V640 H0 Z", SEA_LIGHT, None,
-                 extra='opacity="0.55"'),
-            path("M20 570 Q100 548 180 570 T340 570 T500 570 T660 570 T780 566", None, FOAM, 5, 'opacity="0.8"'))
+    svg.add(sea_fade(svg, 0, 548, w, 92, "#2f7f96", 0.75),
+            path("M60 552 Q140 532 220 552 T380 552 T540 552 T720 548", None, FOAM, 5, 'opacity="0.85"'))
     return svg.text()
 
 
@@ -437,18 +461,23 @@ def intro_background():
     horizon = int(h * 0.58)
     svg.add(rect(0, 0, w, horizon + 2, sky, stroke=None), rect(0, horizon, w, h - horizon, sea, stroke=None))
     rnd = random.Random(7)
-    stars = "".join(circle(rnd.uniform(0, w), rnd.uniform(0, h * 0.42), rnd.uniform(1.2, 3.4), "#fff6dc", None,
+    stars = "".join(circle(rnd.uniform(0, w), rnd.uniform(0, h * 0.27), rnd.uniform(1.2, 3.4), "#fff6dc", None,
                            f'opacity="{rnd.uniform(0.35, 0.95):.2f}"') for _ in range(140))
     svg.add(stars)
     glow = svg.radial([(0, "#ffd9a0", 0.65), (1, "#ffd9a0", 0)])
     svg.add(ellipse(540, horizon, 700, 200, glow, None))
-    svg.add(circle(820, 420, 64, "#e7eef8", None), circle(846, 404, 58, "#123058", None, extra='opacity="0.9"'))
-    # A path of light on the sea, broken by swells.
-    for i in range(26):
-        y = horizon + 14 + i * i * 1.6 + i * 14
-        half = 30 + i * 14
-        svg.add(rect(540 - half + rnd.uniform(-20, 20), y, half * 2, 4 + i * 0.4, "#ffd9a0", rx=3, stroke=None,
-                     extra=f'opacity="{max(0.05, 0.55 - i * 0.02):.2f}"'))
+    moon_halo = svg.radial([(0, "#e7eef8", 0.22), (1, "#e7eef8", 0)])
+    svg.add(circle(820, 420, 150, moon_halo, None),
+            path("M836 356 A64 64 0 1 0 884 452 A54 54 0 1 1 836 356 Z", "#e7eef8", None))
+    # A path of light on the sea: a soft glow widening toward the viewer, broken by a few glints.
+    glow_path = svg.gradient([(0, "#ffd9a0", 0.4), (0.45, "#ffd9a0", 0.1), (1, "#ffd9a0", 0)])
+    svg.add(poly([(525, horizon), (555, horizon), (760, h), (320, h)], glow_path, None))
+    for i in range(18):
+        y = horizon + 20 + i * i * 3.2 + i * 10
+        half = 16 + i * 9
+        x = 540 + rnd.uniform(-0.5, 0.5) * half
+        svg.add(path(f"M{x - half:.0f} {y:.0f} Q{x:.0f} {y - 5 - i * 0.4:.0f} {x + half:.0f} {y:.0f}", None, "#ffe3b4",
+                     2 + i * 0.25, f'opacity="{max(0.08, 0.6 - i * 0.03):.2f}"'))
     for i in range(9):
         y = horizon + 80 + i * 150
         svg.add(path(f"M0 {y} Q{w * 0.25} {y - 22} {w * 0.5} {y} T{w} {y}", None, "#8fd0da", 3,
