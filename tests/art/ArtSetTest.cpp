@@ -108,10 +108,10 @@ TEST(ArtSet, NamedPicturesOfTheGameAreShipped) {
                                       std::string(art::DefaultAchievementIcon)};
     for (auto p : art::HudMarks)
         paths.emplace_back(p);
-    for (auto p : art::NavStates)
-        paths.emplace_back(p);
-    for (auto p : art::TabStates)
-        paths.emplace_back(p);
+    for (const auto& state : art::NavStates)
+        paths.emplace_back(state.path);
+    for (const auto& state : art::TabStates)
+        paths.emplace_back(state.path);
     for (const auto& frame : art::HudFrames)
         paths.emplace_back(frame.path);
     for (auto type : art::RoomTypes)
@@ -297,6 +297,21 @@ TEST(ArtSet, BaseStagesShareOneCanvasAndGrow) {
     }
     for (size_t i = 1; i < covered.size(); ++i) {
         EXPECT_GT(covered[i], covered[i - 1]) << "stage " << i << " is not larger than " << i - 1;
+    }
+}
+
+TEST(ArtSet, SlicedPicturesLeaveAMiddleToStretch) {
+    std::vector<art::SlicedPicture> sliced(art::HudFrames.begin(), art::HudFrames.end());
+    sliced.insert(sliced.end(), art::NavStates.begin(), art::NavStates.end());
+    sliced.insert(sliced.end(), art::TabStates.begin(), art::TabStates.end());
+    for (const auto& picture : sliced) {
+        SCOPED_TRACE(std::string(picture.path));
+        auto texture = engine::Resources::LoadTexture(picture.path);
+        ASSERT_NE(texture, nullptr);
+        const auto& [left, bottom, right, top] = picture.border;
+        EXPECT_LT(left + right, static_cast<float>(texture->Width()));
+        EXPECT_LT(bottom + top, static_cast<float>(texture->Height()));
+        EXPECT_GT(std::min({left, bottom, right, top}), 0.0f);
     }
 }
 

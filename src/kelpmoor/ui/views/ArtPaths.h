@@ -78,18 +78,23 @@ inline constexpr std::array<std::string_view, 11> HudMarks = {
     "UI/Icons/hp",    "UI/Icons/defense", "UI/Icons/pirate", "UI/Icons/ad_play",
     "UI/Icons/close", "UI/Icons/timer",   "UI/Icons/energy"};
 
-// Navigation items and scene tabs, one picture per state.
-inline constexpr std::array<std::string_view, 3> NavStates = {
-    "UI/Nav/nav_normal", "UI/Nav/nav_selected", "UI/Nav/nav_locked"};
-inline constexpr std::array<std::string_view, 3> TabStates = {
-    "UI/Tabs/tab_normal", "UI/Tabs/tab_selected", "UI/Tabs/tab_locked"};
-
 // Stretchable HUD pictures, with the border (pixels from each edge: left, bottom, right, top)
 // that stays unscaled when an image draws them sliced.
 struct SlicedPicture {
     std::string_view path;
     std::array<float, 4> border;
 };
+// Navigation items and scene tabs, one picture per state (normal, selected, locked), also sliced.
+inline constexpr std::array<SlicedPicture, 3> NavStates = {{
+    {"UI/Nav/nav_normal", {40, 40, 40, 40}},
+    {"UI/Nav/nav_selected", {40, 40, 40, 40}},
+    {"UI/Nav/nav_locked", {40, 40, 40, 40}},
+}};
+inline constexpr std::array<SlicedPicture, 3> TabStates = {{
+    {"UI/Tabs/tab_normal", {44, 30, 44, 30}},
+    {"UI/Tabs/tab_selected", {44, 30, 44, 30}},
+    {"UI/Tabs/tab_locked", {44, 30, 44, 30}},
+}};
 inline constexpr std::array<SlicedPicture, 12> HudFrames = {{
     {"UI/Panels/panel_dialog", {48, 48, 48, 48}},
     {"UI/Panels/panel_dark", {32, 32, 32, 32}},
