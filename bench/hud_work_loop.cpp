@@ -1,0 +1,175 @@
+// The work loop on the authored HUD over the sea scene, at 540 × 1170 on the software renderer:
+// the card list rebuilt for the function with the most jobs, and frames with a job running and
+// the progress panel open, which must not lay the card list out again.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/sprites/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "kelpmoor/game/GameScenes.h"
+#include "kelpmoor/runtime/config/ConfigRepository.h"
+#include "kelpmoor/runtime/config/NewGame.h"
+#include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
+#include "kelpmoor/ui/views/ScenePrototypeLoader.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+
+namespace {
+
+using namespace kelpmoor;
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct WorkLoop {
+    platform::LogCapture quiet;
+    runtime::services::ConfigRepository config{std::string(KELPMOOR_ASSETS_DIR) +
+                                               "/StreamingAssets"};
+    runtime::state::GameState state;
+    platform::ManualClock clock;
+    platform::SeededRandom random{3};
+    std::unique_ptr<runtime::systems::GameplayRuntime> gameplay;
+    engine::World world;
+    std::unique_ptr<engine::render::Renderer> renderer;
+    ui::presenters::MainHudPresenter* presenter = nullptr;
+    std::string busiest;  // the function with the most jobs
+
+    WorkLoop() {
+        config.LoadAll();
+        state = runtime::services::CreateNewGameState(config);
+        state.survivalDays = 24;
+        state.baseLevel = 12;
+        gameplay =
+            std::make_unique<runtime::systems::GameplayRuntime>(config, state, clock, random);
+        for (auto it = state.resources.begin(); it != state.resources.end(); ++it) {
+            it.value() = gameplay->GetResourceCapacity(it->first) / 2;
+        }
+        size_t most = 0;
+        for (const auto& function : config.Functions()) {
+            const size_t n = gameplay->GetJobsForFunction(function.id).size();
+            if (n > most && function.id != "explore") {
+                most = n;
+                busiest = function.id;
+            }
+        }
+        core::GameScenes::RegisterComponents();
+        world.GetScreen().SetSize(540, 1170);
+        renderer = engine::render::Renderer::CreateOffscreen(540, 1170);
+        engine::Node* cameraNode = world.CreateNode("Main Camera");
+        cameraNode->SetLocalPosition(
+            {core::GameScenes::CameraPosition.x, core::GameScenes::CameraPosition.y, -10.0f});
+        auto* camera = cameraNode->AddComponent<engine::sprites::Camera>();
+        camera->orthographicSize = core::GameScenes::CameraOrthographicSize;
+        camera->isMain = true;
+        world.CreateNode("SeaScene")->AddComponent<ui::views::ScenePrototypeLoader>();
+        engine::Node* canvasNode = world.CreateUiNode("HudCanvas");
+        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
+        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
+        canvas->referenceResolution = {1080, 2340};
+        canvas->matchWidthOrHeight = 0.5f;
+        auto* loader = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>();
+        presenter = loader->hudInstance->GetComponent<ui::presenters::MainHudPresenter>();
+        presenter->Bind(*gameplay);
+    }
+
+    void Frame(bool tick) {
+        clock.AdvanceSeconds(kFrame);
+        world.BeginFrame(kFrame);
+        if (tick) {
+            gameplay->Tick(kFrame);
+        }
+        presenter->Refresh();
+        renderer->Render(world);
+        world.EndFrame();
+    }
+    void Warm() {
+        for (int i = 0; i < 30; ++i) {
+            Frame(true);
+        }
+    }
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// A frame in which the list changes to the busiest function's cards: they are filled, laid out
+// and drawn. Every other frame goes back to a function with one scene and few jobs.
+void BM_JobCardListRebuildBusiestFunction(benchmark::State& state) {
+    WorkLoop game;
+    game.gameplay->TrySelectFunction(game.busiest);
+    game.Warm();  // every card the busiest function needs exists from here on
+    std::vector<double> refreshMs;
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.gameplay->TrySelectFunction("medical");
+        game.Frame(false);
+        state.ResumeTiming();
+        const int rebuilds = game.presenter->CardListRebuildCount();
+        game.gameplay->TrySelectFunction(game.busiest);
+        const auto t0 = Clock::now();
+        game.clock.AdvanceSeconds(kFrame);
+        game.world.BeginFrame(kFrame);
+        const auto r0 = Clock::now();
+        game.presenter->Refresh();
+        const auto r1 = Clock::now();
+        game.renderer->Render(game.world);
+        game.world.EndFrame();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        refreshMs.push_back(std::chrono::duration<double, std::milli>(r1 - r0).count());
+        if (game.presenter->CardListRebuildCount() != rebuilds + 1) {
+            state.SkipWithError("the list was not laid out again for the new function");
+            break;
+        }
+    }
+    state.counters["jobs"] = static_cast<double>(game.presenter->GetVisibleJobs().size());
+    state.counters["frame_median_ms"] = Median(frameMs);
+    state.counters["refresh_median_ms"] = Median(refreshMs);
+}
+BENCHMARK(BM_JobCardListRebuildBusiestFunction)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A job runs and the progress panel is open: whole frames, and not one card list rebuild.
+void BM_FrameRunningJobProgressPanelOpen(benchmark::State& state) {
+    WorkLoop game;
+    game.gameplay->TrySelectFunction(game.busiest);
+    std::string feedback;
+    for (const auto* job : game.gameplay->GetJobsForFunction(game.busiest)) {
+        if (game.gameplay->IsJobUnlocked(job) && game.gameplay->TryStartJob(job->id, feedback)) {
+            break;
+        }
+    }
+    game.Warm();
+    if (!game.presenter->ProgressPanelVisible()) {
+        state.SkipWithError("no job runs: the progress panel is closed");
+        return;
+    }
+    const int rebuilds = game.presenter->CardListRebuildCount();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        game.Frame(true);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    const int extra = game.presenter->CardListRebuildCount() - rebuilds;
+    if (extra != 0) {
+        state.SkipWithError("the card list was laid out again while it did not change");
+    }
+    state.counters["median_ms"] = Median(ms);
+    state.counters["cardListRebuilds"] = extra;
+    state.counters["progressRows"] =
+        static_cast<double>(game.presenter->ProgressPanelEntries().size());
+}
+BENCHMARK(BM_FrameRunningJobProgressPanelOpen)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+}  // namespace
