@@ -52,10 +52,13 @@ endforeach()
 # Generated families. Every generator shares the palette and drawing helpers of artlib.py.
 file(GLOB _art_generators CONFIGURE_DEPENDS "${KELPMOOR_ART_DIR}/generators/gen_*.py")
 file(GLOB _art_generator_libs CONFIGURE_DEPENDS "${KELPMOOR_ART_DIR}/generators/*lib*.py")
+# Content the generators read: the job card art is named after the shipped jobs.
+set(_art_content_inputs "${KELPMOOR_ASSETS_DIR}/StreamingAssets/config/jobs.json")
 foreach(gen IN LISTS _art_generators)
   get_filename_component(gen_name "${gen}" NAME_WE)
   # A changed generator can change its list of pictures: configure again.
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${gen}" ${_art_generator_libs})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${gen}" ${_art_generator_libs}
+                                                               ${_art_content_inputs})
   execute_process(
     COMMAND "${KELPMOOR_PYTHON}" "${gen}" --list
     OUTPUT_VARIABLE listed
@@ -80,7 +83,7 @@ foreach(gen IN LISTS _art_generators)
     BYPRODUCTS ${svgs}
     COMMAND "${KELPMOOR_PYTHON}" "${gen}" --out "${_art_svg_out}"
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
-    DEPENDS "${gen}" ${_art_generator_libs}
+    DEPENDS "${gen}" ${_art_generator_libs} ${_art_content_inputs}
     COMMENT "Drawing ${gen_name}"
     VERBATIM)
   list(APPEND _art_stamps "${stamp}")
