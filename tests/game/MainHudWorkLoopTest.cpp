@@ -508,6 +508,17 @@ TEST(MainHudExplore, TextsThroughAWholeRun) {
     EXPECT_EQ(h.TextOf(list + "dungeonCard_1/dungeonRequirementText"),
               "探索Lv.5解锁  需建造实验室");
     EXPECT_TRUE(h.Shown(list + "dungeonCard_1/dungeonLockIcon"));
+    // Locked: a dimmed card and a faded icon.
+    const auto* open = h.At(list + "dungeonCard_0")->GetComponent<engine::ui::Image>();
+    const auto* locked = h.At(list + "dungeonCard_1")->GetComponent<engine::ui::Image>();
+    EXPECT_NEAR(locked->color.r, open->color.r * 0.65f, 1e-4);
+    EXPECT_NEAR(locked->color.a, open->color.a * 0.65f, 1e-4);
+    EXPECT_NEAR(
+        h.At(list + "dungeonCard_1/dungeonIcon")->GetComponent<engine::ui::Image>()->color.a, 0.45f,
+        1e-4);
+    EXPECT_NEAR(
+        h.At(list + "dungeonCard_0/dungeonIcon")->GetComponent<engine::ui::Image>()->color.a, 1.0f,
+        1e-4);
     // A locked card ignores the finger.
     h.Tap(*h.At(list + "dungeonCard_1"));
     EXPECT_FALSE(h.shelter.state.exploration.active);

@@ -373,6 +373,9 @@ void ExploreDungeonCardView::Resolve() {
     if (dungeonNameText) {
         nameOffsetMin_ = dungeonNameText->GetNode()->OffsetMin();
     }
+    if (dungeonCardBackground) {
+        backgroundColor_ = dungeonCardBackground->color;
+    }
 }
 
 void ExploreDungeonCardView::Bind(const data::ExplorationDungeonDefinition& dungeon, bool unlocked,
@@ -401,8 +404,12 @@ void ExploreDungeonCardView::Bind(const data::ExplorationDungeonDefinition& dung
         AvoidIcon(dungeonNameText->GetNode(), nameOffsetMin_, unlocked ? nullptr : lockImage,
                   IconNameSpacing);
     }
+    // The tint multiplies the authored colour: a locked card is a dimmer one.
+    const engine::Color tint =
+        unlocked ? engine::Color{1, 1, 1, 1} : engine::Color{0.65f, 0.65f, 0.65f, 0.65f};
     SetColor(dungeonCardBackground.Get(),
-             unlocked ? engine::Color{1, 1, 1, 1} : engine::Color{0.65f, 0.65f, 0.65f, 0.65f});
+             engine::Color{backgroundColor_.r * tint.r, backgroundColor_.g * tint.g,
+                           backgroundColor_.b * tint.b, backgroundColor_.a * tint.a});
     if (button) {
         button->interactable = unlocked;
     }

@@ -116,6 +116,7 @@ class ExploreDungeonCardView final : public engine::Component {
     std::function<void()> clicked_;
     bool resolved_ = false;
     engine::Vec2 nameOffsetMin_;
+    engine::Color backgroundColor_ = engine::Color::White();
 };
 
 class ExploreRoomCardView final : public engine::Component {

@@ -78,11 +78,8 @@ void BuildDungeonSelection(Node& panel, ExplorePanelView& view) {
         ScrollArea(*face, "dungeonScrollView", Fill(), "dungeonListContent", true, content);
     view.dungeonListContent = content;
 
-    // The view tints the card white when it is open and grey when locked: a dark picture.
-    auto* card =
-        Panel(*content, "dungeonCardTemplate",
-              Span({0, 1}, {1, 1}, {0, -kDungeonCardHeight}, {0, 0}), Color::White(), true);
-    card->sprite = MainHudAssetBuilder::Picture("UI/Panels/panel_dark");
+    auto* card = Panel(*content, "dungeonCardTemplate",
+                       Span({0, 1}, {1, 1}, {0, -kDungeonCardHeight}, {0, 0}), kPanelLight, true);
     Node& node = *card->GetNode();
     node.AddComponent<ExploreDungeonCardView>();
     auto* button = node.AddComponent<engine::ui::Button>();
