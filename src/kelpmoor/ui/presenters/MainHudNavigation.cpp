@@ -127,8 +127,8 @@ std::string MainHudPresenter::FunctionDisplayName(const std::string& functionId)
 }
 
 std::shared_ptr<engine::Sprite> MainHudPresenter::ResolveWorkIcon(const std::string& functionId) {
-    if (workIconSprites_.empty() ||
-        cachedWorkIconAssetCount_ != static_cast<int32_t>(workIconAssets.size())) {
+    // An empty folder is read once per setting length, not on every refresh.
+    if (cachedWorkIconAssetCount_ != static_cast<int32_t>(workIconAssets.size())) {
         CacheWorkIcons();
     }
     if (text::IsBlank(functionId)) {
