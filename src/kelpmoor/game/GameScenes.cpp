@@ -16,6 +16,7 @@
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/DayNightSkyController.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
+#include "kelpmoor/ui/views/IntroStoryPanelView.h"
 #include "kelpmoor/ui/views/MainHudPrototypeBuilder.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
@@ -104,6 +105,7 @@ void GameScenes::RegisterComponents() {
     registry.Register<views::ExploreFloorDotView>("ExploreFloorDotView");
     registry.Register<views::AchievementUnlockToastView>("AchievementUnlockToastView");
     registry.Register<views::ResourceShortagePanelView>("ResourceShortagePanelView");
+    registry.Register<views::IntroStoryPanelView>("IntroStoryPanelView");
 }
 
 void GameScenes::Register(engine::World& world, Options options) {

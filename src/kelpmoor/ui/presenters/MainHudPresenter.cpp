@@ -199,12 +199,6 @@ void MainHudPresenter::Refresh() {
     // Pirate chip and panel, offline reward, resource shortage, energy and failure panels.
 }
 
-bool MainHudPresenter::TryShowFirstEnterIntro() {
-    // The intro story has no panel yet: nothing is shown, so the controller asks again at the
-    // next bind.
-    return false;
-}
-
 // The sea scene calls these every frame of the ship's approach and after it, so a repeated hold
 // of the wave already held (revealed or not) changes nothing.
 void MainHudPresenter::HoldPirateResultPresentation(int32_t wave) {
@@ -224,7 +218,9 @@ void MainHudPresenter::RevealPirateResultPresentation(int32_t wave) {
 // ---------------------------------------------------------------- lifecycle
 
 void MainHudPresenter::Update() {
-    // The intro story reveal advances here once it exists.
+    if (introStoryVisible_) {
+        AdvanceIntroStory(GetWorld()->GetTime().unscaledDeltaTime);
+    }
 }
 
 // Enabling again does not resubscribe: only the next Bind does.

@@ -68,6 +68,8 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     static constexpr const char* IntroStoryPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_IntroStoryPanel";
     static constexpr const char* IntroStoryBackgroundPath = "Images/intro_story_bg";
+    static constexpr float IntroStoryOpeningDelay = 0.4f;
+    static constexpr float IntroStoryCharsPerSecond = 10.0f;
     static constexpr const char* JobCardArtFolder = "gongzuotupian";
     static constexpr const char* WorkIconFolder = "WorkIcons";
 
@@ -89,6 +91,16 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     bool TryShowFirstEnterIntro() override;
     bool IsIntroStoryVisible() const override { return introStoryVisible_; }
     bool IsIntroStoryActive() const { return introStoryVisible_; }
+    const IntroStoryWidget& IntroStory() const { return introStory_; }
+    // Shown text elements of every line at `timer` seconds since the story was shown, and
+    // whether every line is complete.
+    struct IntroStoryReveal {
+        int32_t total = 0;
+        bool allDone = false;
+        std::string text;
+    };
+    static IntroStoryReveal BuildIntroStoryReveal(float timer);
+    static const std::vector<IntroStoryLine>& IntroStoryLines();
     GameplayRuntime* Gameplay() const { return gameplay_; }
 
     void HoldPirateResultPresentation(int32_t wave);
@@ -294,6 +306,15 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     // Explore panel glue (MainHudExplore.cpp).
     void CacheExplorePanel();
 
+    // Intro story (MainHudIntro.cpp).
+    bool EnsureIntroStory();
+    bool TryUseIntroStoryAsset();
+    void BuildIntroStoryPanel();
+    void ShowIntroStory();
+    void AdvanceIntroStory(float unscaledDeltaTime);
+    void RedrawIntroStory(bool force);
+    void CompleteIntroStory();
+
     // Self-contained panels (MainHudPanels.cpp).
     void CachePanelViews();
     void FindTipPopup();
@@ -320,6 +341,10 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     int32_t cachedWorkIconAssetCount_ = -1;
     int32_t cachedJobCardArtAssetCount_ = -1;
     int32_t introStoryLastTotal_ = -1;
+    IntroStoryWidget introStory_;
+    bool introStoryTried_ = false;
+    float introStoryTimer_ = 0.0f;
+    bool introStoryAllDone_ = false;
 
     // Top bar.
     std::map<std::string, ResourceWidget> resourceWidgets_;

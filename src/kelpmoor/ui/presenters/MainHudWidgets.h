@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "kelpmoor/ui/views/IntroStoryPanelView.h"
 
 // Plain holders of references into the HUD tree. Any reference may be empty when the authored
 // tree lacks the node; every user skips an empty one.
@@ -145,7 +146,8 @@ struct IntroStoryLine {
 };
 
 struct IntroStoryWidget {
-    Ref<engine::Node> view;
+    // Empty for the panel the presenter builds itself.
+    Ref<views::IntroStoryPanelView> view;
     Ref<engine::Node> root;
     TextWidget storyText;
     Ref<engine::ui::Image> background;

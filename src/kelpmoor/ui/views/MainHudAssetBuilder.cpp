@@ -32,7 +32,8 @@ std::vector<MainHudAssetBuilder::Asset> MainHudAssetBuilder::BuildAll(engine::Wo
                                  {TipPopupPath, BuildTipPopup(world)},
                                  {AchievementToastPath, BuildAchievementToast(world)},
                                  {ShortagePanelPath, BuildShortagePanel(world)},
-                                 {ExplorePanelPath, BuildExplorePanel(world)}};
+                                 {ExplorePanelPath, BuildExplorePanel(world)},
+                                 {IntroStoryPanelPath, BuildIntroStoryPanel(world)}};
     world.ResumeLifecycle();
     return assets;
 }

@@ -38,6 +38,8 @@ class MainHudAssetBuilder {
         "Prefabs/FunctionalModules/UI/Panels/HUD_ResourceShortagePanel";
     static constexpr const char* ExplorePanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_ExplorePanel";
+    static constexpr const char* IntroStoryPanelPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_IntroStoryPanel";
 
     // Smallest size of anything the player taps, in canvas units.
     static constexpr float MinTouchTarget = 96.0f;
@@ -51,6 +53,7 @@ class MainHudAssetBuilder {
     static engine::Node* BuildAchievementToast(engine::World& world);
     static engine::Node* BuildShortagePanel(engine::World& world);
     static engine::Node* BuildExplorePanel(engine::World& world);
+    static engine::Node* BuildIntroStoryPanel(engine::World& world);
 
     // A picture by resource path. When it is not drawn yet, a stand-in that carries only the
     // path, so the asset names it and loads it once it exists.
