@@ -11,6 +11,7 @@
 #include "kelpmoor/game/GameController.h"
 #include "kelpmoor/game/GameplayBindings.h"
 #include "kelpmoor/services/audio/LegacyAudioVfxService.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "platform/Log.h"
 
 namespace kelpmoor::testing {
@@ -25,11 +26,13 @@ GameController* Controller(const AppHarness& app) {
 }
 
 // Puts a context in place the way start-up does, with a save service whose writes are counted.
-std::shared_ptr<CountingSaveFileOps> PublishNewGame(AppHarness& app) {
+// A new game past its intro unless told otherwise: the intro holds the simulation.
+std::shared_ptr<CountingSaveFileOps> PublishNewGame(AppHarness& app, bool introSeen = true) {
     auto ops = std::make_shared<CountingSaveFileOps>();
     auto config = std::make_shared<runtime::services::ConfigRepository>(app.LoadShippedConfig());
     auto state =
         std::make_shared<runtime::state::GameState>(runtime::services::CreateNewGameState(*config));
+    state->introSeen = introSeen;
     auto repository =
         std::make_shared<runtime::services::SaveRepository>(app.data.Str(), *app.clock, ops);
     ProjectContext::Initialize(config, state, repository, nullptr, app.leaderboard, true);
@@ -121,6 +124,10 @@ TEST(GameController, ReplayDeletesTheSaveAndStartsANewGameWithoutSavingTheOldOne
     EXPECT_EQ(ProjectContext::CurrentGameState()->survivalDays, 1);
     EXPECT_TRUE(ProjectContext::IsNewGameSession());
     EXPECT_EQ(&fresh->Gameplay()->State(), ProjectContext::CurrentGameState().get());
+    // The new game opens with its intro; leaving it writes the new save.
+    auto* hud = app.world->FindComponent<ui::presenters::MainHudPresenter>();
+    ASSERT_TRUE(hud && hud->IsIntroStoryActive());
+    hud->IntroStory().skipButton->onClick.Invoke();
     EXPECT_TRUE(fs::exists(app.SavePath()));
 }
 
@@ -205,7 +212,7 @@ class RegisteredFakeHud {
 TEST(GameController, BindsTheHudAndHoldsTheSimulationWhileTheIntroIsShown) {
     AppHarness app;
     RegisteredFakeHud registered;
-    auto ops = PublishNewGame(app);
+    auto ops = PublishNewGame(app, false);
     platform::LogCapture log;
     ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
     app.Frames(1);

@@ -22,6 +22,7 @@
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
+#include "kelpmoor/ui/views/IntroStoryPanelView.h"
 #include "kelpmoor/ui/views/MainHudAssetBuilder.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
@@ -237,6 +238,13 @@ TEST(HudAssets, EveryShippedPrefabLoadsAndHoldsTheNamesThePresenterLooksFor) {
     Node* shortage = hud.Load(MainHudPresenter::ResourceShortagePanelPath);
     ASSERT_NE(shortage, nullptr);
     EXPECT_TRUE(shortage->GetComponent<ui::views::ResourceShortagePanelView>()->IsConfigured());
+    Node* intro = hud.Load(MainHudPresenter::IntroStoryPanelPath);
+    ASSERT_NE(intro, nullptr);
+    auto* introView = intro->GetComponent<ui::views::IntroStoryPanelView>();
+    ASSERT_NE(introView, nullptr);
+    EXPECT_TRUE(introView->IsConfigured());
+    EXPECT_NE(introView->BackgroundImage(), nullptr);
+    EXPECT_NE(introView->SeparatorText(), nullptr);
 
     // The explore panel's view finds all its parts, and each list template carries the view
     // of the item it is copied for.

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "AppHarness.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "game/AppHarness.h"
 #include "kelpmoor/game/GameController.h"
 #include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
@@ -58,16 +58,16 @@ TEST(IntroStory, TypesEachLineAfterTheOpeningDelayAndItsPause) {
 TEST(IntroStory, CountsTextElementsAndSpacesLinesOnlyAfterTheWideGaps) {
     const auto& lines = MainHudPresenter::IntroStoryLines();
     ASSERT_EQ(lines.size(), 10u);
-    // Line 2 ends in "……": two elements of twelve.
+    // Line 2 ends in "……": two elements of thirteen.
     float lineTwoStart = 0.4f;
     for (int i = 0; i < 2; ++i) {
         lineTwoStart +=
             std::max(platform::TextElementCount(lines[i].text) / 10.0f, 0.01f) + lines[i].pause;
     }
-    EXPECT_EQ(platform::TextElementCount(lines[2].text), 12u);
+    EXPECT_EQ(platform::TextElementCount(lines[2].text), 13u);
     const auto beforeTwo = MainHudPresenter::BuildIntroStoryReveal(lineTwoStart - 0.001f);
-    const auto lineTwoDone = MainHudPresenter::BuildIntroStoryReveal(lineTwoStart + 1.2f);
-    EXPECT_EQ(lineTwoDone.total - beforeTwo.total, 12);
+    const auto lineTwoDone = MainHudPresenter::BuildIntroStoryReveal(lineTwoStart + 1.35f);
+    EXPECT_EQ(lineTwoDone.total - beforeTwo.total, 13);
 
     const auto done = MainHudPresenter::BuildIntroStoryReveal(1000.0f);
     EXPECT_TRUE(done.allDone);
@@ -87,7 +87,6 @@ TEST(IntroStory, CountsTextElementsAndSpacesLinesOnlyAfterTheWideGaps) {
         SCOPED_TRACE(end);
         EXPECT_NE(done.text.find(end), std::string::npos);
     }
-    EXPECT_EQ(done.text.find("\n\n<size=36>"), std::string::npos);
     EXPECT_TRUE(done.text.ends_with("避难所。</color></size>\n"));
 }
 

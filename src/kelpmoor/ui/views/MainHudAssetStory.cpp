@@ -21,11 +21,11 @@ engine::Node* MainHudAssetBuilder::BuildIntroStoryPanel(engine::World& world) {
     background->sprite = Picture("Images/intro_story_bg");
     view->backgroundImage = background;
     view->readabilityShade =
-        Panel(*panel, IntroStoryPanelView::ShadeName, Fill(), Color::FromBytes(0, 5, 14, 86));
+        Panel(*panel, IntroStoryPanelView::ShadeName, Fill(), Color::FromBytes(0, 5, 14, 140));
 
     auto* story = Label(
         *panel, IntroStoryPanelView::StoryTextName,
-        Span({0.08f, 0.26f}, {0.92f, 0.82f}, {0, 0}, {0, 0}), "",
+        Span({0.08f, 0.40f}, {0.92f, 0.88f}, {0, 0}, {0, 0}), "",
         TextStyle{30, false, TextAnchor::MiddleCenter, Color::FromBytes(220, 230, 240, 245), 0});
     story->lineSpacing = 1.18f;
     story->supportRichText = true;
@@ -34,7 +34,7 @@ engine::Node* MainHudAssetBuilder::BuildIntroStoryPanel(engine::World& world) {
     view->separatorText = Label(
         *panel, IntroStoryPanelView::SeparatorName,
         At({0.5f, 0.22f}, {0.5f, 0.5f}, {0, 0}, {560, 56}), "~ ~ ~ ~ ~ ~ ~ ~ ~",
-        TextStyle{30, false, TextAnchor::MiddleCenter, Color::FromBytes(60, 120, 180, 95), 0});
+        TextStyle{30, false, TextAnchor::MiddleCenter, Color::FromBytes(90, 150, 210, 150), 0});
 
     auto* go = ButtonPanel(*panel, IntroStoryPanelView::ContinueButtonName,
                            At({0.5f, 0.16f}, {0.5f, 0.5f}, {0, 0}, {460, 112}),
