@@ -104,8 +104,10 @@ class HeadlessWorkLoop : public ::testing::Test {
 
 TEST_F(HeadlessWorkLoop, AJobFillsTheChipThenADungeonIsPlayedToItsWayOut) {
     std::string output;
-    // Frames of 0.05 s. Salvage, then its first card; a few seconds later one cycle has paid.
-    std::vector<std::string> taps = {"LeftNavigation/Nav_打捞@5", "Content/Card_0@10"};
+    // Frames of 0.05 s. Past the new game's intro, salvage, then its first card; a few seconds
+    // later one cycle has paid.
+    std::vector<std::string> taps = {"HUD_IntroStoryPanel/SkipButton@2",
+                                     "LeftNavigation/Nav_打捞@5", "Content/Card_0@10"};
     const auto before = Play(9, taps, output);
     ASSERT_FALSE(before.empty()) << output;
     const int woodBefore = WoodInChip(before);
