@@ -47,8 +47,7 @@ Color Hex(uint32_t rgb, float alpha = 1.0f) {
 constexpr uint32_t Ink = 0x17323d;
 constexpr uint32_t Wood = 0xb28a5f;
 constexpr uint32_t WoodDark = 0x7a5a3c;
-constexpr uint32_t SeaDeep = 0x0c4660;
-constexpr uint32_t Sea = 0x18718e;
+constexpr uint32_t SeaBody = 0x2a809c;
 constexpr uint32_t SeaLight = 0x4f9fb1;
 
 class Scene {
@@ -155,14 +154,10 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     s.Sprite("Island", distant, "Scene/Props/Island", {-1.55f, 0.42f}, 0.42f, -52);
     s.Sprite("Shipwreck", distant, "Scene/Props/Shipwreck", {1.7f, 0.36f}, 0.32f, -52);
 
-    // --- the sea: a static body a little see-through, so the clear colour the sky sets tints it
-    // with the time of day, and wave strips that drift.
+    // --- the sea: an opaque body (the night shade darkens it; an opaque fill is the cheapest
+    // thing the software renderer draws) and wave strips that drift.
     Node& sea = s.Group("Sea", root);
-    s.Block("Wave_SeaBody", sea, {0.0f, -3.65f}, {9.0f, 7.8f}, Hex(Sea, 0.6f), -50);
-    // The lower half of the horizon glow's soft band darkens the sea toward the bottom edge.
-    SpriteRenderer& depth = s.Sprite("Wave_SeaDepth", sea, "Scene/Sky/horizon_glow", {0.0f, -7.6f},
-                                     1.0f, -49, Hex(SeaDeep, 0.7f));
-    depth.GetNode()->SetLocalScale({9.0f, 10.0f, 1.0f});
+    s.Block("Wave_SeaBody", sea, {0.0f, -3.65f}, {9.0f, 7.8f}, Hex(SeaBody), -50);
     s.Block("Wave_SeaHorizon", sea, {0.0f, 0.22f}, {9.0f, 0.08f}, Hex(SeaLight, 0.8f), -48);
     const Vec2 wavePositions[] = {{-2.2f, 0.02f},  {0.9f, -0.12f}, {2.5f, -0.35f}, {-1.1f, -0.55f},
                                   {-2.6f, -1.45f}, {2.45f, -1.6f}, {-1.9f, -3.6f}, {1.0f, -3.85f},
@@ -202,7 +197,9 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     auto* buildingFloat = buildings.AddComponent<runtime::visuals::GentleFloatGroup>();
     buildingFloat->horizontalAmplitude = 0.03f;
     buildingFloat->verticalAmplitude = 0.035f;
-    buildingFloat->rotationAmplitude = 1.0f;
+    // Bob without roll: a rotated picture costs the software renderer several times a
+    // straight one, and eight of them roll the frame past its budget.
+    buildingFloat->rotationAmplitude = 0.0f;
     buildingFloat->baseSpeed = 0.5f;
 
     // --- floating props; the boat is the beacon's.
@@ -214,7 +211,7 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     s.Sprite("Buoy", props, "Scene/Props/Buoy", {2.3f, -3.7f}, 0.26f, 74);
     s.Sprite("LifeRing", props, "Scene/Props/LifeRing", {-2.3f, -3.75f}, 0.24f, 74);
     s.Sprite("Driftwood", props, "Scene/Props/Driftwood", {0.75f, -3.9f}, 0.26f, 74);
-    props.AddComponent<runtime::visuals::GentleFloatGroup>();
+    props.AddComponent<runtime::visuals::GentleFloatGroup>()->rotationAmplitude = 0.0f;
 
     // --- the worker and the gain anchor (the presenter places both).
     Node& workerNode = s.Group(SeaSceneStatePresenter::WorkerObjectName, root);
@@ -246,6 +243,10 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     presenter->workerResourceGainAnchorPadding = 0.12f;
     presenter->pirateShipStartOffset = {4.3f, 0.5f};
     presenter->pirateShipEndOffset = {1.55f, -0.85f};
+    // The base picture is the largest sprite of the scene; rolling it (and the worker with it)
+    // every frame costs the software renderer more than the frame budget allows, so here it
+    // bobs and drifts without rolling.
+    presenter->baseDriftRotationAmplitude = 0.0f;
 }
 
 }  // namespace kelpmoor::ui::views
