@@ -132,6 +132,13 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     controller->sunTransform = sun.GetNode();
     controller->moonRenderer = &moon;
     controller->moonTransform = moon.GetNode();
+    // Sky and glow span the portrait view's width and, for the sky, only the band between the
+    // horizon and the HUD's top panels: the clear colour carries the sky's colour beyond, and a
+    // stretched picture costs the software renderer by the pixels it covers, on screen or not.
+    controller->skyCenter = {0.0f, 2.9f};
+    controller->skySize = {9.7f, 3.9f};
+    controller->horizonSize = {9.7f, 1.6f};
+    gradient.GetNode()->SetLocalPosition({0.0f, 2.9f, 0.0f});
     gradient.GetNode()->SetLocalScale({controller->skySize.x, controller->skySize.y, 1.0f});
     glow.GetNode()->SetLocalScale({controller->horizonSize.x, controller->horizonSize.y, 1.0f});
 
