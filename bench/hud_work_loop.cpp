@@ -156,10 +156,37 @@ void BM_FrameRunningJobProgressPanelOpen(benchmark::State& state) {
     }
     const int rebuilds = game.presenter->CardListRebuildCount();
     std::vector<double> ms;
+    std::vector<double> hudMs;
+    std::vector<double> drawMs;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        game.Frame(true);
+        game.clock.AdvanceSeconds(kFrame);
+        game.world.BeginFrame(kFrame);
+        game.gameplay->Tick(kFrame);
+        const auto r0 = Clock::now();
+        game.presenter->Refresh();
+        const auto r1 = Clock::now();
+        game.renderer->Render(game.world);
+        const auto r2 = Clock::now();
+        game.world.EndFrame();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        hudMs.push_back(std::chrono::duration<double, std::milli>(r1 - r0).count());
+        drawMs.push_back(std::chrono::duration<double, std::milli>(r2 - r1).count());
+    }
+    state.counters["refresh_median_ms"] = Median(hudMs);
+    state.counters["draw_median_ms"] = Median(drawMs);
+    {
+        std::vector<double> sceneOnly;
+        game.world.FindNode("HudCanvas")->SetActive(false);
+        for (int i = 0; i < 200; ++i) {
+            game.world.BeginFrame(kFrame);
+            const auto a = Clock::now();
+            game.renderer->Render(game.world);
+            sceneOnly.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - a).count());
+            game.world.EndFrame();
+        }
+        state.counters["scene_only_draw_ms"] = Median(sceneOnly);
     }
     const int extra = game.presenter->CardListRebuildCount() - rebuilds;
     if (extra != 0) {
