@@ -23,7 +23,9 @@
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
 #include "kelpmoor/ui/views/IntroStoryPanelView.h"
+#include "kelpmoor/ui/views/FailedPanelView.h"
 #include "kelpmoor/ui/views/MainHudAssetBuilder.h"
+#include "kelpmoor/ui/views/OfflineRewardPanelView.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
 #include "kelpmoor/ui/views/SafeAreaFitter.h"
@@ -283,6 +285,49 @@ TEST(HudAssets, EveryShippedPrefabLoadsAndHoldsTheNamesThePresenterLooksFor) {
     EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(
                   root, "SceneTabs/SceneTab_0/LabelSelected"),
               nullptr);
+    Node* offline = hud.Load(MainHudPresenter::OfflineRewardPanelPath);
+    ASSERT_NE(offline, nullptr);
+    EXPECT_TRUE(offline->GetComponent<ui::views::OfflineRewardPanelView>()->IsConfigured());
+    Node* failed = hud.Load(MainHudPresenter::FailedPanelPath);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->GetComponent<ui::views::FailedPanelView>()->IsConfigured());
+
+    // The energy panel: its close button and three cards of four texts and a button each.
+    Node* energy = hud.Load(MainHudPresenter::EnergyPanelPath);
+    ASSERT_NE(energy, nullptr);
+    EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Button>(energy, "closeButton"),
+              nullptr);
+    for (const char* card : {"adsCard_0", "adsCard_1", "adsCard_2"}) {
+        SCOPED_TRACE(card);
+        Node* node = MainHudPresenter::FindWidget(energy, card);
+        ASSERT_NE(node, nullptr);
+        for (const char* text : {"cardText_0", "statusText", "timeStatusText", "multiplierText"}) {
+            SCOPED_TRACE(text);
+            EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(node, text), nullptr);
+        }
+        EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Button>(node, "adsBottom"),
+                  nullptr);
+    }
+
+    // The settings panel: everything under its dialog, the sliders inside their cards.
+    Node* settings = hud.Load(MainHudPresenter::SettingsPanelPath);
+    ASSERT_NE(settings, nullptr);
+    Node* dialog = settings->FindPath("Dialog");
+    ASSERT_NE(dialog, nullptr);
+    for (const char* slider : {"musicCard/musicSlider", "sfxCard/sfxSlider"}) {
+        SCOPED_TRACE(slider);
+        ASSERT_NE(dialog->FindPath(slider), nullptr);
+        EXPECT_NE(dialog->FindPath(slider)->GetComponent<engine::ui::Slider>(), nullptr);
+    }
+    for (const char* text : {"musicText", "sfxText", "saveText"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(dialog, text), nullptr);
+    }
+    for (const char* button : {"saveBtn", "closeButton"}) {
+        SCOPED_TRACE(button);
+        EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Button>(dialog, button),
+                  nullptr);
+    }
 }
 
 // ---------------------------------------------------------------- layout
@@ -385,8 +430,9 @@ TEST(HudAssets, FitsEveryPortraitScreenWithFingerSizedTargetsAndNothingOverlappi
             controls.push_back(t->GetNode());
         }
         // Nine navigation items, seven utility buttons, energy, quest claim, the card template,
-        // and in the explore panel its dungeon and room card templates and the retreat button.
-        ASSERT_EQ(controls.size(), 22u);
+        // in the explore panel its dungeon and room card templates and the retreat button, and
+        // the two buttons each of the failure and offline reward panels.
+        ASSERT_EQ(controls.size(), 26u);
         for (Node* control : controls) {
             const Rect r = engine::app::ScreenRectFromTop(hud.world, *control);
             EXPECT_GE(r.width / scale + 0.01f, MainHudAssetBuilder::MinTouchTarget)

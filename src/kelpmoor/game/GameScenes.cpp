@@ -17,7 +17,9 @@
 #include "kelpmoor/ui/views/DayNightSkyController.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
 #include "kelpmoor/ui/views/IntroStoryPanelView.h"
+#include "kelpmoor/ui/views/FailedPanelView.h"
 #include "kelpmoor/ui/views/MainHudPrototypeBuilder.h"
+#include "kelpmoor/ui/views/OfflineRewardPanelView.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
 #include "kelpmoor/ui/views/SafeAreaFitter.h"
@@ -106,6 +108,9 @@ void GameScenes::RegisterComponents() {
     registry.Register<views::AchievementUnlockToastView>("AchievementUnlockToastView");
     registry.Register<views::ResourceShortagePanelView>("ResourceShortagePanelView");
     registry.Register<views::IntroStoryPanelView>("IntroStoryPanelView");
+    registry.Register<views::FailedPanelView>("FailedPanelView");
+    registry.Register<views::OfflineRewardPanelView>("OfflineRewardPanelView");
+    registry.Register<views::OfflineRewardItemView>("OfflineRewardItemView");
 }
 
 void GameScenes::Register(engine::World& world, Options options) {

@@ -774,22 +774,9 @@ void MainHudPresenter::HandleJobCardTapped(const data::JobDefinition* job, bool 
     Refresh();
 }
 
-// The dialog's fill offer goes through a rewarded video, which the shortage flow wires; until
-// then the dialog explains the shortage and cancels.
+// Without a dialog the shortage is only reported.
 void MainHudPresenter::OpenResourceShortagePanel(const data::JobDefinition& job) {
-    views::ResourceShortagePanelView* panel = resourceShortagePanel_.Get();
-    if (!panel) {
-        std::string message;
-        gameplay_->TryStartJob(job.id, message);
-        return;
-    }
-    panel->SetHandlers(nullptr, [this] {
-        if (resourceShortagePanel_) {
-            resourceShortagePanel_->SetVisible(false);
-        }
-    });
-    panel->Refresh(false);
-    panel->SetVisible(true);
+    ShowResourceShortagePanel(job.id);
 }
 
 }  // namespace kelpmoor::ui::presenters

@@ -69,13 +69,23 @@ void MainHudPresenter::CachePanelViews() {
     ReportOnce(warnedPrivilegePanel_, kPrivilegePanelError);
     ReportOnce(warnedEventPanel_, kEventPanelError);
     CacheExplorePanel();
-    ReportOnce(warnedFailedPanel_, kFailedPanelError);
+    FindFailedPanel();
+    if (!failedPanelView_) {
+        ReportOnce(warnedFailedPanel_, kFailedPanelError);
+    }
     piratePanel_ = FindWidget(root, "PiratePanel");
     if (!piratePanel_) {
         piratePanel_ = FindWidget(root, "HUD_PiratePanel");
     }
-    ReportOnce(warnedOfflineRewardPanel_, kOfflineRewardPanelError);
+    FindOfflineRewardPanel();
+    if (!offlineRewardPanelView_) {
+        ReportOnce(warnedOfflineRewardPanel_, kOfflineRewardPanelError);
+    }
     FindResourceShortagePanel();
+    resourceShortagePanelVisible_ = false;
+    resourceFillRequestInFlight_ = false;
+    pendingResourceShortageJobId_.clear();
+    EnsureResourceShortagePanel();
     FindTipPopup();
     FindAchievementToast();
 }

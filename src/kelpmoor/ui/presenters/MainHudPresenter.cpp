@@ -156,6 +156,8 @@ void MainHudPresenter::CacheWidgets() {
     if (engine::Node* special = FindWidget(GetNode(), "specialBottom")) {
         special->SetActive(true);
     }
+    CacheUtilityButtons();
+    CacheQuestPanel();
     CacheHpBar();
     CacheStatusLine();
     CacheFunctionBadge();
@@ -168,6 +170,9 @@ void MainHudPresenter::CacheWidgets() {
     resourceGainPopupFont_ = FindUiFont();
     CacheNavigation();
     CacheBottomCards();
+    energyPanelVisible_ = false;
+    energyRewardRequestInFlight_ = false;
+    CacheSettingsPanel();
 }
 
 // In this order as the areas arrive: navigation, utility buttons and the quest claim button,
@@ -175,6 +180,13 @@ void MainHudPresenter::CacheWidgets() {
 // shortage handlers, energy panel, settings panel. None of them is drawn yet.
 void MainHudPresenter::WireButtons() {
     WireNavigation();
+    BindButton(questPanelClaimButton_.Get(), [this] { HandleQuestClaim(); });
+    BindButton(damageButton_.Get(), [this] { HandleDebugDamage(); });
+    EnsureEnergyPanel();
+    if (engine::Node* panel = energyPanel_.root.Get()) {
+        panel->SetActive(false);
+    }
+    BindSettingsPanel();
 }
 
 // ---------------------------------------------------------------- refresh
@@ -189,14 +201,19 @@ void MainHudPresenter::Refresh() {
     RefreshNavigation();
     RefreshSceneTabs();
     RefreshCards();
-    // Utility buttons.
+    RefreshUtilityButtons();
     RefreshFunctionBadge();
     RefreshWorkBar();
-    // Quest, achievement and privilege panels.
+    RefreshQuestPanel();
+    // Achievement and privilege panels.
     RefreshStatusLine();
     RefreshEventPanel();
     RefreshProgressPanel();
-    // Pirate chip and panel, offline reward, resource shortage, energy and failure panels.
+    // Pirate chip and panel.
+    RefreshOfflineRewardPanel();
+    RefreshResourceShortagePanel();
+    RefreshEnergyPanel();
+    RefreshFailedPanel();
 }
 
 // The sea scene calls these every frame of the ship's approach and after it, so a repeated hold
@@ -221,18 +238,27 @@ void MainHudPresenter::Update() {
     if (introStoryVisible_) {
         AdvanceIntroStory(GetWorld()->GetTime().unscaledDeltaTime);
     }
+    if (settingsSaveFeedbackRemaining_ > 0.0f) {
+        settingsSaveFeedbackRemaining_ -= GetWorld()->GetTime().unscaledDeltaTime;
+        if (settingsSaveFeedbackRemaining_ <= 0.0f) {
+            StopSettingsSaveFeedback();
+            RestoreSaveCaption();
+        }
+    }
 }
 
 // Enabling again does not resubscribe: only the next Bind does.
 void MainHudPresenter::OnDisable() {
     Unsubscribe();
     KillProgressPanelTweens();
+    StopSettingsSaveFeedback();
     introStoryVisible_ = false;
     ClearResourceGainPopups();
 }
 
 void MainHudPresenter::OnDestroy() {
     Unsubscribe();
+    StopSettingsSaveFeedback();
     introStoryVisible_ = false;
     ClearResourceGainPopups();
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,13 +19,20 @@
 #include "engine/ui/ScrollRect.h"
 #include "kelpmoor/game/GameplayBindings.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "kelpmoor/services/ads/RewardAdPlacement.h"
 #include "kelpmoor/ui/presenters/MainHudText.h"
 #include "kelpmoor/ui/presenters/MainHudWidgets.h"
 
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
+#include "kelpmoor/ui/views/FailedPanelView.h"
+#include "kelpmoor/ui/views/OfflineRewardPanelView.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
 #include "kelpmoor/ui/views/TipPopupView.h"
+
+namespace kelpmoor::runtime::services {
+class LegacyAudioVfxService;
+}
 
 namespace kelpmoor::ui::presenters {
 
@@ -65,6 +73,10 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
         "Prefabs/FunctionalModules/UI/Panels/HUD_ResourceShortagePanel";
     static constexpr const char* EnergyPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_energyPanel";
+    static constexpr const char* OfflineRewardPanelPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_OfflineRewardPanel";
+    static constexpr const char* FailedPanelPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_FailedPanel";
     static constexpr const char* IntroStoryPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_IntroStoryPanel";
     static constexpr const char* IntroStoryBackgroundPath = "Images/intro_story_bg";
@@ -224,6 +236,27 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
         return resourceShortagePanel_.Get();
     }
     const InfoOverlayWidget& InfoOverlay() const { return infoOverlay_; }
+    const EnergyPanelWidget& EnergyPanel() const { return energyPanel_; }
+    bool IsEnergyPanelVisible() const { return energyPanelVisible_; }
+    bool IsEnergyRewardRequestInFlight() const { return energyRewardRequestInFlight_; }
+    const SettingsPanelWidget& SettingsPanel() const { return settingsPanel_; }
+    bool IsSettingsPanelVisible() const { return settingsPanelVisible_; }
+    views::FailedPanelView* FailedPanel() const { return failedPanelView_.Get(); }
+    bool IsRebirthRequestInFlight() const { return rebirthRequestInFlight_; }
+
+    // --- utility row, quest box, energy and settings panels ---
+    // "x2", "x2.3": 2.0 + 0.1 per shared buff video, at most one decimal.
+    static std::string FormatEnergyMultiplier(int32_t sharedAdCount);
+    // "56%": the volume clamped to 0..1, in whole percent, halves to even.
+    static std::string FormatVolumePercent(float volume);
+    void RequestEnergyReward(EnergyRewardType type);
+    // A job card was tapped without its inputs: offer to fill every store by video.
+    void ShowResourceShortagePanel(const std::string& jobId);
+    views::OfflineRewardPanelView* OfflineRewardPanel() const {
+        return offlineRewardPanelView_.Get();
+    }
+    bool IsResourceShortagePanelVisible() const { return resourceShortagePanelVisible_; }
+    void OpenSettingsPanel();
 
   private:
     void Unsubscribe();
@@ -326,6 +359,56 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     // UI font).
     std::string FindUiFont() const;
     void ApplyUiFont(engine::Node& copy) const;
+
+    // Utility row and quest box (MainHudUtility.cpp, MainHudQuest.cpp).
+    void CacheUtilityButtons();
+    void RefreshUtilityButtons();
+    void CacheQuestPanel();
+    void RefreshQuestPanel();
+    void HandleQuestClaim();
+    void HandleLogClicked();
+    void HandleLeaderboardClicked();
+    void HandleDebugDamage();
+    // Asks the context's ad service for a video; the answer comes once, on the main thread, and
+    // is dropped when the presenter is gone by then.
+    void ShowRewardedAd(runtime::services::RewardAdPlacement placement,
+                        std::function<void(bool)> onCompleted);
+    // The limiter's pending refusal, else the fallback.
+    static std::string ConsumeAdBlockMessage(const std::string& fallback);
+
+    // Energy panel (MainHudEnergy.cpp).
+    void EnsureEnergyPanel();
+    void BindEnergyPanel();
+    void ToggleEnergyPanel();
+    void RefreshEnergyPanel();
+    void RefreshEnergyCard(const EnergyPanelCardWidget& card, int64_t remainingSeconds,
+                           int32_t sharedAdCount, bool showMultiplier) const;
+
+    // Offline reward and resource shortage (MainHudOffline.cpp).
+    void FindOfflineRewardPanel();
+    void RefreshOfflineRewardPanel();
+    void HandleOfflineClaim();
+    void HandleOfflineTripleClaim();
+    void EnsureResourceShortagePanel();
+    void RefreshResourceShortagePanel();
+    void CloseResourceShortagePanel();
+    void HandleResourceFill();
+
+    // Failure panel (MainHudFailure.cpp).
+    void FindFailedPanel();
+    void RefreshFailedPanel();
+    void HandleRevive();
+    void HandleRestart();
+
+    // Settings panel (MainHudSettings.cpp).
+    void CacheSettingsPanel();
+    void BindSettingsPanel();
+    void CloseSettingsPanel();
+    void SaveFromSettingsPanel();
+    void SetVolumeFromSlider(bool music, float value);
+    void RestoreSaveCaption();
+    void StopSettingsSaveFeedback();
+    runtime::services::LegacyAudioVfxService* FindAudioService();
 
     GameplayRuntime* gameplay_ = nullptr;
     runtime::systems::Signal<const std::string&>::Subscription feedbackSubscription_;
@@ -463,6 +546,52 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     bool warnedResourceShortagePanel_ = false;
     bool warnedTipPopup_ = false;
     bool warnedAchievementToast_ = false;
+
+    // Utility row and quest box.
+    Ref<engine::Node> specialButtonsRoot_;
+    Ref<engine::ui::Button> rewardButton_;
+    Ref<engine::ui::Button> achievementButton_;
+    Ref<engine::ui::Button> privilegeButton_;
+    Ref<engine::ui::Button> exploreButton_;
+    Ref<engine::ui::Button> leaderboardButton_;
+    Ref<engine::ui::Button> logButton_;
+    Ref<engine::ui::Button> settingsButton_;
+    Ref<engine::ui::Button> damageButton_;
+    TextWidget rewardText_;
+    TextWidget achievementText_;
+    TextWidget exploreText_;
+    TextWidget leaderboardText_;
+    TextWidget logText_;
+    TextWidget settingsText_;
+    TextWidget questPanelTitleText_;
+    TextWidget questPanelBodyText_;
+    TextWidget questPanelRewardText_;
+    Ref<engine::ui::Button> questPanelClaimButton_;
+    TextWidget questPanelClaimButtonText_;
+
+    // Energy panel.
+    EnergyPanelWidget energyPanel_;
+    bool energyPanelVisible_ = false;
+    bool energyRewardRequestInFlight_ = false;
+
+    // Offline reward and resource shortage.
+    Ref<views::OfflineRewardPanelView> offlineRewardPanelView_;
+    bool offlineRewardDoubleRequestInFlight_ = false;
+    bool resourceShortagePanelVisible_ = false;
+    bool resourceFillRequestInFlight_ = false;
+    std::string pendingResourceShortageJobId_;
+
+    // Failure panel.
+    Ref<views::FailedPanelView> failedPanelView_;
+    bool rebirthRequestInFlight_ = false;
+
+    // Settings panel.
+    SettingsPanelWidget settingsPanel_;
+    bool settingsPanelVisible_ = false;
+    bool warnedMissingSettingsPanelPrefab_ = false;
+    runtime::services::LegacyAudioVfxService* settingsAudioService_ = nullptr;
+    // Real seconds left on the "保存成功" caption; 0 when it is not showing.
+    float settingsSaveFeedbackRemaining_ = 0.0f;
 };
 
 }  // namespace kelpmoor::ui::presenters

@@ -33,7 +33,11 @@ std::vector<MainHudAssetBuilder::Asset> MainHudAssetBuilder::BuildAll(engine::Wo
                                  {AchievementToastPath, BuildAchievementToast(world)},
                                  {ShortagePanelPath, BuildShortagePanel(world)},
                                  {ExplorePanelPath, BuildExplorePanel(world)},
-                                 {IntroStoryPanelPath, BuildIntroStoryPanel(world)}};
+                                 {IntroStoryPanelPath, BuildIntroStoryPanel(world)},
+                                 {EnergyPanelPath, BuildEnergyPanel(world)},
+                                 {SettingsPanelPath, BuildSettingsPanel(world)},
+                                 {FailedPanelPath, BuildFailedPanel(world)},
+                                 {OfflineRewardPanelPath, BuildOfflineRewardPanel(world)}};
     world.ResumeLifecycle();
     return assets;
 }

@@ -40,6 +40,14 @@ class MainHudAssetBuilder {
         "Prefabs/FunctionalModules/UI/Panels/HUD_ExplorePanel";
     static constexpr const char* IntroStoryPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_IntroStoryPanel";
+    static constexpr const char* EnergyPanelPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_energyPanel";
+    static constexpr const char* OfflineRewardPanelPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_OfflineRewardPanel";
+    static constexpr const char* FailedPanelPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_FailedPanel";
+    static constexpr const char* SettingsPanelPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_settingsPanel";
 
     // Smallest size of anything the player taps, in canvas units.
     static constexpr float MinTouchTarget = 96.0f;
@@ -54,6 +62,10 @@ class MainHudAssetBuilder {
     static engine::Node* BuildShortagePanel(engine::World& world);
     static engine::Node* BuildExplorePanel(engine::World& world);
     static engine::Node* BuildIntroStoryPanel(engine::World& world);
+    static engine::Node* BuildEnergyPanel(engine::World& world);
+    static engine::Node* BuildSettingsPanel(engine::World& world);
+    static engine::Node* BuildFailedPanel(engine::World& world);
+    static engine::Node* BuildOfflineRewardPanel(engine::World& world);
 
     // A picture by resource path. When it is not drawn yet, a stand-in that carries only the
     // path, so the asset names it and loads it once it exists.

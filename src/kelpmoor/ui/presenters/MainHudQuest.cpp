@@ -1,0 +1,104 @@
+// The quest box: the current quest, its requirement, its reward and the claim button, which is
+// coloured and tappable only when the quest can be claimed.
+#include <string>
+
+#include "engine/core/Node.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+
+namespace kelpmoor::ui::presenters {
+
+namespace {
+
+bool IsInside(const engine::Node* node, const engine::Node* ancestor) {
+    for (const engine::Node* n = node; n; n = n->Parent()) {
+        if (n == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void MainHudPresenter::CacheQuestPanel() {
+    engine::Node* box = FindWidget(GetNode(), "QuestPanel");
+    questPanelTitleText_.text = nullptr;
+    questPanelBodyText_.text = nullptr;
+    questPanelRewardText_.text = nullptr;
+    questPanelClaimButton_ = nullptr;
+    questPanelClaimButtonText_.text = nullptr;
+    if (!box) {
+        // An older HUD without the box may still carry its body text.
+        questPanelBodyText_.text =
+            FindWidgetComponent<engine::ui::Text>(GetNode(), "QuestPanel/QuestBodyText");
+        return;
+    }
+    questPanelTitleText_.text = FindWidgetComponent<engine::ui::Text>(box, "QuestTitleText");
+    questPanelBodyText_.text = FindWidgetComponent<engine::ui::Text>(box, "QuestBodyText");
+    engine::Node* claim = FindWidget(box, "ClaimButton");
+    questPanelClaimButton_ = EnsureButton(claim);
+    if (engine::Node* caption = FindChild(claim, "Text")) {
+        questPanelClaimButtonText_.text = caption->GetComponent<engine::ui::Text>();
+    }
+
+    const auto candidate = [&](engine::ui::Text* text) {
+        return text && text != questPanelTitleText_.text.Get() &&
+               text != questPanelBodyText_.text.Get() &&
+               !(claim && IsInside(text->GetNode(), claim));
+    };
+    for (const char* name : {"QuestRewardText", "QuestReward", "RewardText", "TaskRewardText",
+                             "QuestRewardLabel", "QuestExpText", "QuestBaseExpText"}) {
+        auto* text = FindWidgetComponent<engine::ui::Text>(box, name);
+        if (candidate(text)) {
+            questPanelRewardText_.text = text;
+            return;
+        }
+    }
+    for (engine::ui::Text* text : box->GetComponentsInChildren<engine::ui::Text>(true)) {
+        if (candidate(text) && (text->text.find("基地经验") != std::string::npos ||
+                                text->text.find("任务奖励") != std::string::npos ||
+                                text->text.find("奖励") != std::string::npos)) {
+            questPanelRewardText_.text = text;
+            return;
+        }
+    }
+}
+
+void MainHudPresenter::RefreshQuestPanel() {
+    questPanelTitleText_.SetText("当前任务");
+    questPanelBodyText_.SetText(questPanelRewardText_ ? gameplay_->GetCurrentQuestRequirementText()
+                                                      : gameplay_->GetCurrentQuestPanelBody());
+    questPanelRewardText_.SetText(gameplay_->GetCurrentQuestRewardText());
+    const bool ready = gameplay_->HasCurrentQuest() && gameplay_->CanClaimCurrentQuest();
+    if (auto* button = questPanelClaimButton_.Get()) {
+        button->interactable = ready;
+        if (auto* image = button->GetNode()->GetComponent<engine::ui::Image>()) {
+            const engine::Color color = ready ? engine::Color::FromBytes(50, 140, 220, 255)
+                                              : engine::Color::FromBytes(80, 80, 100, 160);
+            if (!(image->color == color)) {
+                image->color = color;
+            }
+        }
+    }
+    questPanelClaimButtonText_.SetText(gameplay_->GetCurrentQuestButtonText());
+    if (auto* caption = questPanelClaimButtonText_.text.Get()) {
+        const engine::Color color =
+            ready ? engine::Color::White() : engine::Color::FromBytes(160, 160, 160, 220);
+        if (!(caption->color == color)) {
+            caption->color = color;
+        }
+    }
+}
+
+void MainHudPresenter::HandleQuestClaim() {
+    if (!gameplay_) {
+        return;
+    }
+    std::string message;
+    if (!gameplay_->TryClaimCurrentQuest(message) && !message.empty()) {
+        HandleFeedback(message);
+    }
+    Refresh();
+}
+
+}  // namespace kelpmoor::ui::presenters

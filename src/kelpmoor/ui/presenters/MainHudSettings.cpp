@@ -1,0 +1,207 @@
+// The settings panel: music and effects volumes applied live through the audio service (which
+// keeps them in the preference store), a save button that confirms for two real seconds, and a
+// close button. Its nodes are looked for from the scene root the HUD belongs to.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/resources/Prefab.h"
+#include "engine/resources/Resources.h"
+#include "kelpmoor/game/AudioVfxComponent.h"
+#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/util/Numbers.h"
+#include "platform/Log.h"
+
+namespace kelpmoor::ui::presenters {
+
+namespace {
+
+constexpr float kSaveFeedbackSeconds = 2.0f;
+constexpr const char* kSaveFallbackCaption = "保存当前游戏进度";
+constexpr const char* kMissingPrefabWarning =
+    "Settings panel prefab not found at "
+    "Resources/Prefabs/FunctionalModules/UI/Panels/HUD_settingsPanel.prefab.";
+
+engine::Node* TopMost(engine::Node* node) {
+    while (node && node->Parent()) {
+        node = node->Parent();
+    }
+    return node;
+}
+
+void FlushPreferences() {
+    if (const auto& preferences = core::ProjectContext::Platform().preferences) {
+        preferences->Flush();
+    }
+}
+
+}  // namespace
+
+std::string MainHudPresenter::FormatVolumePercent(float volume) {
+    const float percent = std::clamp(volume, 0.0f, 1.0f) * 100.0f;
+    return fmt::format("{}%", util::RoundToInt(percent));
+}
+
+runtime::services::LegacyAudioVfxService* MainHudPresenter::FindAudioService() {
+    if (settingsAudioService_) {
+        return settingsAudioService_;
+    }
+    for (engine::Node* root : GetWorld()->Roots()) {
+        for (auto* component : root->GetComponentsInChildren<core::AudioVfxComponent>(true)) {
+            if (component->Service()) {
+                settingsAudioService_ = component->Service();
+                return settingsAudioService_;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void MainHudPresenter::CacheSettingsPanel() {
+    engine::Node* top = TopMost(GetNode());
+    engine::Node* panel = FindWidget(top, "HUD_settingsPanel");
+    if (!panel) {
+        if (engine::Resources::FindFile(SettingsPanelPath, {".json"})) {
+            panel = engine::prefab::InstantiateResource(*GetWorld(), SettingsPanelPath, top);
+        }
+        if (panel) {
+            panel->SetName("HUD_settingsPanel");
+            ApplyUiFont(*panel);
+        } else {
+            ReportOnce(warnedMissingSettingsPanelPrefab_, kMissingPrefabWarning, true);
+        }
+    }
+    settingsPanel_ = SettingsPanelWidget{};
+    settingsPanelVisible_ = false;
+    if (!panel) {
+        return;
+    }
+    if (engine::Node* older = FindWidget(top, "settingsPanel"); older && older != panel) {
+        older->SetActive(false);
+    }
+    engine::Node* dialog = FindWidget(panel, "Dialog");
+    engine::Node* from = dialog ? dialog : panel;
+    settingsPanel_.root = panel;
+    const auto slider = [from](const char* path, const char* name) {
+        auto* found = FindWidgetComponent<engine::ui::Slider>(from, path);
+        return found ? found : FindWidgetComponent<engine::ui::Slider>(from, name);
+    };
+    settingsPanel_.musicSlider = slider("musicCard/musicSlider", "musicSlider");
+    settingsPanel_.musicText.text = FindWidgetComponent<engine::ui::Text>(from, "musicText");
+    settingsPanel_.sfxSlider = slider("sfxCard/sfxSlider", "sfxSlider");
+    settingsPanel_.sfxText.text = FindWidgetComponent<engine::ui::Text>(from, "sfxText");
+    settingsPanel_.saveButton = EnsureButton(FindWidget(from, "saveBtn"));
+    settingsPanel_.saveText.text = FindWidgetComponent<engine::ui::Text>(from, "saveText");
+    settingsPanel_.closeButton = EnsureButton(FindWidget(from, "closeButton"));
+    settingsAudioService_ = nullptr;
+    FindAudioService();
+    if (settingsPanel_.saveText) {
+        settingsPanel_.saveDefaultText = settingsPanel_.saveText.text->text;
+    }
+    panel->SetActive(false);
+}
+
+void MainHudPresenter::BindSettingsPanel() {
+    BindButton(settingsPanel_.closeButton.Get(), [this] { CloseSettingsPanel(); });
+    BindButton(settingsPanel_.saveButton.Get(), [this] { SaveFromSettingsPanel(); });
+    for (bool music : {true, false}) {
+        if (auto* slider = (music ? settingsPanel_.musicSlider : settingsPanel_.sfxSlider).Get()) {
+            slider->onValueChanged.RemoveAllListeners();
+            slider->onValueChanged.AddListener(
+                [this, music](float value) { SetVolumeFromSlider(music, value); });
+        }
+    }
+}
+
+void MainHudPresenter::OpenSettingsPanel() {
+    if (!settingsPanel_.root) {
+        CacheSettingsPanel();
+        BindSettingsPanel();
+    }
+    engine::Node* panel = settingsPanel_.root.Get();
+    if (!panel) {
+        HandleFeedback("设置面板未找到");
+        return;
+    }
+    StopSettingsSaveFeedback();
+    RestoreSaveCaption();
+    auto* audio = FindAudioService();
+    const auto sync = [](engine::ui::Slider* slider, const TextWidget& text, float volume) {
+        if (slider) {
+            slider->minValue = 0.0f;
+            slider->maxValue = 1.0f;
+            slider->wholeNumbers = false;
+            slider->SetValueWithoutNotify(volume);
+        }
+        text.SetText(FormatVolumePercent(volume));
+    };
+    engine::ui::Slider* music = settingsPanel_.musicSlider.Get();
+    engine::ui::Slider* sfx = settingsPanel_.sfxSlider.Get();
+    const float musicVolume = audio   ? audio->BgmVolume()
+                              : music ? std::clamp(music->Value(), 0.0f, 1.0f)
+                                      : 0.55f;
+    const float sfxVolume = audio ? audio->SfxVolume()
+                            : sfx ? std::clamp(sfx->Value(), 0.0f, 1.0f)
+                                  : 0.75f;
+    sync(music, settingsPanel_.musicText, musicVolume);
+    sync(sfx, settingsPanel_.sfxText, sfxVolume);
+    settingsPanelVisible_ = true;
+    panel->SetAsLastSibling();
+    panel->SetActive(true);
+}
+
+void MainHudPresenter::SetVolumeFromSlider(bool music, float value) {
+    const float volume = std::clamp(value, 0.0f, 1.0f);
+    if (auto* audio = FindAudioService()) {
+        if (music) {
+            audio->SetBgmVolume(volume);
+        } else {
+            audio->SetSfxVolume(volume);
+        }
+    }
+    (music ? settingsPanel_.musicText : settingsPanel_.sfxText)
+        .SetText(FormatVolumePercent(volume));
+}
+
+void MainHudPresenter::SaveFromSettingsPanel() {
+    if (const auto& state = core::ProjectContext::CurrentGameState()) {
+        auto repository = core::ProjectContext::SaveRepository();
+        const auto& platform = core::ProjectContext::Platform();
+        if (!repository && platform.clock) {
+            repository = std::make_shared<runtime::services::SaveRepository>(
+                platform.persistentDataPath, *platform.clock);
+        }
+        if (repository && !repository->Save(*state)) {
+            platform::LogWarning("Settings panel: the game could not be saved.");
+        }
+    }
+    FlushPreferences();
+    StopSettingsSaveFeedback();
+    settingsPanel_.saveText.SetText("保存成功");
+    settingsSaveFeedbackRemaining_ = kSaveFeedbackSeconds;
+}
+
+void MainHudPresenter::CloseSettingsPanel() {
+    FlushPreferences();
+    StopSettingsSaveFeedback();
+    RestoreSaveCaption();
+    settingsPanelVisible_ = false;
+    if (engine::Node* panel = settingsPanel_.root.Get()) {
+        panel->SetActive(false);
+    }
+}
+
+void MainHudPresenter::RestoreSaveCaption() {
+    settingsPanel_.saveText.SetText(settingsPanel_.saveDefaultText.empty()
+                                        ? kSaveFallbackCaption
+                                        : settingsPanel_.saveDefaultText);
+}
+
+void MainHudPresenter::StopSettingsSaveFeedback() {
+    settingsSaveFeedbackRemaining_ = 0.0f;
+}
+
+}  // namespace kelpmoor::ui::presenters

@@ -1,0 +1,528 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "kelpmoor/game/GameScenes.h"
+#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/services/ads/RewardedAdUsageLimiter.h"
+#include "kelpmoor/services/ads/ScriptedAdMediationSdk.h"
+#include "kelpmoor/services/ads/TakuRewardedAdService.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/OfflineRewardPanelView.h"
+#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
+#include "platform/MainThreadDispatcher.h"
+#include "platform/PreferenceStore.h"
+#include "runtime/RuntimeFixture.h"
+
+namespace kelpmoor::testing {
+namespace {
+
+using engine::Node;
+using ui::presenters::MainHudPresenter;
+namespace ads = runtime::services;
+
+constexpr float kFrame = 1.0f / 60.0f;
+const std::string kPlacement = "b7a6f5e4d3c2b1";
+
+// The authored HUD bound to the small test shelter, with the real ad service over the scripted
+// SDK (initialised, a video ready) and the process's usage limiter in the project context.
+struct PanelHud {
+    double now = 1000.0;
+    platform::MainThreadDispatcher dispatcher{[this] { return now; }};
+    std::shared_ptr<platform::PreferenceStore> store =
+        std::make_shared<platform::PreferenceStore>("");
+    std::shared_ptr<platform::ManualClock> clock =
+        std::make_shared<platform::ManualClock>(1767225600 + 12 * 3600);
+    std::shared_ptr<ads::RewardedAdUsageLimiter> limiter =
+        std::make_shared<ads::RewardedAdUsageLimiter>(*store, *clock);
+    ads::ScriptedAdMediationSdk sdk;
+    std::shared_ptr<ads::TakuRewardedAdService> service;
+    Shelter shelter;
+    engine::World world;
+    Node* hud = nullptr;
+    MainHudPresenter* presenter = nullptr;
+
+    PanelHud() {
+        platform::MainThreadDispatcher::SetCurrent(&dispatcher);
+        core::ProjectContext::Clear();
+        core::PlatformServices platform;
+        platform.clock = clock;
+        platform.preferences = store;
+        platform.adUsageLimiter = limiter;
+        core::ProjectContext::SetPlatform(platform);
+        service = std::make_shared<ads::TakuRewardedAdService>(
+            sdk, *limiter,
+            game::ads::TakuAdSettings{"a1b2c3d4e5f6a7",
+                                      ads::SecretString("k0123456789abcdef0123456789abcdef"),
+                                      kPlacement},
+            &dispatcher);
+        sdk.FireInitSuccess();
+        dispatcher.Drain();
+        sdk.SetReady(true);
+        core::ProjectContext::Initialize(nullptr, nullptr, nullptr, service, nullptr, false);
+
+        core::GameScenes::RegisterComponents();
+        world.GetScreen().SetSize(1080, 2340);
+        Node* canvasNode = world.CreateUiNode("HudCanvas");
+        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
+        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
+        canvas->referenceResolution = {1080, 2340};
+        canvas->matchWidthOrHeight = 0.5f;
+        hud = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>()->hudInstance.Get();
+        presenter = hud->GetComponent<MainHudPresenter>();
+    }
+    ~PanelHud() {
+        core::ProjectContext::Clear();
+        platform::MainThreadDispatcher::SetCurrent(nullptr);
+    }
+    void Bind() {
+        shelter.Build();
+        presenter->Bind(shelter.rt());
+    }
+    void Frames(int count, float dt = kFrame) {
+        for (int i = 0; i < count; ++i) {
+            dispatcher.Drain();
+            world.Step(dt);
+            presenter->Refresh();
+        }
+    }
+    // "Name/rest": the first node called Name anywhere in the canvas, then the rest as a path.
+    Node* At(const std::string& path) const {
+        Node* root = hud->Parent() ? hud->Parent() : hud;
+        const size_t slash = path.find('/');
+        Node* first = MainHudPresenter::FindWidget(root, path.substr(0, slash));
+        if (!first || slash == std::string::npos) {
+            return first;
+        }
+        return first->FindPath(path.substr(slash + 1));
+    }
+    engine::ui::Text* TextAt(const std::string& path) const {
+        Node* node = At(path);
+        return node ? node->GetComponent<engine::ui::Text>() : nullptr;
+    }
+    std::string Text(const std::string& path) const {
+        auto* text = TextAt(path);
+        return text ? text->text : "<missing " + path + ">";
+    }
+    engine::ui::Button* ButtonAt(const std::string& path) const {
+        Node* node = At(path);
+        return node ? node->GetComponent<engine::ui::Button>() : nullptr;
+    }
+    void Tap(const std::string& path) {
+        auto* button = ButtonAt(path);
+        ASSERT_NE(button, nullptr) << path;
+        button->onClick.Invoke();
+    }
+    std::string Status() const { return Text("StatusBar/StatusText"); }
+    // The video plays to its end (earned) or is closed early; the answer arrives on the next
+    // drain of the main thread.
+    void FinishVideo(bool earned) {
+        if (earned) {
+            sdk.FireReward(kPlacement);
+        }
+        sdk.FireClosed(kPlacement, earned);
+        dispatcher.Drain();
+    }
+    void PassCooldown() { clock->AdvanceSeconds(ads::RewardedAdUsageLimiter::CooldownSeconds); }
+};
+
+// ---------------------------------------------------------------- energy panel
+
+TEST(MainHudEnergy, MultiplierShowsAtMostOneDecimal) {
+    for (const auto& [count, text] : std::initializer_list<std::pair<int32_t, const char*>>{
+             {0, "x2"}, {3, "x2.3"}, {10, "x3"}, {-4, "x2"}, {15, "x3.5"}, {100, "x12"}}) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(MainHudPresenter::FormatEnergyMultiplier(count), text);
+    }
+}
+
+TEST(MainHudEnergy, TheEnergyButtonTogglesThePanelAndTheCloseButtonHidesIt) {
+    PanelHud app;
+    app.Bind();
+    Node* panel = app.At("energyPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->ActiveSelf());
+    app.Tap("EnergyBotton");
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    EXPECT_EQ(app.Text("adsCard_0/cardText_0"), "自动工作");
+    EXPECT_EQ(app.Text("adsCard_1/cardText_0"), "产出增益");
+    EXPECT_EQ(app.Text("adsCard_2/cardText_0"), "经验增益");
+    EXPECT_EQ(app.Text("adsCard_1/statusText"), "状态：未激活");
+    EXPECT_FALSE(app.At("adsCard_1/timeStatusText")->ActiveSelf());
+    EXPECT_EQ(app.Text("adsCard_0/multiplierText"), "");
+    EXPECT_EQ(app.Text("adsCard_1/multiplierText"), "当前倍率：x2");
+    app.Frames(2);
+    EXPECT_TRUE(panel->ActiveSelf());  // stays open across refreshes
+    app.Tap("energyPanel/Dialog/closeButton");
+    EXPECT_FALSE(panel->ActiveSelf());
+    app.Frames(1);
+    EXPECT_FALSE(panel->ActiveSelf());
+    app.Tap("EnergyBotton");
+    app.Tap("EnergyBotton");
+    EXPECT_FALSE(panel->ActiveSelf());
+}
+
+TEST(MainHudEnergy, AWatchedVideoStartsOneBuffForHalfAnHourAndASecondTapWaits) {
+    PanelHud app;
+    app.Bind();
+    app.Tap("EnergyBotton");
+    app.Tap("adsCard_1/adsBottom");
+    EXPECT_TRUE(app.presenter->IsEnergyRewardRequestInFlight());
+    EXPECT_EQ(app.Text("EnergyBotton/RewardText"), "加载中");
+    for (const char* card : {"adsCard_0", "adsCard_1", "adsCard_2"}) {
+        SCOPED_TRACE(card);
+        EXPECT_FALSE(app.ButtonAt(std::string(card) + "/adsBottom")->interactable);
+    }
+    // Another card while the video plays does nothing.
+    app.Tap("adsCard_2/adsBottom");
+    EXPECT_EQ(app.sdk.CallCount("ShowAd"), 1u);
+
+    app.FinishVideo(true);
+    EXPECT_FALSE(app.presenter->IsEnergyRewardRequestInFlight());
+    EXPECT_EQ(app.shelter.rt().GetOutputBuffRemainingSeconds(), 1800);
+    EXPECT_EQ(app.shelter.rt().GetExpBuffRemainingSeconds(), 0);
+    EXPECT_EQ(app.Text("adsCard_1/statusText"), "状态：已激活");
+    EXPECT_TRUE(app.At("adsCard_1/timeStatusText")->ActiveSelf());
+    EXPECT_EQ(app.Text("adsCard_1/timeStatusText"),
+              "剩余时间：" + MainHudPresenter::GameplayRuntime::FormatEnergyBuffDuration(1800));
+    EXPECT_EQ(app.Text("EnergyBotton/RewardText"), "能量UP");
+    EXPECT_TRUE(app.ButtonAt("adsCard_2/adsBottom")->interactable);
+
+    // A late second answer of the same video counts for nothing.
+    app.FinishVideo(true);
+    EXPECT_EQ(app.shelter.rt().GetOutputBuffRemainingSeconds(), 1800);
+}
+
+TEST(MainHudEnergy, ClosedEarlyOrRefusedVideosShowWhyAndGiveTheButtonsBack) {
+    PanelHud app;
+    app.Bind();
+    app.Tap("EnergyBotton");
+    app.Tap("adsCard_0/adsBottom");
+    app.FinishVideo(false);
+    EXPECT_EQ(app.shelter.rt().GetAutoWorkRemainingSeconds(), 0);
+    EXPECT_EQ(app.Status(), "提示: 广告未完成，能量UP未生效。");
+    EXPECT_EQ(app.presenter->TipPopup()->messageText->text,
+              MainHudPresenter::CompactTip("广告未完成，能量UP未生效。"));
+    EXPECT_TRUE(app.ButtonAt("adsCard_0/adsBottom")->interactable);
+    EXPECT_EQ(app.Text("EnergyBotton/RewardText"), "能量UP");
+
+    // Within the cooldown the limiter refuses at once, and its reason is what is shown.
+    app.Tap("adsCard_2/adsBottom");
+    EXPECT_FALSE(app.presenter->IsEnergyRewardRequestInFlight());
+    EXPECT_EQ(app.sdk.CallCount("ShowAd"), 1u);
+    EXPECT_NE(app.Status(), "提示: 广告未完成，能量UP未生效。");
+    EXPECT_NE(app.Status().find("提示: "), std::string::npos);
+    EXPECT_FALSE(app.limiter->HasPendingBlockMessage());
+    EXPECT_EQ(app.shelter.rt().GetExpBuffRemainingSeconds(), 0);
+
+    app.PassCooldown();
+    app.Tap("adsCard_2/adsBottom");
+    app.FinishVideo(true);
+    EXPECT_EQ(app.shelter.rt().GetExpBuffRemainingSeconds(), 1800);
+}
+
+TEST(MainHudEnergy, TheEnergyCaptionStaysInExploreModeWhileAVideoIsPending) {
+    PanelHud app;
+    app.shelter.state.selectedFunctionId = "explore";
+    app.Bind();
+    app.Tap("EnergyBotton");
+    app.Tap("adsCard_0/adsBottom");
+    ASSERT_TRUE(app.presenter->IsEnergyRewardRequestInFlight());
+    app.Frames(1);
+    EXPECT_EQ(app.Text("EnergyBotton/RewardText"), "能量UP");
+}
+
+// ---------------------------------------------------------------- utility row and quest box
+
+TEST(MainHudUtility, LogShowsTheNewestEightyFirstAndLeaderboardItsNotice) {
+    PanelHud app;
+    app.Bind();
+    app.shelter.state.logs.clear();
+    app.Tap("Nav_日志");
+    EXPECT_EQ(app.presenter->InfoOverlay().title.text->text, "日志");
+    EXPECT_EQ(app.presenter->InfoOverlay().body.text->text, "暂无日志");
+    for (int i = 0; i < 90; ++i) {
+        app.shelter.state.logs.push_back("line " + std::to_string(i));
+    }
+    app.Tap("Nav_日志");
+    const std::string body = app.presenter->InfoOverlay().body.text->text;
+    EXPECT_EQ(body.rfind("line 89\nline 88\n", 0), 0u) << body.substr(0, 40);
+    EXPECT_NE(body.find("\nline 10"), std::string::npos);
+    EXPECT_EQ(body.find("line 9\n"), std::string::npos);
+    EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 79);
+
+    app.Tap("Nav_排行");
+    EXPECT_EQ(app.presenter->InfoOverlay().title.text->text, "排行榜");
+    EXPECT_EQ(app.presenter->InfoOverlay().body.text->text.rfind(
+                  "生存天数榜   基地等级榜   成就榜\n\n云服务暂未接入。", 0),
+              0u);
+    EXPECT_EQ(app.Text("Nav_成就/AchievementText"), "成就");
+    EXPECT_EQ(app.Text("Nav_设置/SettingsText"), "设置");
+}
+
+TEST(MainHudQuest, TheClaimButtonIsBlueAndTappableOnlyWhenTheQuestCanBeClaimed) {
+    PanelHud app;
+    app.Bind();
+    EXPECT_EQ(app.Text("QuestPanel/QuestTitleText"), "当前任务");
+    EXPECT_EQ(app.Text("QuestPanel/QuestBodyText"), app.shelter.rt().GetCurrentQuestPanelBody());
+    auto* claim = app.ButtonAt("QuestPanel/ClaimButton");
+    ASSERT_NE(claim, nullptr);
+    const bool ready =
+        app.shelter.rt().HasCurrentQuest() && app.shelter.rt().CanClaimCurrentQuest();
+    EXPECT_EQ(claim->interactable, ready);
+    const auto* image = claim->GetNode()->GetComponent<engine::ui::Image>();
+    EXPECT_EQ(image->color, ready ? engine::Color::FromBytes(50, 140, 220, 255)
+                                  : engine::Color::FromBytes(80, 80, 100, 160));
+    EXPECT_EQ(app.Text("QuestPanel/ClaimButton/Text"),
+              app.shelter.rt().GetCurrentQuestButtonText());
+    EXPECT_EQ(app.TextAt("QuestPanel/ClaimButton/Text")->color,
+              ready ? engine::Color::White() : engine::Color::FromBytes(160, 160, 160, 220));
+}
+
+// ---------------------------------------------------------------- settings panel
+
+TEST(MainHudSettings, VolumePercentRoundsHalvesToEven) {
+    for (const auto& [volume, text] :
+         std::initializer_list<std::pair<float, const char*>>{{0.555f, "56%"},
+                                                              {0.125f, "12%"},
+                                                              {0.999f, "100%"},
+                                                              {0.004f, "0%"},
+                                                              {1.7f, "100%"},
+                                                              {-0.2f, "0%"},
+                                                              {0.55f, "55%"},
+                                                              {0.75f, "75%"}}) {
+        SCOPED_TRACE(volume);
+        EXPECT_EQ(MainHudPresenter::FormatVolumePercent(volume), text);
+    }
+}
+
+TEST(MainHudSettings, OpensAtTheDefaultVolumesAndConfirmsASaveForTwoRealSeconds) {
+    PanelHud app;
+    app.Bind();
+    Node* panel = app.At("HUD_settingsPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->ActiveSelf());
+    app.Tap("Nav_设置");
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    // No audio service in this world: the sliders open at 55% and 75%.
+    EXPECT_EQ(app.Text("musicText"), "55%");
+    EXPECT_EQ(app.Text("sfxText"), "75%");
+    auto* music = app.At("musicCard/musicSlider")->GetComponent<engine::ui::Slider>();
+    music->SetValue(0.3f);
+    EXPECT_EQ(app.Text("musicText"), "30%");
+
+    app.Tap("HUD_settingsPanel/Dialog/saveBtn");
+    EXPECT_EQ(app.Text("saveBtn/saveText"), "保存成功");
+    app.Frames(60);
+    app.Tap("HUD_settingsPanel/Dialog/saveBtn");  // a second save restarts the two seconds
+    app.Frames(90);
+    EXPECT_EQ(app.Text("saveBtn/saveText"), "保存成功");
+    app.Frames(40);
+    EXPECT_EQ(app.Text("saveBtn/saveText"), "保存当前游戏进度");
+
+    app.Tap("HUD_settingsPanel/Dialog/saveBtn");
+    app.Tap("HUD_settingsPanel/Dialog/closeButton");
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(app.Text("saveBtn/saveText"), "保存当前游戏进度");
+    EXPECT_FALSE(app.presenter->IsSettingsPanelVisible());
+}
+
+// ---------------------------------------------------------------- failure panel
+
+TEST(MainHudFailure, AFallenShelterShowsItsRunAndAWatchedVideoRevivesIt) {
+    PanelHud app;
+    app.Bind();
+    Node* panel = app.At("FailedPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->ActiveSelf());
+    // A revive tap while alive does nothing.
+    app.Tap("FailedPanel/Dialog/ReviveAdButton");
+    EXPECT_EQ(app.sdk.CallCount("ShowAd"), 0u);
+
+    app.shelter.state.dead = true;
+    app.shelter.state.survivalDays = 6;
+    app.Frames(1);
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    EXPECT_EQ(app.Text("FailedPanel/Dialog/TitleText"), "你倒下了");
+    EXPECT_EQ(app.Text("SurvivalDaysRow/ValueText"), "6天");
+    EXPECT_EQ(app.Text("ShelterRow/ValueText"),
+              app.shelter.rt().GetBaseDisplayName() + " Lv." +
+                  std::to_string(std::max(app.shelter.state.baseLevel, 1)));
+    EXPECT_EQ(app.Text("ReviveAdButton/Text"), "看广告复活");
+
+    app.Tap("FailedPanel/Dialog/ReviveAdButton");
+    EXPECT_TRUE(app.presenter->IsRebirthRequestInFlight());
+    EXPECT_EQ(app.Text("ReviveAdButton/Text"), "广告加载中…");
+    EXPECT_FALSE(app.ButtonAt("FailedPanel/Dialog/RestartButton")->interactable);
+    app.Tap("FailedPanel/Dialog/ReviveAdButton");
+    EXPECT_EQ(app.sdk.CallCount("ShowAd"), 1u);
+
+    app.FinishVideo(true);
+    EXPECT_FALSE(app.shelter.state.dead);
+    EXPECT_FALSE(panel->ActiveSelf());
+    app.FinishVideo(true);  // answered twice: still one revive, nothing else happens
+    EXPECT_FALSE(app.shelter.state.dead);
+}
+
+TEST(MainHudFailure, AnUnfinishedOrRefusedVideoLeavesThePanelUsable) {
+    PanelHud app;
+    app.shelter.state.dead = true;
+    app.Bind();
+    Node* panel = app.At("FailedPanel");
+    ASSERT_TRUE(panel->ActiveInHierarchy());
+    app.Tap("FailedPanel/Dialog/ReviveAdButton");
+    app.FinishVideo(false);
+    EXPECT_TRUE(app.shelter.state.dead);
+    EXPECT_EQ(app.Status(), "提示: 广告未完成，复活失败。");
+    EXPECT_EQ(app.Text("ReviveAdButton/Text"), "看广告复活");
+    EXPECT_TRUE(app.ButtonAt("FailedPanel/Dialog/ReviveAdButton")->interactable);
+
+    // Inside the cooldown: refused at once with the limiter's reason, not the fallback.
+    app.Tap("FailedPanel/Dialog/ReviveAdButton");
+    EXPECT_FALSE(app.presenter->IsRebirthRequestInFlight());
+    EXPECT_NE(app.Status(), "提示: 广告未完成，复活失败。");
+    EXPECT_TRUE(app.shelter.state.dead);
+    EXPECT_TRUE(panel->ActiveSelf());
+}
+
+TEST(MainHudFailure, APendingPirateResultComesFirst) {
+    PanelHud app;
+    app.shelter.state.dead = true;
+    app.Bind();
+    ASSERT_TRUE(app.At("FailedPanel")->ActiveSelf());
+    app.shelter.state.pirateResult.pending = true;
+    ASSERT_TRUE(app.shelter.rt().HasPendingPirateResult());
+    app.Frames(1);
+    EXPECT_FALSE(app.At("FailedPanel")->ActiveSelf());
+}
+
+// ---------------------------------------------------------------- offline reward
+
+TEST(MainHudOffline, DurationsCountWholeMinutes) {
+    using ui::views::OfflineRewardPanelView;
+    for (const auto& [seconds, text] :
+         std::initializer_list<std::pair<int32_t, const char*>>{{59, "0分钟"},
+                                                                {60, "1分钟"},
+                                                                {3599, "59分钟"},
+                                                                {7260, "2小时1分钟"},
+                                                                {10800, "3小时0分钟"},
+                                                                {-5, "0分钟"}}) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(OfflineRewardPanelView::FormatDuration(seconds), text);
+    }
+}
+
+struct OfflineHud : PanelHud {
+    OfflineHud() {
+        shelter.state.offlineReward.pending = true;
+        shelter.state.offlineReward.elapsedSeconds = 7260;
+        shelter.state.offlineReward.rewards = {{"wood", 30}, {"food", 0}, {"metal", 5}};
+        shelter.state.resources["wood"] = 0;
+        shelter.state.resources["metal"] = 0;
+    }
+};
+
+TEST(MainHudOffline, APendingRewardShowsItsTilesAndAPlainClaimTakesItOnce) {
+    OfflineHud app;
+    app.Bind();
+    Node* panel = app.At("OfflineRewardPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    EXPECT_EQ(app.Text("OfflineRewardPanel/Dialog/DurationText"), "离线时长：2小时1分钟");
+    ASSERT_EQ(app.presenter->OfflineRewardPanel()->RewardItems().size(), 3u);
+    EXPECT_TRUE(app.At("offlineRewardItem01")->ActiveSelf());
+    EXPECT_EQ(app.Text("offlineRewardItem01/AmountText"), "+30");
+    EXPECT_EQ(app.Text("offlineRewardItem01/NameText"), app.shelter.rt().GetResourceName("wood"));
+    EXPECT_FALSE(app.At("offlineRewardItem02")->ActiveSelf());  // nothing of it: a gap
+    EXPECT_EQ(app.Text("offlineRewardItem03/AmountText"), "+5");
+
+    app.Tap("OfflineRewardPanel/Dialog/ClaimRewardButton");
+    EXPECT_EQ(app.shelter.rt().GetResourceValue("wood"), 30);
+    EXPECT_FALSE(panel->ActiveSelf());
+    app.Tap("OfflineRewardPanel/Dialog/ClaimRewardButton");
+    EXPECT_EQ(app.shelter.rt().GetResourceValue("wood"), 30);
+}
+
+TEST(MainHudOffline, AWatchedVideoClaimsThreeTimesAndClaimWaitsForIt) {
+    OfflineHud app;
+    app.Bind();
+    app.Tap("OfflineRewardPanel/Dialog/TripleRewardButton");
+    EXPECT_EQ(app.Text("TripleRewardButton/Text"), "广告播放中…");
+    EXPECT_FALSE(app.ButtonAt("OfflineRewardPanel/Dialog/ClaimRewardButton")->interactable);
+    app.Tap("OfflineRewardPanel/Dialog/ClaimRewardButton");
+    EXPECT_EQ(app.shelter.rt().GetResourceValue("wood"), 0);
+    app.FinishVideo(true);
+    EXPECT_EQ(app.shelter.rt().GetResourceValue("wood"), 90);
+    EXPECT_EQ(app.shelter.rt().GetResourceValue("metal"), 15);
+    EXPECT_FALSE(app.At("OfflineRewardPanel")->ActiveSelf());
+    app.FinishVideo(true);  // answered twice
+    EXPECT_EQ(app.shelter.rt().GetResourceValue("wood"), 90);
+}
+
+TEST(MainHudOffline, ClosedEarlyOrRefusedTheRewardStaysToClaim) {
+    OfflineHud app;
+    app.Bind();
+    app.Tap("OfflineRewardPanel/Dialog/TripleRewardButton");
+    app.FinishVideo(false);
+    EXPECT_EQ(app.Status(), "提示: 广告未完成，无法 x3 领取离线奖励。");
+    EXPECT_EQ(app.Text("TripleRewardButton/Text"), "看广告三倍奖励");
+    EXPECT_TRUE(app.At("OfflineRewardPanel")->ActiveSelf());
+    app.Tap("OfflineRewardPanel/Dialog/TripleRewardButton");  // inside the cooldown
+    EXPECT_NE(app.Status(), "提示: 广告未完成，无法 x3 领取离线奖励。");
+    EXPECT_TRUE(app.ButtonAt("OfflineRewardPanel/Dialog/ClaimRewardButton")->interactable);
+    EXPECT_EQ(app.shelter.rt().GetResourceValue("wood"), 0);
+}
+
+// ---------------------------------------------------------------- resource shortage
+
+TEST(MainHudShortage, AWatchedVideoFillsTheStoresAndStartsTheJob) {
+    PanelHud app;
+    app.Bind();
+    ASSERT_TRUE(app.shelter.rt().HasMissingResourcesForJob("build_raft"));
+    app.presenter->ShowResourceShortagePanel("build_raft");
+    Node* panel = app.At("HUD_ResourceShortagePanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    app.Tap("HUD_ResourceShortagePanel/Dialog/FillButton");
+    EXPECT_EQ(app.Text("FillButton/Text"), "广告播放中...");
+    app.Tap("HUD_ResourceShortagePanel/Dialog/CancelButton");  // ignored while the video plays
+    EXPECT_TRUE(panel->ActiveSelf());
+    app.FinishVideo(true);
+    EXPECT_FALSE(panel->ActiveSelf());
+    runtime::state::JobRuntimeState* run = nullptr;
+    EXPECT_TRUE(app.shelter.rt().TryGetActiveJob("build_raft", run));
+    app.FinishVideo(true);
+    EXPECT_FALSE(app.presenter->IsResourceShortagePanelVisible());
+}
+
+TEST(MainHudShortage, AnUnfinishedVideoKeepsTheDialogAndCancelClosesIt) {
+    PanelHud app;
+    app.Bind();
+    app.presenter->ShowResourceShortagePanel("");  // no job: nothing
+    EXPECT_FALSE(app.presenter->IsResourceShortagePanelVisible());
+    app.presenter->ShowResourceShortagePanel("build_raft");
+    app.Tap("HUD_ResourceShortagePanel/Dialog/FillButton");
+    app.FinishVideo(false);
+    EXPECT_EQ(app.Status(), "提示: 广告未完成，资源未补满。");
+    EXPECT_TRUE(app.At("HUD_ResourceShortagePanel")->ActiveSelf());
+    app.Frames(1);
+    EXPECT_TRUE(app.At("HUD_ResourceShortagePanel")->ActiveSelf());
+    app.Tap("HUD_ResourceShortagePanel/Dialog/CancelButton");
+    EXPECT_FALSE(app.At("HUD_ResourceShortagePanel")->ActiveSelf());
+    // The shortage ending by itself closes an open dialog.
+    app.presenter->ShowResourceShortagePanel("build_raft");
+    app.shelter.rt().FillAllResourcesToCapacity();
+    app.Frames(1);
+    EXPECT_FALSE(app.At("HUD_ResourceShortagePanel")->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
