@@ -248,8 +248,8 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     presenter->workerIdleLocalPosition = {-0.25f, -0.7f};
     presenter->workerSeaEdgeLocalPosition = {0.62f, -0.72f};
     presenter->workerResourceGainAnchorPadding = 0.12f;
-    presenter->pirateShipStartOffset = {4.3f, 0.5f};
-    presenter->pirateShipEndOffset = {1.55f, -0.85f};
+    presenter->pirateShipStartOffset = {3.7f, 0.6f};
+    presenter->pirateShipEndOffset = {1.25f, -1.05f};
     // The base picture is the largest sprite of the scene; rolling it (and the worker with it)
     // every frame costs the software renderer more than the frame budget allows, so here it
     // bobs and drifts without rolling.
