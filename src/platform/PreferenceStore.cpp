@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <random>
 
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 
 namespace platform {
 
@@ -82,6 +82,14 @@ bool SyncFolder(const std::filesystem::path& folder) {
 
 std::atomic<uint64_t> g_tempCounter{0};
 
+// A part of the temporary name nobody can guess ahead.
+uint64_t TemporarySuffix() {
+    static std::mutex mutex;
+    static std::mt19937_64 random{std::random_device{}()};
+    std::lock_guard lock(mutex);
+    return random() >> 20;
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path folder, std::string fileName)
@@ -94,18 +102,16 @@ PreferenceStore::PreferenceStore(std::filesystem::path folder, std::string fileN
 
 void PreferenceStore::Load() {
     std::error_code ec;
-    if (!std::filesystem::exists(filePath_, ec)) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(filePath_, ec))) {
         return;
     }
-    std::ifstream in(filePath_, std::ios::binary);
-    if (!in) {
-        LogWarning("[PreferenceStore] Could not open {}; starting with empty preferences.",
-                   filePath_.string());
+    // Never blocks on a FIFO or reads a device without end; only a regular file is read.
+    const ReadFileResult read = ReadRegularFile(filePath_, MaxFileBytes);
+    if (read.status != ReadFileStatus::Ok) {
+        LogWarning("[PreferenceStore] {}; starting with empty preferences.", read.error);
         return;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const Json root = Json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
+    const Json root = Json::parse(read.text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded() || !root.is_object()) {
         LogWarning("[PreferenceStore] {} is unreadable; starting with empty preferences.",
                    filePath_.string());
@@ -236,10 +242,19 @@ bool PreferenceStore::Flush() {
 
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    const std::filesystem::path temp =
-        folder_ / (filePath_.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                   std::to_string(g_tempCounter.fetch_add(1)));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A new file of our own or nothing: a name that exists (a link planted under it, say) is
+    // refused rather than written through, and another name is tried.
+    std::filesystem::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temp = folder_ / (filePath_.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+                          "-" + std::to_string(g_tempCounter.fetch_add(1)) + "-" +
+                          std::to_string(TemporarySuffix()));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
     if (fd < 0) {
         LogWarning("[PreferenceStore] Could not write {}: {}", temp.string(), ErrnoText());
         return false;

@@ -16,6 +16,8 @@ namespace platform {
 class PreferenceStore {
   public:
     static constexpr const char* DefaultFileName = "preferences.json";
+    // Larger files are not read: the store holds a few dozen small values.
+    static constexpr size_t MaxFileBytes = 4u * 1024u * 1024u;
 
     // Reads `folder`/`fileName` when it exists. An empty folder keeps the store in memory only
     // (Flush succeeds without writing), which tests and tools use.

@@ -2,6 +2,13 @@
 
 #include "support/TempDir.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -161,6 +168,50 @@ TEST(ConfigRepository, FailuresNameTheFile) {
         const std::string error = LoadError(repo);
         EXPECT_EQ(error.rfind(c.expected, 0), 0u) << c.name << ": " << error;
         EXPECT_FALSE(repo.IsLoaded()) << c.name;
+    }
+}
+
+// A content file that exists but is not a file is reported as such, without blocking, for
+// required and optional files alike.
+TEST(ConfigRepository, ContentFilesThatAreNotFilesAreNamedAsSuch) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool fifo;  // else a folder
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"required file is a folder", "quests.json", false, "(a folder)"},
+        {"required file is a FIFO", "jobs.json", true, "(a FIFO)"},
+        {"optional file is a FIFO", "exploration_events.json", true, "(a FIFO)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        auto files = MinimalFiles();
+        files.erase(c.file);
+        WriteAll(dir, files);
+        const auto path = dir.Path() / "config" / c.file;
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_directory(path);
+        }
+        ConfigRepository repo(dir.Str());
+        auto done = std::async(std::launch::async, [&] { return LoadError(repo); });
+        if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "loading blocked";
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        const std::string error = done.get();
+        EXPECT_EQ(error.find("Could not find file"), std::string::npos) << error;
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(std::string("is not a regular file ") + c.kind), std::string::npos)
+            << error;
+        EXPECT_FALSE(repo.IsLoaded());
     }
 }
 

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -223,4 +230,63 @@ TEST(PreferenceStore, ConcurrentWritersAndFlushesLeaveTheLastValues) {
 
 }  // namespace
 
+namespace {
+
+// What the folder may hold in place of the store file: the store starts empty, promptly, and
+// its next flush writes a regular file of its own.
+TEST(PreferenceStore, StrangeFilesInPlaceOfTheStoreAreNeverReadNorWrittenThrough) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+    };
+    const std::vector<Case> cases = {
+        {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"link to /dev/zero",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir.Path() / PreferenceStore::DefaultFileName;
+        c.plant(file);
+        LogCapture log;
+        auto done = std::async(std::launch::async, [&] {
+            PreferenceStore store(dir.Path());
+            EXPECT_FALSE(store.HasKey("anything"));
+        });
+        if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "loading blocked";
+            const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        done.get();
+        EXPECT_FALSE(log.Lines().empty()) << "the strange file is reported";
+    }
+}
+
+TEST(PreferenceStore, PlantedTemporaryLinksAreNeverFollowed) {
+    TempDir dir;
+    TempDir outside;
+    const auto victim = outside.Path() / "victim.txt";
+    WriteFile(victim, "precious");
+    // The names the next flushes of this process would pick.
+    for (int serial = 0; serial < 200; ++serial) {
+        std::filesystem::create_symlink(
+            victim, dir.Path() / (std::string(PreferenceStore::DefaultFileName) + ".tmp-" +
+                                  std::to_string(::getpid()) + "-" + std::to_string(serial)));
+    }
+    PreferenceStore store(dir.Path());
+    store.SetInt("level", 3);
+    for (int i = 0; i < 3; ++i) {
+        store.Flush();
+    }
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(PreferenceStore(dir.Path()).GetInt("level"), 3);
+}
+
+}  // namespace
 }  // namespace kelpmoor::testing

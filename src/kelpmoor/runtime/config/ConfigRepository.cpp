@@ -1,5 +1,7 @@
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 
+#include "platform/RegularFile.h"
+
 #include "kelpmoor/util/JsonFields.h"
 
 #include <zip.h>
@@ -62,17 +64,21 @@ bool FileUrlToPath(const std::string& url, std::string& path) {
     return true;
 }
 
+// Content files are a few hundred kilobytes; anything far larger is not ours.
+constexpr size_t kMaxContentFileBytes = 64u * 1024u * 1024u;
+
 RequestResult ReadFileBody(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {false, {}, "Cannot open file " + path};
+    platform::ReadFileResult read = platform::ReadRegularFile(path, kMaxContentFileBytes);
+    if (read.status != platform::ReadFileStatus::Ok) {
+        return {false, {}, read.error};
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        return {false, {}, "Error reading file " + path};
-    }
-    return {true, buffer.str(), {}};
+    return {true, std::move(read.text), {}};
+}
+
+bool NothingAt(const std::string& path) {
+    std::error_code ec;
+    return !std::filesystem::exists(std::filesystem::symlink_status(path, ec)) ||
+           !std::filesystem::exists(path, ec);
 }
 
 RequestResult ReadZipEntry(const std::string& archivePath, const std::string& entry) {
@@ -206,10 +212,10 @@ std::string ConfigRepository::ReadStreamingAssetText(const std::string& path) {
     if (RequiresWebRequest(path)) {
         return ReadStreamingAssetTextWithWebRequest(path);
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (NothingAt(path)) {
         throw ConfigLoadError("Could not find file '" + path + "'.");
     }
+    // Something that is there but is not a file (a folder, a FIFO) is named as what it is.
     RequestResult result = ReadFileBody(path);
     if (!result.success) {
         throw ConfigLoadError(result.error);
@@ -227,8 +233,7 @@ bool ConfigRepository::TryReadStreamingAssetText(const std::string& path, std::s
         json = StripBom(std::move(result.body));
         return true;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (NothingAt(path)) {
         return false;
     }
     json = ReadStreamingAssetText(path);

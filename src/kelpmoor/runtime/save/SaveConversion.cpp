@@ -32,6 +32,33 @@ OrderedMap<Value> ToUniqueMap(const std::vector<Entry>& entries, const char* lis
     return map;
 }
 
+// Lists the rules set no cap for are cut to a sane length on load, so that a damaged or hostile
+// file cannot grow into one the reader refuses when it is written back.
+template <typename Item>
+std::vector<Item> CappedFront(const std::vector<Item>& items) {
+    const size_t keep = std::min(items.size(), SaveRepository::MaxSavedListEntries);
+    return std::vector<Item>(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(keep));
+}
+
+// Keeps the entries whose key `known` accepts, and the others up to the cap in file order.
+template <typename Entry, typename Known>
+std::vector<Entry> CappedEntries(const std::vector<Entry>& entries, Known known) {
+    if (entries.size() <= SaveRepository::MaxSavedListEntries) {
+        return entries;
+    }
+    std::vector<Entry> kept;
+    size_t others = 0;
+    for (const auto& entry : entries) {
+        if (known(entry.key)) {
+            kept.push_back(entry);
+        } else if (others < SaveRepository::MaxSavedListEntries) {
+            ++others;
+            kept.push_back(entry);
+        }
+    }
+    return kept;
+}
+
 template <typename Value>
 std::vector<IntEntry> ToIntEntries(const OrderedMap<Value>& map) {
     std::vector<IntEntry> entries;
@@ -348,6 +375,28 @@ GameState SaveRepository::ToGameState(const ConfigRepository& config, const Save
     const std::string firstFunctionId =
         config.Functions().empty() ? std::string() : config.Functions().front().id;
     GameState s = CreateNewGameState(config);
+    std::unordered_set<std::string> knownResources;
+    for (const auto& r : config.Resources()) {
+        knownResources.insert(r.id);
+    }
+    std::unordered_set<std::string> knownFunctions{"planting"};
+    for (const auto& f : config.Functions()) {
+        knownFunctions.insert(f.id);
+    }
+    std::unordered_set<std::string> knownIds;
+    for (const auto& b : config.Buildings()) {
+        knownIds.insert(b.id);
+    }
+    for (const auto& a : config.Achievements()) {
+        knownIds.insert(a.id);
+    }
+    for (const auto& p : config.Privileges()) {
+        knownIds.insert(p.id);
+    }
+    const auto isResource = [&](const std::string& k) { return knownResources.contains(k); };
+    const auto isFunction = [&](const std::string& k) { return knownFunctions.contains(k); };
+    const auto isKnownId = [&](const std::string& k) { return knownIds.contains(k); };
+    const auto none = [](const std::string&) { return false; };
 
     s.hp = d.hp;
     s.maxHp = d.maxHp;
@@ -371,16 +420,17 @@ GameState SaveRepository::ToGameState(const ConfigRepository& config, const Save
     }
     TrimLogs(s.logs);
 
-    s.resources = ToUniqueMap<int32_t>(d.resources, "resources");
-    s.functionLevels = ToNormalizedFunctionIntDictionary(d.functionLevels);
-    s.functionExp = ToNormalizedFunctionIntDictionary(d.functionExp);
-    s.buildings = ToUniqueMap<bool>(d.buildings, "buildings");
+    s.resources = ToUniqueMap<int32_t>(CappedEntries(d.resources, isResource), "resources");
+    s.functionLevels =
+        ToNormalizedFunctionIntDictionary(CappedEntries(d.functionLevels, isFunction));
+    s.functionExp = ToNormalizedFunctionIntDictionary(CappedEntries(d.functionExp, isFunction));
+    s.buildings = ToUniqueMap<bool>(CappedEntries(d.buildings, isKnownId), "buildings");
 
     s.activeJobs = BuildActiveJobDictionary(config, d.activeJobs, &s.logs, s.selectedFunctionId);
 
-    s.achievements = ToUniqueMap<bool>(d.achievements, "achievements");
-    s.privileges = ToUniqueMap<bool>(d.privileges, "privileges");
-    s.counters = ToUniqueMap<int32_t>(d.counters, "counters");
+    s.achievements = ToUniqueMap<bool>(CappedEntries(d.achievements, isKnownId), "achievements");
+    s.privileges = ToUniqueMap<bool>(CappedEntries(d.privileges, isKnownId), "privileges");
+    s.counters = ToUniqueMap<int32_t>(CappedEntries(d.counters, none), "counters");
 
     s.autoWorkUntilDay = d.autoWorkUntilDay;
     s.doubleLootUntilDay = d.doubleLootUntilDay;
@@ -403,14 +453,20 @@ GameState SaveRepository::ToGameState(const ConfigRepository& config, const Save
     run.currentFloor = d.exploration.currentFloor;
     run.maxFloors = d.exploration.maxFloors;
     run.lastSummary = d.exploration.lastSummary;
-    run.collectedRewards = ToOfflineRewardEntries(d.exploration.collectedRewards);
+    run.collectedRewards = ToOfflineRewardEntries(CappedFront(d.exploration.collectedRewards));
     std::unordered_set<std::string> seenEventIds;
     for (const auto& id : d.exploration.usedEventIds) {
         if (!IsBlank(id) && seenEventIds.insert(id).second) {
             run.usedEventIds.push_back(id);
         }
     }
-    for (const auto& room : d.exploration.rooms) {
+    // The newest ids are the ones that keep the next rooms from repeating.
+    if (run.usedEventIds.size() > MaxSavedListEntries) {
+        run.usedEventIds.erase(
+            run.usedEventIds.begin(),
+            run.usedEventIds.end() - static_cast<std::ptrdiff_t>(MaxSavedListEntries));
+    }
+    for (const auto& room : CappedFront(d.exploration.rooms)) {
         state::ExplorationRoomState r;
         r.roomType = room.roomType;
         r.roomId = room.roomId;
@@ -419,7 +475,7 @@ GameState SaveRepository::ToGameState(const ConfigRepository& config, const Save
         r.resourceId = room.resourceId;
         r.resourceAmount = room.resourceAmount;
         r.hpDelta = room.hpDelta;
-        r.rewards = ToOfflineRewardEntries(room.rewards);
+        r.rewards = ToOfflineRewardEntries(CappedFront(room.rewards));
         run.rooms.push_back(std::move(r));
     }
     s.exploration = std::move(run);
@@ -430,7 +486,7 @@ GameState SaveRepository::ToGameState(const ConfigRepository& config, const Save
     event.description = d.currentEvent.description;
     event.source = d.currentEvent.source;
     event.advanceExplorationAfterResolve = d.currentEvent.advanceExplorationAfterResolve;
-    for (const auto& option : d.currentEvent.options) {
+    for (const auto& option : CappedFront(d.currentEvent.options)) {
         state::EventOptionState o;
         o.label = option.label;
         o.description = option.description;
@@ -438,8 +494,8 @@ GameState SaveRepository::ToGameState(const ConfigRepository& config, const Save
         o.resourceId = option.resourceId;
         o.resourceAmount = option.resourceAmount;
         o.hpDelta = option.hpDelta;
-        o.rewards = ToOfflineRewardEntries(option.rewards);
-        o.penalties = ToOfflineRewardEntries(option.penalties);
+        o.rewards = ToOfflineRewardEntries(CappedFront(option.rewards));
+        o.penalties = ToOfflineRewardEntries(CappedFront(option.penalties));
         event.options.push_back(std::move(o));
     }
     if (!IsBlank(event.eventId) || !IsBlank(event.title) || !IsBlank(event.description) ||
@@ -458,12 +514,12 @@ GameState SaveRepository::ToGameState(const ConfigRepository& config, const Save
     s.pirateResult.hpLoss = pirate.hpLoss;
     s.pirateResult.expGain = std::max(0, pirate.expGain);
     s.pirateResult.defenseValueBefore = std::max(0, pirate.defenseValueBefore);
-    s.pirateResult.rewards = ToOfflineRewardEntries(pirate.rewards);
-    s.pirateResult.losses = ToOfflineRewardEntries(pirate.losses);
+    s.pirateResult.rewards = ToOfflineRewardEntries(CappedFront(pirate.rewards));
+    s.pirateResult.losses = ToOfflineRewardEntries(CappedFront(pirate.losses));
 
     s.offlineReward = state::OfflineRewardState{};
     if (d.offlineReward.pending) {
-        auto rewards = ToOfflineRewardEntries(d.offlineReward.rewards);
+        auto rewards = ToOfflineRewardEntries(CappedFront(d.offlineReward.rewards));
         if (!rewards.empty()) {
             s.offlineReward.pending = true;
             s.offlineReward.elapsedSeconds = std::max(0, d.offlineReward.elapsedSeconds);

@@ -3,10 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <signal.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 namespace kelpmoor::runtime::services {
@@ -37,11 +42,29 @@ bool SaveFileOps::Exists(const std::string& path) {
 }
 
 std::string SaveFileOps::ReadAll(const std::string& path, size_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking open: a FIFO planted under the name would otherwise wait for a writer
+    // forever. Only a regular file is read; a link to one is followed.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         ThrowErrno(errno, "open " + path);
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ThrowErrno(error, "stat " + path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw std::system_error(std::make_error_code(std::errc::invalid_argument),
+                                "read " + path + ": not a regular file");
+    }
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        ThrowErrno(EFBIG, "read " + path);
+    }
     std::string text;
+    text.reserve(static_cast<size_t>(info.st_size));
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -56,6 +79,7 @@ std::string SaveFileOps::ReadAll(const std::string& path, size_t maxBytes) {
         if (n == 0) {
             break;
         }
+        // The file may grow while it is read.
         if (text.size() + static_cast<size_t>(n) > maxBytes) {
             ::close(fd);
             ThrowErrno(EFBIG, "read " + path);
@@ -84,7 +108,9 @@ std::vector<std::string> SaveFileOps::ListFolder(const std::string& folder) {
 }
 
 int SaveFileOps::OpenForWrite(const std::string& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Always a new file: an existing name, or a link planted under it, is refused (EEXIST)
+    // rather than written through.
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
 ssize_t SaveFileOps::Write(int fd, const void* data, size_t size) {
@@ -119,9 +145,28 @@ int SaveFileOps::SyncFolder(const std::string& folder) {
     return result;
 }
 
+namespace {
+
+std::atomic<uint64_t> g_temporarySerial{0};
+
+// "<name>.<pid>-<serial>-<random>.tmp": unique per write, so two writers never share a file,
+// and the process id tells a later sweep whether its writer can still be alive.
+std::string NewTemporaryPath(const std::string& path) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    return path + "." + std::to_string(::getpid()) + "-" +
+           std::to_string(g_temporarySerial.fetch_add(1)) + "-" + std::to_string(random() >> 16) +
+           ".tmp";
+}
+
+}  // namespace
+
 void WriteFileAtomically(SaveFileOps& ops, const std::string& path, const std::string& content) {
-    const std::string temp = path + ".tmp";
-    const int fd = ops.OpenForWrite(temp);
+    std::string temp = NewTemporaryPath(path);
+    int fd = ops.OpenForWrite(temp);
+    for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < 8; ++attempt) {
+        temp = NewTemporaryPath(path);
+        fd = ops.OpenForWrite(temp);
+    }
     if (fd < 0) {
         ThrowErrno(errno, "open " + temp);
     }
@@ -164,6 +209,33 @@ void WriteFileAtomically(SaveFileOps& ops, const std::string& path, const std::s
     }
 }
 
+void RemoveStaleTemporaryFiles(SaveFileOps& ops, const std::string& path) {
+    const std::string folder = ParentFolder(path);
+    const std::string base = fs::path(path).filename().string();
+    const std::string prefix = base + ".";
+    for (const auto& name : ops.ListFolder(folder)) {
+        if (!name.ends_with(".tmp") || name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        bool stale = name == base + ".tmp";  // the fixed name of earlier versions
+        if (!stale) {
+            const char* first = name.data() + prefix.size();
+            const char* last = name.data() + name.size();
+            long long pid = 0;
+            auto [p, ec] = std::from_chars(first, last, pid);
+            if (ec != std::errc() || p == first || *p != '-' || pid <= 0) {
+                continue;
+            }
+            // Only a writer that is gone leaves its file behind for good; a live one (another
+            // copy of the game, or this one) may be about to rename it.
+            stale = pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        }
+        if (stale) {
+            ops.Unlink((fs::path(folder) / name).string());
+        }
+    }
+}
+
 namespace {
 
 // "<base>.unreadable-<ticks>[-<n>]" -> (ticks, n); false for other names.
@@ -191,12 +263,36 @@ bool ParseQuarantineName(const std::string& name, const std::string& prefix, int
 
 }  // namespace
 
-std::string QuarantineFile(SaveFileOps& ops, const std::string& path, int64_t ticks, size_t keep) {
-    const std::string base = path + ".unreadable-" + std::to_string(ticks);
-    std::string target = base;
-    for (int serial = 2; ops.Exists(target); ++serial) {
-        target = base + "-" + std::to_string(serial);
+std::string QuarantineFile(SaveFileOps& ops, const std::string& path, int64_t ticks, size_t keep,
+                           const std::string& kind) {
+    const std::string folder = ParentFolder(path);
+    const std::string prefix = fs::path(path).filename().string() + "." + kind + "-";
+    struct Entry {
+        int64_t ticks;
+        int64_t serial;
+        std::string name;
+    };
+    std::vector<Entry> entries;
+    for (const auto& name : ops.ListFolder(folder)) {
+        Entry e{0, 0, name};
+        if (ParseQuarantineName(name, prefix, e.ticks, e.serial)) {
+            entries.push_back(std::move(e));
+        }
     }
+    // Within one tick the serial counts up from the highest ever given, never into a gap left
+    // by a removed file, so the serials keep the order the files were moved in.
+    int64_t serial = 0;
+    for (const auto& e : entries) {
+        if (e.ticks == ticks) {
+            serial = std::max(serial, e.serial);
+        }
+    }
+    const std::string base = path + "." + kind + "-" + std::to_string(ticks);
+    std::string target;
+    do {
+        ++serial;
+        target = serial == 1 ? base : base + "-" + std::to_string(serial);
+    } while (ops.Exists(target));
     if (ops.Rename(path, target) != 0) {
         // Renaming can fail where writing still works (some storage refuses renames of files
         // it did not create); keep a copy instead so the bytes survive the next save.
@@ -210,21 +306,8 @@ std::string QuarantineFile(SaveFileOps& ops, const std::string& path, int64_t ti
         }
     }
 
-    const std::string folder = ParentFolder(path);
-    const std::string prefix = fs::path(path).filename().string() + ".unreadable-";
     const std::string kept = fs::path(target).filename().string();
-    struct Entry {
-        int64_t ticks;
-        int64_t serial;
-        std::string name;
-    };
-    std::vector<Entry> entries;
-    for (const auto& name : ops.ListFolder(folder)) {
-        Entry e{0, 0, name};
-        if (name != kept && ParseQuarantineName(name, prefix, e.ticks, e.serial)) {
-            entries.push_back(std::move(e));
-        }
-    }
+    std::erase_if(entries, [&](const Entry& e) { return e.name == kept; });
     // The file just moved aside always stays, even when a clock set back gives it the oldest
     // stamp; the others are kept newest first.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {

@@ -3,6 +3,8 @@
 #include "kelpmoor/runtime/save/SaveJson.h"
 #include "platform/Log.h"
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -35,31 +37,56 @@ bool SaveRepository::TryLoad(const ConfigRepository& config,
         return false;
     }
     bool loaded = false;
+    int32_t version = 0;
     try {
         const std::string text = fileOps_->ReadAll(path, MaxSaveTextBytes);
-        loaded = TryLoadFromText(config, text, gameState);
+        loaded = LoadFromText(config, text, gameState, version);
     } catch (const std::exception& e) {
         platform::LogWarning(std::string(kLoadFailed) + e.what());
     }
-    if (loaded) {
+    if (loaded && version <= SaveVersion) {
         return true;
     }
-    // The caller now starts a new game whose first autosave would replace this file; keep
-    // the player's bytes where a later version (or a person) can still recover them.
+    // The caller now starts a new game (or, for a newer format, goes on with what could be
+    // read) whose first autosave would replace this file; keep the player's bytes where a later
+    // version (or a person) can still recover them.
+    const bool newer = loaded;
     try {
         const std::string moved =
-            QuarantineFile(*fileOps_, path, clock_.UtcNowTicks(), MaxUnreadableSaves);
-        platform::LogWarning("[SaveRepository] Unreadable save moved to " + moved);
+            QuarantineFile(*fileOps_, path, clock_.UtcNowTicks(), MaxUnreadableSaves,
+                           newer ? "newer" : "unreadable");
+        if (newer) {
+            platform::LogWarning(fmt::format(
+                "[SaveRepository] Save from a newer version (format {}) moved to {}; this "
+                "version loads what it can read and saves beside it",
+                version, moved));
+        } else {
+            platform::LogWarning("[SaveRepository] Unreadable save moved to " + moved);
+        }
     } catch (const std::exception& e) {
-        platform::LogError(std::string("[SaveRepository] Could not move the unreadable "
-                                       "save aside; the next save replaces it: ") +
-                           e.what());
+        if (newer) {
+            // Never overwrite what this version cannot write back in full.
+            savesRefused_ = true;
+            platform::LogError(std::string("[SaveRepository] Could not move the save from a "
+                                           "newer version aside; this game will not save: ") +
+                               e.what());
+        } else {
+            platform::LogError(std::string("[SaveRepository] Could not move the unreadable "
+                                           "save aside; the next save replaces it: ") +
+                               e.what());
+        }
     }
-    return false;
+    return loaded;
 }
 
 bool SaveRepository::TryLoadFromText(const ConfigRepository& config, const std::string& text,
                                      std::optional<GameState>& gameState) const {
+    int32_t version = 0;
+    return LoadFromText(config, text, gameState, version);
+}
+
+bool SaveRepository::LoadFromText(const ConfigRepository& config, const std::string& text,
+                                  std::optional<GameState>& gameState, int32_t& version) const {
     gameState.reset();
     try {
         SaveData data;
@@ -67,6 +94,7 @@ bool SaveRepository::TryLoadFromText(const ConfigRepository& config, const std::
             platform::LogWarning(std::string(kLoadFailed) + "the save file is empty");
             return false;
         }
+        version = data.version;
         gameState = ToGameState(config, data, clock_);
         return true;
     } catch (const std::exception& e) {
@@ -76,15 +104,39 @@ bool SaveRepository::TryLoadFromText(const ConfigRepository& config, const std::
     }
 }
 
+std::string SaveRepository::BuildSaveText(const GameState& gameState) const {
+    return WriteSaveJson(FromGameState(gameState, clock_), true);
+}
+
 bool SaveRepository::Save(const GameState& gameState) const {
     try {
+        return WriteSaveText(BuildSaveText(gameState));
+    } catch (const std::exception& e) {
+        platform::LogWarning(std::string(kSaveFailed) + e.what());
+        return false;
+    }
+}
+
+bool SaveRepository::WriteSaveText(const std::string& text) const {
+    try {
+        if (savesRefused_) {
+            throw std::runtime_error("a save from a newer version is in the way");
+        }
+        // The reader refuses larger files; writing one would lose the game at the next start.
+        if (text.size() > MaxSaveTextBytes) {
+            throw std::length_error(
+                fmt::format("the save is {} bytes, over the {} bytes a save may have", text.size(),
+                            MaxSaveTextBytes));
+        }
         const std::string path = GetSavePath();
         const std::filesystem::path parent = std::filesystem::path(path).parent_path();
         const std::string folder = parent.empty() ? persistentDataPath_ : parent.string();
         if (!folder.empty()) {
             fileOps_->CreateDirectories(folder);
         }
-        const std::string text = WriteSaveJson(FromGameState(gameState, clock_), true);
+        // First, so that files left by killed writers never pile up, even while no save of
+        // ours gets to finish.
+        RemoveStaleTemporaryFiles(*fileOps_, path);
         WriteFileAtomically(*fileOps_, path, text);
         return true;
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "kelpmoor/runtime/state/GameState.h"
 #include "platform/Clock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,6 +32,9 @@ class SaveRepository {
     static constexpr float AdvancedRewardRatioOver3Hours = 0.15f;
     // Unreadable saves kept aside for recovery; older ones are removed.
     static constexpr size_t MaxUnreadableSaves = 3;
+    // Longest list a loaded save keeps where the rules set no cap of their own: far above what
+    // play produces, low enough that the file written back stays well under the read limit.
+    static constexpr size_t MaxSavedListEntries = 1024;
 
     // `fileOps` defaults to the real file system; tests pass one that fails on demand.
     SaveRepository(std::string persistentDataPath, const platform::IClock& clock,
@@ -39,14 +43,22 @@ class SaveRepository {
     std::string GetSavePath() const;
 
     // False (and `gameState` empty) when there is no file or it cannot be read. A file that
-    // exists but cannot be read is first moved aside ("save.json.unreadable-<ticks>") so that
-    // the new game started in its place can never overwrite it.
+    // exists but cannot be read (or is not a regular file) is first moved aside
+    // ("save.json.unreadable-<ticks>") so that the new game started in its place can never
+    // overwrite it. A file from a newer version loads as far as it can be read and is moved
+    // aside as "save.json.newer-<ticks>", untouched.
     bool TryLoad(const ConfigRepository& config, std::optional<GameState>& gameState) const;
     // The reading half of TryLoad, from text: parse, convert, warn on failure.
     bool TryLoadFromText(const ConfigRepository& config, const std::string& text,
                          std::optional<GameState>& gameState) const;
-    // Replaces the file atomically; true when the new text is in place.
+    // Replaces the file atomically; true when the new text is in place. A text over the read
+    // limit is refused (the previous file stays), as is any save after a file from a newer
+    // version could not be moved aside.
     bool Save(const GameState& gameState) const;
+    // The two halves of Save: the indented document of the state, stamped now (throws what
+    // FromGameState throws), and its write, which logs its failure as Save does.
+    std::string BuildSaveText(const GameState& gameState) const;
+    bool WriteSaveText(const std::string& text) const;
     void DeleteSave() const;
     // The compact document of the state, stamped with the current time.
     std::string BuildStateSignature(const GameState& gameState) const;
@@ -89,9 +101,13 @@ class SaveRepository {
     static float GetOutputBuffMultiplier(const GameState& gameState, const platform::IClock& clock);
 
   private:
+    bool LoadFromText(const ConfigRepository& config, const std::string& text,
+                      std::optional<GameState>& gameState, int32_t& version) const;
+
     std::string persistentDataPath_;
     const platform::IClock& clock_;
     std::shared_ptr<SaveFileOps> fileOps_;
+    mutable std::atomic<bool> savesRefused_{false};
 };
 
 }  // namespace kelpmoor::runtime::services
