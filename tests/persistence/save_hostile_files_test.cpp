@@ -173,7 +173,7 @@ TEST_F(SaveHostileFilesTest, StrangeFilesInPlaceOfTheSave) {
         }
 
         // The next save is a regular file in the folder; a link's target is left alone.
-        ASSERT_TRUE(Repo().Save(NewGame(config)));
+        ASSERT_TRUE(Repo().Save(CreateNewGameState(config)));
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(SavePath())));
         if (c.loads) {
             const fs::path target = fs::exists(outside.Path() / "out.json")
@@ -219,7 +219,7 @@ TEST_F(SaveHostileFilesTest, ReadOnlyOrFullDiskKeepsThePreviousSave) {
         auto ops = std::make_shared<RefusingOps>();
         ops->openError = c.openError;
         ops->writeError = c.writeError;
-        GameState changed = NewGame(config);
+        GameState changed = CreateNewGameState(config);
         LogCapture log;
         EXPECT_FALSE(Repo(ops).Save(changed));
         EXPECT_TRUE(log.Contains(c.detail)) << ::testing::PrintToString(log.Lines());
