@@ -33,6 +33,7 @@
 #include "kelpmoor/ui/views/ScenePrototypeLoader.h"
 #include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
 #include "platform/Clock.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Log.h"
 #include "platform/MainThreadDispatcher.h"
 
@@ -379,6 +380,14 @@ int RunGameMode(int argc, char** argv) {
     }
     if (!options.streamingAssetsDir.empty()) {
         engine::app::AppPaths::SetStreamingAssets(options.streamingAssetsDir);
+    }
+
+    // One game per data folder: a second copy would write the same save and preferences.
+    platform::DataFolderLock folderLock;
+    std::string lockError;
+    if (!folderLock.Acquire(engine::app::AppPaths::PersistentData(), lockError)) {
+        std::fprintf(stderr, "kelpmoor: %s; close it first\n", lockError.c_str());
+        return kExitFailure;
     }
 
     engine::app::AppOptions appOptions;

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <limits>
 
@@ -96,8 +97,22 @@ void ManualClock::SetUnixSeconds(int64_t unixSeconds) {
 }
 
 void ManualClock::AdvanceSeconds(double seconds) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    if (std::isnan(seconds)) {
+        return;
+    }
+    // Saturates at the ends of the tick range instead of wrapping round; a step longer than
+    // the whole range lands at its end.
+    const double step = seconds * static_cast<double>(kTicksPerSecond);
     std::lock_guard lock(mutex_);
-    ticks_ += static_cast<int64_t>(seconds * static_cast<double>(kTicksPerSecond));
+    if (step >= 9.2e18) {
+        ticks_ = kMax;
+    } else if (step <= -9.2e18) {
+        ticks_ = kMin;
+    } else if (__builtin_add_overflow(ticks_, static_cast<int64_t>(step), &ticks_)) {
+        ticks_ = step > 0 ? kMax : kMin;
+    }
 }
 
 void ManualClock::SetUtcOffsetSeconds(int32_t offset) {

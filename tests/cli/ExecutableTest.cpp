@@ -1,14 +1,18 @@
 #include "CliFixture.h"
 #include "CliProcess.h"
+#include "kelpmoor/runtime/save/SaveJson.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "tools/cli/QueryTable.h"
 
@@ -112,6 +116,79 @@ TEST(CliExecutable, RunKeepsTheSaveInTheDataFolderBetweenRuns) {
         RunCli("run" + options + " - <<'EOF'\nload\nquery GetResourceValue wood\nEOF");
     EXPECT_EQ(second.exitStatus, 0);
     EXPECT_THAT(second.lines, ElementsAre("ok", "value 2"));
+}
+
+// Two drivers saving in a loop into one data folder: the folder's lock lets one of them save
+// at a time (the other says so on every save), and save.json is never torn or empty.
+TEST(CliExecutable, TwoDriversSavingIntoOneFolderNeverTearTheSave) {
+    TempDir content;
+    kelpmoor::testing::WriteFixtureContent(content);
+    TempDir data;
+    std::string script = "new\nstart collect_wood\n";
+    for (int i = 0; i < 300; ++i) {
+        script += "tick 1\nsave\n";
+    }
+    content.Write("loop.txt", script);
+    const std::string launcher = KELPMOOR_CLI_LAUNCHER;
+    const std::string command = (launcher.empty() ? "" : launcher + " ") +
+                                ShellQuote(KELPMOOR_CLI_EXECUTABLE) + " run --config " +
+                                ShellQuote(content.Str()) + " --data " + ShellQuote(data.Str()) +
+                                " " + ShellQuote((content.Path() / "loop.txt").string());
+    FILE* first = popen(command.c_str(), "r");
+    FILE* second = popen(command.c_str(), "r");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    std::vector<std::string> outputs(2);
+    std::thread drain([&] {
+        for (int k = 0; k < 2; ++k) {
+            std::array<char, 4096> buffer{};
+            size_t n = 0;
+            while ((n = fread(buffer.data(), 1, buffer.size(), k == 0 ? first : second)) > 0) {
+                outputs[k].append(buffer.data(), n);
+            }
+        }
+    });
+    std::atomic<bool> running{true};
+    int reads = 0;
+    int torn = 0;
+    std::thread reader([&] {
+        while (running) {
+            std::error_code ec;
+            if (!std::filesystem::exists(data.Path() / "save.json", ec)) {
+                continue;
+            }
+            const std::string text = kelpmoor::testing::ReadFile(data.Path() / "save.json");
+            ++reads;
+            kelpmoor::runtime::services::SaveData parsed;
+            try {
+                if (!kelpmoor::runtime::services::ReadSaveJson(text, parsed)) {
+                    ++torn;
+                }
+            } catch (const std::exception&) {
+                ++torn;
+            }
+        }
+    });
+    drain.join();
+    const int firstStatus = pclose(first);
+    const int secondStatus = pclose(second);
+    running = false;
+    reader.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_GT(reads, 0);
+    int refused = 0;
+    for (const auto& out : outputs) {
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("is in use by another Kelpmoor") != std::string::npos) {
+                ++refused;
+            } else {
+                EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+            }
+        }
+    }
+    // Unless one finished before the other started, the second was refused.
+    EXPECT_TRUE(refused > 0 || (WEXITSTATUS(firstStatus) == 0 && WEXITSTATUS(secondStatus) == 0));
 }
 
 TEST(CliExecutable, TheSeedDecidesDrawsThatNoQueuedValueCovers) {

@@ -214,6 +214,41 @@ TEST_F(ScriptSessionTest, ScriptsPrintWhatHappensInOrder) {
     }
 }
 
+// The driver's clock and runs at their limits: the clock saturates instead of wrapping, a run
+// that would take more frames than the bound is refused, and error texts keep every byte.
+TEST_F(ScriptSessionTest, ClockAndRunLimitsAndWholeErrorTexts) {
+    const std::string saturated = "value 860201606885";  // the last whole second of the ticks
+    std::string tenSteps = "new\n";
+    for (int i = 0; i < 10; ++i) {
+        tenSteps += "clock +100000000000\n";
+    }
+    tenSteps += "query GetCurrentUnixSeconds\n";
+    struct LimitCase {
+        const char* name;
+        std::string script;
+        std::vector<std::string> expected;
+    };
+    const std::vector<LimitCase> cases = {
+        {"ten steps each within the limit", tenSteps, {"ok", saturated}},
+        {"a step past the end of time",
+         "new\nclock =9223372036854775807\nclock +1\nquery GetCurrentUnixSeconds\n",
+         {"ok", saturated}},
+        {"a run of too many frames",
+         "new\nrun 1 0.000000000001\nrun 10000000 0.001\nquery GetCurrentUnixSeconds\n",
+         {"ok", "error 2: the run would take 1000000000000 frames; at most 1000000000 are allowed",
+          "error 3: the run would take 10000000000 frames; at most 1000000000 are allowed",
+          "value 1767225600"}},
+        {"an error text with a NUL byte",
+         std::string("bogus\0word\n", 11),
+         {std::string("error 1: unknown command \"bogus\0word\"", 37)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto out = Run(c.script);
+        EXPECT_THAT(out.lines, ElementsAreArray(c.expected));
+    }
+}
+
 TEST_F(ScriptSessionTest, QueryAloneListsTheNamesAndAMisspeltOneSuggestsTheNearest) {
     const auto out =
         Run("query\nquery GetResourceValu food\nquery getresourcevalue food\n"

@@ -15,6 +15,7 @@
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "platform/Clock.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Random.h"
 #include "support/TempDir.h"
 
@@ -79,6 +80,25 @@ TEST_F(HeadlessRun, TheConsoleCarriesNoDeveloperNotes) {
          {"Kelpmoor 骨架已启动", "Main HUD 原型已构建", "[IntroStory] Show intro"}) {
         EXPECT_EQ(run.output.find(note), std::string::npos) << note << "\n" << run.output;
     }
+}
+
+// A second game on a data folder that a running game holds says so and exits before it reads
+// or writes anything there.
+TEST_F(HeadlessRun, ASecondGameOnTheSameDataFolderSaysSoAndExits) {
+    TempDir data;
+    std::string error;
+    platform::DataFolderLock running;
+    ASSERT_TRUE(running.Acquire(data.Path(), error)) << error;
+    const RunResult run = RunGame("--headless --frames 40 --tap 270,600@30 --data " + data.Str());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("is in use by another Kelpmoor; close it first"), std::string::npos)
+        << run.output;
+    EXPECT_FALSE(fs::exists(data.Path() / "save.json"));
+
+    running.Release();
+    const RunResult alone = RunGame("--headless --frames 40 --tap 270,600@30 --data " + data.Str());
+    EXPECT_EQ(alone.exitCode, 0) << alone.output;
+    EXPECT_TRUE(fs::exists(data.Path() / "save.json"));
 }
 
 TEST_F(HeadlessRun, AFailedStartUpExitsNonZeroWithTheReason) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 using namespace platform;
 
@@ -102,6 +103,34 @@ TEST(Log, CaptureSeesLinesWrittenWhileItLives) {
     EXPECT_EQ(capture.Lines()[0], "[Area] value=3");
     EXPECT_TRUE(capture.Contains("nested"));
     EXPECT_FALSE(capture.Contains("before"));
+}
+
+TEST(ManualClock, StepsSaturateAtTheEndsOfTheTickRange) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        const char* name;
+        int64_t startUnix;
+        double step;
+        int64_t expectedTicks;
+    };
+    const std::vector<Case> cases = {
+        {"one second past the end", kMax, 1.0, kMax},
+        {"a huge step", 0, 1e300, kMax},
+        {"a huge step back", 0, -1e300, kMin},
+        {"one second before the start", std::numeric_limits<int64_t>::min(), -1.0, kMin},
+        {"an ordinary step", 0, 2.5, platform::UnixSecondsToTicks(0) + 25000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ManualClock clock(c.startUnix);
+        clock.AdvanceSeconds(c.step);
+        EXPECT_EQ(clock.UtcNowTicks(), c.expectedTicks);
+    }
+    platform::ManualClock clock(0);
+    const int64_t before = clock.UtcNowTicks();
+    clock.AdvanceSeconds(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(clock.UtcNowTicks(), before) << "a step that is not a number changes nothing";
 }
 
 }  // namespace

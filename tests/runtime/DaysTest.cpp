@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace kelpmoor::testing {
 namespace {
@@ -125,7 +126,7 @@ TEST(Days, SummaryWithBuildingGoodsHealAndFall) {
     EXPECT_EQ(s.gains[0].SourceAnchorId(), "") << "building goods have no source anchor";
 }
 
-TEST(Days, FallingLeavesTheJobFrozenAndLaterDaysStillResolve) {
+TEST(Days, FallingLeavesTheJobFrozenAndEndsTheFramesDays) {
     Shelter s;
     s.data.globalBalance.safeDays = 0;
     s.data.globalBalance.dayDurationSeconds = 60.0f;
@@ -133,13 +134,13 @@ TEST(Days, FallingLeavesTheJobFrozenAndLaterDaysStillResolve) {
     s.state.hp = 10;
     s.state.activeJobs["salvage"] = {"salvage", "salvage_wood", 0.0f, false};
     s.Build();
-    s.rt().Tick(130.0f);  // the job finishes six cycles first, then two days end
-    EXPECT_EQ(s.state.survivalDays, 3);
-    EXPECT_FLOAT_EQ(s.state.dayTimer, 10.0f);
+    s.rt().Tick(130.0f);  // the job finishes six cycles first, then the first day is fatal
+    EXPECT_EQ(s.state.survivalDays, 2) << "no second day ends for a fallen survivor";
+    EXPECT_FLOAT_EQ(s.state.dayTimer, 70.0f);
     EXPECT_TRUE(s.state.dead);
     EXPECT_EQ(s.state.activeJobs.size(), 1u) << "a fall at the day's end freezes the job";
     s.rt().Tick(130.0f);
-    EXPECT_EQ(s.state.survivalDays, 3) << "nothing moves while fallen";
+    EXPECT_EQ(s.state.survivalDays, 2) << "nothing moves while fallen";
 }
 
 TEST(Days, LongFrameResolvesSeveralDays) {
@@ -320,6 +321,51 @@ TEST(DayPhase, ProgressAndNames) {
     tiny.state.dayTimer = 0.5f;
     EXPECT_FLOAT_EQ(tiny.rt().GetCurrentDayProgress(), 0.5f)
         << "days shorter than 1 s count as 1 s";
+}
+
+TEST(Days, AFallEndsTheDaysOfItsFrame) {
+    Shelter s;
+    s.data.globalBalance.safeDays = 0;
+    s.data.globalBalance.dayDurationSeconds = 60.0f;
+    s.ResetState();
+    s.state.hp = 10;
+    s.Build();
+    s.rt().Tick(14400.0f);  // 240 days' worth; the first one's hunger is fatal
+    EXPECT_TRUE(s.state.dead);
+    EXPECT_EQ(s.state.survivalDays, 2) << "no day ends for a fallen survivor";
+    EXPECT_EQ(s.feedback.size(), 2u) << "one summary and its tip";
+}
+
+// A damaged or hostile save may hold any day timer; the runtime repairs one that no day can
+// hold on construction (the day starts afresh), so no frame resolves more than the day due.
+TEST(Days, ALoadedDayTimerBeyondADayIsRepaired) {
+    struct Case {
+        const char* name;
+        float saved;
+        float repaired;
+        int32_t daysAfterAFrame;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Case> cases = {
+        {"within the day", 30.0f, 30.0f, 0},
+        {"at the day's end", 60.0f, 60.0f, 1},
+        {"far beyond the day", 2.1e9f, 0.0f, 0},
+        {"infinite", inf, 0.0f, 0},
+        {"negative", -2.1e9f, 0.0f, 0},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), 0.0f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shelter s;
+        s.data.globalBalance.dayDurationSeconds = 60.0f;
+        s.ResetState();
+        s.state.dayTimer = c.saved;
+        s.Build();
+        EXPECT_EQ(s.state.dayTimer, c.repaired);
+        const int32_t before = s.state.survivalDays;
+        s.rt().Tick(1.0f / 60.0f);
+        EXPECT_EQ(s.state.survivalDays - before, c.daysAfterAFrame);
+    }
 }
 
 }  // namespace

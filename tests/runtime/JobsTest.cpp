@@ -336,8 +336,8 @@ TEST(Tick, EntryWithUnknownJobStaysButDoesNotRun) {
 
 TEST(Tick, DayTimerTooLargeToCountDownDoesNotHang) {
     Shelter s;
-    s.state.dayTimer = 1e30f;
     s.Build();
+    s.state.dayTimer = 1e30f;  // after construction, which would repair it
     s.rt().Tick(0.1f);
     EXPECT_FLOAT_EQ(s.state.dayTimer, 0.0f);
     EXPECT_EQ(s.state.survivalDays, 1);

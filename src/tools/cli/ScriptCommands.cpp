@@ -24,6 +24,8 @@ int32_t IntArg(const std::string& text, const char* what) {
 constexpr double kMaxFrameSeconds = 1e7;
 // A clock step only moves the wall clock; the limit keeps it inside the 64-bit tick range.
 constexpr double kMaxClockStepSeconds = 1e11;
+// Longest run in frames: a run of the longest duration at 60 frames a second fits.
+constexpr int64_t kMaxRunFrames = 1000000000;
 
 double SecondsArg(const std::string& text, const char* what, double max = kMaxFrameSeconds) {
     double value = 0;
@@ -89,6 +91,12 @@ void CmdRun(ScriptSession& s, const CommandArgs& args) {
     // `total` seconds later. The tolerance keeps 1 / (1/60) from becoming 59 frames plus a
     // sliver.
     const double ratio = total / frame;
+    // Checked in floating point, before any conversion: a tiny frame may ask for more frames
+    // than an integer holds.
+    if (!(std::floor(ratio + 1e-9) <= static_cast<double>(kMaxRunFrames))) {
+        throw CommandError(fmt::format("the run would take {:.0f} frames; at most {} are allowed",
+                                       std::floor(ratio + 1e-9), kMaxRunFrames));
+    }
     auto frames = static_cast<int64_t>(std::floor(ratio + 1e-9));
     const double rest = total - static_cast<double>(frames) * frame;
     for (int64_t i = 0; i < frames; ++i) {

@@ -6,6 +6,7 @@
 #include "tools/cli/OutputText.h"
 #include "tools/cli/ScriptCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -117,6 +118,12 @@ void ScriptSession::EnsureDataFolder() {
 SaveRepository& ScriptSession::Saves() {
     if (saves_ == nullptr) {
         EnsureDataFolder();
+        // Like the game, a session saves only into a folder no one else is saving into; it
+        // asks again at the next command that needs the folder.
+        std::string error;
+        if (!folderLock_.Acquire(dataFolder_, error)) {
+            throw CommandError(error + "; this session does not save there");
+        }
         saves_ = std::make_unique<SaveRepository>(dataFolder_.string(), clock_);
     }
     return *saves_;
@@ -135,13 +142,21 @@ ScriptSession::GameState& ScriptSession::State() {
 
 void ScriptSession::AdvanceClock(double seconds) {
     // ManualClock truncates each step to whole ticks; stepping by the difference of the rounded
-    // totals keeps a long run of 1/60-s frames exactly on time.
+    // totals keeps a long run of 1/60-s frames exactly on time. The totals are clamped to the
+    // tick range so that rounding them can never overflow; the clock itself saturates.
     const double ticksPerSecond = static_cast<double>(platform::kTicksPerSecond);
-    const auto before = std::llround(clockSeconds_ * ticksPerSecond);
-    clockSeconds_ += seconds;
-    const auto after = std::llround(clockSeconds_ * ticksPerSecond);
+    constexpr double kTickLimit = 9.0e18;
+    auto rounded = [&](double total) {
+        return std::llround(std::clamp(total * ticksPerSecond, -kTickLimit, kTickLimit));
+    };
+    const auto before = rounded(clockSeconds_);
+    clockSeconds_ = std::min(clockSeconds_ + seconds, kTickLimit / ticksPerSecond);
+    const auto after = rounded(clockSeconds_);
     if (after != before) {
         clock_.AdvanceSeconds((static_cast<double>(after - before) + 0.5) / ticksPerSecond);
+    } else if (seconds > 0.0 && clockSeconds_ >= kTickLimit / ticksPerSecond) {
+        // Past what the totals can count: the step still moves the (saturating) clock.
+        clock_.AdvanceSeconds(seconds);
     }
 }
 
@@ -210,6 +225,10 @@ void ScriptSession::ExecuteLine(std::string_view line, int lineNumber) {
             throw CommandError("no game: start one with \"new\" or \"load\"");
         }
         command.run(*this, args);
+    } catch (const CommandError& e) {
+        // The whole message: words of the script may hold NUL bytes, where what() would stop.
+        ++errorCount_;
+        Print("error " + std::to_string(lineNumber) + ": " + e.Message());
     } catch (const std::exception& e) {
         ++errorCount_;
         Print("error " + std::to_string(lineNumber) + ": " + e.what());

@@ -5,6 +5,7 @@
 #include "kelpmoor/runtime/state/GameState.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "platform/Clock.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Random.h"
 
 #include <cstdint>
@@ -30,7 +31,13 @@ struct RunOptions {
 // A wrong command, argument or situation; printed as "error <line>: <reason>".
 class CommandError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit CommandError(const std::string& message)
+        : std::runtime_error(message), message_(message) {}
+    // The message with every byte, NULs included.
+    const std::string& Message() const { return message_; }
+
+  private:
+    std::string message_;
 };
 
 using CommandArgs = std::vector<std::string>;
@@ -83,6 +90,8 @@ class ScriptSession {
     std::filesystem::path dataFolder_;
     bool ownsDataFolder_ = false;
     std::unique_ptr<runtime::services::SaveRepository> saves_;
+    // Held while the session uses the data folder; another game or driver on it is refused.
+    platform::DataFolderLock folderLock_;
     std::unique_ptr<GameState> state_;
     std::unique_ptr<GameplayRuntime> runtime_;
     struct Subscriptions;

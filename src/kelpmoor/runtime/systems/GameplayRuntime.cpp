@@ -215,6 +215,12 @@ void GameplayRuntime::EnsureRuntimeDefaults() {
     if (state_.baseLevel <= 0) {
         state_.baseLevel = 1;
     }
+    // A timer no day can hold (a damaged or hostile save) would end millions of days in one
+    // frame, or none ever; like the frame loop's guard, it starts the day afresh.
+    const float dayLength = config_.GlobalBalance().dayDurationSeconds;
+    if (!(state_.dayTimer >= 0.0f) || (dayLength > 0.0f && state_.dayTimer > dayLength)) {
+        state_.dayTimer = 0.0f;
+    }
 }
 
 std::string GameplayRuntime::NormalizeFunctionId(const std::string& functionId) {

@@ -60,7 +60,8 @@ void GameplayRuntime::Tick(float deltaTime) {
     // A non-positive day length would never let the loop end.
     if (!state_.dead && dayLength > 0.0f) {
         state_.dayTimer += deltaTime;
-        while (state_.dayTimer >= dayLength) {
+        // Days end only while the survivor stands: a fall ends the frame's days too.
+        while (!state_.dead && state_.dayTimer >= dayLength) {
             const float rest = state_.dayTimer - dayLength;
             // A damaged timer so far beyond a day that subtracting one changes nothing would
             // never let the loop end; such a timer starts the day afresh.

@@ -1,8 +1,8 @@
 // The save folder as an attacker or a second copy of the game leaves it: planted links, files
 // that are not files, a second writer, huge lists and saves from a newer version.
+#include "SaveFixture.h"
 #include "kelpmoor/runtime/save/SaveJson.h"
 #include "platform/Log.h"
-#include "save_fixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
