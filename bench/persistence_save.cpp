@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 #include <filesystem>
 #include <random>
@@ -168,6 +169,29 @@ void BM_SaveWithFsync(benchmark::State& bench) {
     SaveBenchmark(bench, std::make_shared<SaveFileOps>());
 }
 BENCHMARK(BM_SaveWithFsync)->Unit(benchmark::kMicrosecond);
+
+// What an autosave costs the frame: the signature check and the save text, built on the main
+// thread, and the hand-over to the writer, which writes (with fsync) on its own thread. The
+// writer drops texts it has not started, so the disk never sets the pace here.
+void BM_AutosaveMainThread(benchmark::State& bench) {
+    platform::ManualClock clock;
+    const std::string folder = BenchFolder();
+    const SaveRepository repo(folder, clock);
+    const GameState state = MidGameState();
+    for (auto _ : bench) {
+        std::string signature = repo.BuildStateSignature(state);
+        benchmark::DoNotOptimize(signature);
+        repo.SaveInBackground(state);
+    }
+    bench.PauseTiming();
+    repo.WaitForBackgroundSaves(std::chrono::seconds(30));
+    if (!repo.ReportBackgroundSaveFailures()) {
+        bench.SkipWithError("a background save failed");
+    }
+    bench.ResumeTiming();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_AutosaveMainThread)->Unit(benchmark::kMicrosecond);
 
 void BM_TryLoad(benchmark::State& bench) {
     platform::ManualClock clock;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -37,11 +39,11 @@ class CountingSaveFileOps final : public runtime::services::SaveFileOps {
     int Rename(const std::string& from, const std::string& to) override {
         const int result = SaveFileOps::Rename(from, to);
         if (result == 0 && std::filesystem::path(to).filename() == "save.json") {
-            ++saves;
+            saves.fetch_add(1);
         }
         return result;
     }
-    int saves = 0;
+    std::atomic<int> saves{0};  // counted on the save writer's thread
 };
 
 // The game's two scenes in a world without a window: a fixed clock, a seeded random source,
@@ -97,6 +99,10 @@ class AppHarness {
         for (int i = 0; i < count; ++i) {
             clock->AdvanceSeconds(dt);
             world->Step(dt);
+            // Saves are written off the main thread; the tests count them frame by frame.
+            if (const auto& repository = core::ProjectContext::SaveRepository()) {
+                repository->WaitForBackgroundSaves(std::chrono::seconds(10));
+            }
         }
     }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppHarness.h"
@@ -10,6 +12,7 @@
 #include "kelpmoor/game/AudioVfxComponent.h"
 #include "kelpmoor/game/GameController.h"
 #include "kelpmoor/game/GameplayBindings.h"
+#include "kelpmoor/runtime/save/SaveJson.h"
 #include "kelpmoor/services/audio/LegacyAudioVfxService.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "platform/Log.h"
@@ -95,6 +98,37 @@ TEST(GameController, SavesOnPauseAndQuitButNotOnResume) {
     EXPECT_EQ(ops->saves, 2);
     app.world->NotifyQuit();
     EXPECT_EQ(ops->saves, 3);
+}
+
+// Saves are written off the main thread; pause and quit wait for the writer, so the state of
+// that moment is on disk when they return, even on a slow disk.
+TEST(GameController, TheStateAtPauseAndAtQuitIsOnDiskWhenTheyReturn) {
+    struct SlowFileOps final : runtime::services::SaveFileOps {
+        ssize_t Write(int fd, const void* data, size_t size) override {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return SaveFileOps::Write(fd, data, size);
+        }
+    };
+    AppHarness app;
+    auto config = std::make_shared<runtime::services::ConfigRepository>(app.LoadShippedConfig());
+    auto state =
+        std::make_shared<runtime::state::GameState>(runtime::services::CreateNewGameState(*config));
+    auto repository = std::make_shared<runtime::services::SaveRepository>(
+        app.data.Str(), *app.clock, std::make_shared<SlowFileOps>());
+    ProjectContext::Initialize(config, state, repository, nullptr, app.leaderboard, true);
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(2, 0.1f);
+    auto onDisk = [&] {
+        runtime::services::SaveData data;
+        runtime::services::ReadSaveJson(ReadFile(app.SavePath()), data);
+        return data.guideStep;
+    };
+    ProjectContext::CurrentGameState()->guideStep = 31;
+    app.world->NotifyPause(true);
+    EXPECT_EQ(onDisk(), 31);
+    ProjectContext::CurrentGameState()->guideStep = 32;
+    app.world->NotifyQuit();
+    EXPECT_EQ(onDisk(), 32);
 }
 
 TEST(GameController, ReplayDeletesTheSaveAndStartsANewGameWithoutSavingTheOldOne) {

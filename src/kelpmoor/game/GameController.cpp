@@ -290,6 +290,11 @@ void GameController::TickAutosave(float deltaTime) {
     if (replayRequested_ || !saveRepository_ || !state) {
         return;
     }
+    // A background write that failed is reported here, on the main thread, and the next check
+    // writes again.
+    if (!saveRepository_->ReportBackgroundSaveFailures()) {
+        lastSaveSignature_.clear();
+    }
     autosaveTimer_ -= deltaTime;
     if (autosaveTimer_ > 0.0f) {
         return;
@@ -299,11 +304,11 @@ void GameController::TickAutosave(float deltaTime) {
     if (signature == lastSaveSignature_) {
         return;
     }
-    // A failed write keeps the old signature, so the next check tries again.
-    if (saveRepository_->Save(*state)) {
-        UploadLeaderboardSnapshot();
-        lastSaveSignature_ = std::move(signature);
-    }
+    // The text is built now and written off the main thread; a failure clears the signature
+    // above, so the next check tries again.
+    saveRepository_->SaveInBackground(*state);
+    UploadLeaderboardSnapshot();
+    lastSaveSignature_ = std::move(signature);
 }
 
 void GameController::SaveNow() {
@@ -318,7 +323,11 @@ bool GameController::WriteSave() {
     if (replayRequested_ || !saveRepository_ || !state) {
         return false;
     }
-    if (!saveRepository_->Save(*state)) {
+    // Pause and quit wait (a bounded time) for the writer: the system may end the process
+    // right after.
+    saveRepository_->SaveInBackground(*state);
+    if (!saveRepository_->WaitForBackgroundSaves(SaveRepository::BackgroundSaveWait) ||
+        !saveRepository_->ReportBackgroundSaveFailures()) {
         return false;
     }
     UploadLeaderboardSnapshot();

@@ -117,32 +117,80 @@ bool SaveRepository::Save(const GameState& gameState) const {
     }
 }
 
+namespace {
+
+// The write itself, shared by Save and the background writer; throws naming what failed.
+void WriteSaveFile(SaveFileOps& ops, const std::string& path, const std::string& folder,
+                   const std::string& text) {
+    // The reader refuses larger files; writing one would lose the game at the next start.
+    if (text.size() > MaxSaveTextBytes) {
+        throw std::length_error(
+            fmt::format("the save is {} bytes, over the {} bytes a save may have", text.size(),
+                        MaxSaveTextBytes));
+    }
+    if (!folder.empty()) {
+        ops.CreateDirectories(folder);
+    }
+    // First, so that files left by killed writers never pile up, even while no save of ours
+    // gets to finish.
+    RemoveStaleTemporaryFiles(ops, path);
+    WriteFileAtomically(ops, path, text);
+}
+
+}  // namespace
+
+std::string SaveRepository::SaveFolder() const {
+    const std::filesystem::path parent = std::filesystem::path(GetSavePath()).parent_path();
+    return parent.empty() ? persistentDataPath_ : parent.string();
+}
+
 bool SaveRepository::WriteSaveText(const std::string& text) const {
     try {
         if (savesRefused_) {
             throw std::runtime_error("a save from a newer version is in the way");
         }
-        // The reader refuses larger files; writing one would lose the game at the next start.
-        if (text.size() > MaxSaveTextBytes) {
-            throw std::length_error(
-                fmt::format("the save is {} bytes, over the {} bytes a save may have", text.size(),
-                            MaxSaveTextBytes));
-        }
-        const std::string path = GetSavePath();
-        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-        const std::string folder = parent.empty() ? persistentDataPath_ : parent.string();
-        if (!folder.empty()) {
-            fileOps_->CreateDirectories(folder);
-        }
-        // First, so that files left by killed writers never pile up, even while no save of
-        // ours gets to finish.
-        RemoveStaleTemporaryFiles(*fileOps_, path);
-        WriteFileAtomically(*fileOps_, path, text);
+        WriteSaveFile(*fileOps_, GetSavePath(), SaveFolder(), text);
         return true;
     } catch (const std::exception& e) {
         platform::LogWarning(std::string(kSaveFailed) + e.what());
         return false;
     }
+}
+
+void SaveRepository::SaveInBackground(const GameState& gameState) const {
+    std::string text;
+    try {
+        if (savesRefused_) {
+            throw std::runtime_error("a save from a newer version is in the way");
+        }
+        text = BuildSaveText(gameState);
+    } catch (const std::exception& e) {
+        platform::LogWarning(std::string(kSaveFailed) + e.what());
+        return;
+    }
+    if (!writer_) {
+        // The writer's thread holds what it needs by value: it never reaches into this object.
+        writer_ = std::make_unique<SaveWriter>(
+            [ops = fileOps_, path = GetSavePath(), folder = SaveFolder()](const std::string& t) {
+                WriteSaveFile(*ops, path, folder, t);
+            });
+    }
+    writer_->Submit(std::move(text));
+}
+
+bool SaveRepository::WaitForBackgroundSaves(std::chrono::milliseconds timeout) const {
+    return !writer_ || writer_->WaitUntilIdle(timeout);
+}
+
+bool SaveRepository::ReportBackgroundSaveFailures() const {
+    if (!writer_) {
+        return true;
+    }
+    const auto failures = writer_->TakeFailures();
+    for (const auto& failure : failures) {
+        platform::LogWarning(std::string(kSaveFailed) + failure);
+    }
+    return failures.empty();
 }
 
 void SaveRepository::DeleteSave() const {

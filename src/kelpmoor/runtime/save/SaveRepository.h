@@ -3,10 +3,12 @@
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/save/SaveData.h"
 #include "kelpmoor/runtime/save/SaveFileOps.h"
+#include "kelpmoor/runtime/save/SaveWriter.h"
 #include "kelpmoor/runtime/state/GameState.h"
 #include "platform/Clock.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,6 +61,19 @@ class SaveRepository {
     // FromGameState throws), and its write, which logs its failure as Save does.
     std::string BuildSaveText(const GameState& gameState) const;
     bool WriteSaveText(const std::string& text) const;
+
+    // ---- Saving off the calling thread ----
+    // Builds the state's text here, on the calling thread, and hands it to one background
+    // writer, which replaces the file as Save does; a text not yet written when the next one
+    // comes is dropped for it. Never waits for the disk.
+    void SaveInBackground(const GameState& gameState) const;
+    // Waits until every text handed over is on disk (or failed), at most `timeout`; true when
+    // nothing is left. Pause and quit wait with `BackgroundSaveWait`.
+    bool WaitForBackgroundSaves(std::chrono::milliseconds timeout) const;
+    // Logs, on the calling thread, the warning of every background write that failed since the
+    // last call (the same warning as Save's); true when none failed.
+    bool ReportBackgroundSaveFailures() const;
+    static constexpr std::chrono::milliseconds BackgroundSaveWait{2000};
     void DeleteSave() const;
     // The compact document of the state, stamped with the current time.
     std::string BuildStateSignature(const GameState& gameState) const;
@@ -101,6 +116,7 @@ class SaveRepository {
     static float GetOutputBuffMultiplier(const GameState& gameState, const platform::IClock& clock);
 
   private:
+    std::string SaveFolder() const;
     bool LoadFromText(const ConfigRepository& config, const std::string& text,
                       std::optional<GameState>& gameState, int32_t& version) const;
 
@@ -108,6 +124,8 @@ class SaveRepository {
     const platform::IClock& clock_;
     std::shared_ptr<SaveFileOps> fileOps_;
     mutable std::atomic<bool> savesRefused_{false};
+    // Made at the first background save; its destruction waits (bounded) for the last text.
+    mutable std::unique_ptr<SaveWriter> writer_;
 };
 
 }  // namespace kelpmoor::runtime::services
