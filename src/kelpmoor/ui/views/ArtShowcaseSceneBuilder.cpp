@@ -116,13 +116,15 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     Node& sky = s.Group("Sky", root, {0.0f, -0.35f}, 0.62f);
     SpriteRenderer& gradient =
         s.Sprite("SkyGradient", sky, "Scene/Sky/sky_gradient", {0.0f, 4.0f}, 1.0f, -60);
-    // Sun and moon draw above the night shade, which darkens everything else.
+    // Sun and moon draw above the night shade, which darkens everything else between the HUD's
+    // top panels and its job cards (the clear colour is already dark above; a full-screen
+    // blend would cost the software renderer a millisecond a frame).
     SpriteRenderer& sun = s.Sprite("Sun", sky, "Scene/Sky/sun", {0.0f, 3.0f}, 0.9f, 161);
     SpriteRenderer& moon = s.Sprite("Moon", sky, "Scene/Sky/moon", {0.0f, 3.0f}, 0.8f, 160);
     SpriteRenderer& glow =
         s.Sprite("HorizonGlow", sky, "Scene/Sky/horizon_glow", {0.0f, 0.95f}, 1.0f, -58);
     SpriteRenderer& shade =
-        s.Block("NightShade", root, {0.0f, -1.0f}, {9.0f, 16.0f}, Color::Clear(), 150);
+        s.Block("NightShade", root, {0.0f, -1.3f}, {6.4f, 8.1f}, Color::Clear(), 150);
     auto* controller = sky.AddComponent<DayNightSkyController>();
     controller->nightShadeRenderer = &shade;
     controller->targetRenderer = &gradient;
