@@ -239,7 +239,7 @@ const Renderer::TextureEntry* Renderer::UploadEntry(const Texture& texture) {
 
 void Renderer::Render(World& world) {
     ++stats_.frames;
-    frameStart_ = SDL_GetPerformanceCounter();
+    newTextSeconds_ = 0.0;
     newTextsThisFrame_ = 0;
     if (!white_) {
         // Large enough that a clipped part of a rotated flat quad still maps to whole pixels.

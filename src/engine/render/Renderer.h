@@ -71,8 +71,9 @@ class Renderer {
     // RGBA of one output pixel (top-left origin); for tests.
     Color ReadPixel(int x, int y) const;
 
-    // Once a frame has spent this long drawing, texts it has never drawn wait for the next
-    // frame (each frame still draws at least one). 0, the default, draws everything at once.
+    // Once a frame has spent this long laying out and rasterising texts it never drew before,
+    // further new texts wait for the next frame (each frame still draws at least one). 0, the
+    // default, draws everything at once.
     void SetNewTextBudget(double seconds) { newTextBudget_ = seconds; }
 
     const RenderStats& Stats() const { return stats_; }
@@ -112,7 +113,7 @@ class Renderer {
     std::map<uint64_t, std::unique_ptr<TextEntry>> texts_;
     RenderStats stats_;
     double newTextBudget_ = 0.0;
-    uint64_t frameStart_ = 0;
+    double newTextSeconds_ = 0.0;
     int newTextsThisFrame_ = 0;
     bool clipOn_ = false;
     Rect clip_;

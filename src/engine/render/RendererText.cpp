@@ -50,17 +50,17 @@ void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
     }
     auto found = texts_.find(text.InstanceId());
     const bool fresh = found == texts_.end() || found->second->alive.expired();
-    if (fresh && newTextBudget_ > 0.0) {
+    const bool budgeted = fresh && newTextBudget_ > 0.0;
+    if (budgeted) {
         // A screen full of new texts (a scene or panel appearing) is laid out and rasterised
         // over a few frames instead of one long one; a text that only changed never waits.
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) /
-                             static_cast<double>(SDL_GetPerformanceFrequency());
-        if (newTextsThisFrame_ > 0 && spent > newTextBudget_) {
+        if (newTextsThisFrame_ > 0 && newTextSeconds_ > newTextBudget_) {
             ++stats_.textsDeferred;
             return;
         }
         ++newTextsThisFrame_;
     }
+    const uint64_t started = budgeted ? SDL_GetPerformanceCounter() : 0;
     const ui::TextLayoutResult& layout = text.LayoutFor(ppu, rect.Size());
     auto& entry = found != texts_.end() ? found->second : texts_[text.InstanceId()];
     if (!entry) {
@@ -88,6 +88,10 @@ void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
             }
             entry->pieces.push_back(out);
         }
+    }
+    if (budgeted) {
+        newTextSeconds_ += static_cast<double>(SDL_GetPerformanceCounter() - started) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
     }
     float alpha = state.alpha * text.DrawAlpha();
     for (size_t i = 0; i < layout.pieces.size(); ++i) {
