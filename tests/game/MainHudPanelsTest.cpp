@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "kelpmoor/game/AudioVfxComponent.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/services/ads/RewardedAdUsageLimiter.h"
@@ -21,6 +22,7 @@
 #include "platform/MainThreadDispatcher.h"
 #include "platform/PreferenceStore.h"
 #include "runtime/RuntimeFixture.h"
+#include "support/TempDir.h"
 
 namespace kelpmoor::testing {
 namespace {
@@ -37,8 +39,7 @@ const std::string kPlacement = "b7a6f5e4d3c2b1";
 struct PanelHud {
     double now = 1000.0;
     platform::MainThreadDispatcher dispatcher{[this] { return now; }};
-    std::shared_ptr<platform::PreferenceStore> store =
-        std::make_shared<platform::PreferenceStore>("");
+    std::shared_ptr<platform::PreferenceStore> store;
     std::shared_ptr<platform::ManualClock> clock =
         std::make_shared<platform::ManualClock>(1767225600 + 12 * 3600);
     std::shared_ptr<ads::RewardedAdUsageLimiter> limiter =
@@ -50,7 +51,9 @@ struct PanelHud {
     Node* hud = nullptr;
     MainHudPresenter* presenter = nullptr;
 
-    PanelHud() {
+    // `preferencesFolder` empty: the preferences stay in memory.
+    explicit PanelHud(const std::string& preferencesFolder = "", bool withAudio = false)
+        : store(std::make_shared<platform::PreferenceStore>(preferencesFolder)) {
         platform::MainThreadDispatcher::SetCurrent(&dispatcher);
         core::ProjectContext::Clear();
         core::PlatformServices platform;
@@ -71,6 +74,9 @@ struct PanelHud {
 
         core::GameScenes::RegisterComponents();
         world.GetScreen().SetSize(1080, 2340);
+        if (withAudio) {
+            world.CreateNode("Audio")->AddComponent<core::AudioVfxComponent>();
+        }
         Node* canvasNode = world.CreateUiNode("HudCanvas");
         auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
         canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
@@ -333,6 +339,29 @@ TEST(MainHudSettings, OpensAtTheDefaultVolumesAndConfirmsASaveForTwoRealSeconds)
     EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_EQ(app.Text("saveBtn/saveText"), "保存当前游戏进度");
     EXPECT_FALSE(app.presenter->IsSettingsPanelVisible());
+}
+
+TEST(MainHudSettings, VolumesSetInThePanelSurviveARestart) {
+    TempDir folder;
+    {
+        PanelHud app(folder.Str(), true);
+        app.Bind();
+        app.Tap("Nav_设置");
+        EXPECT_EQ(app.Text("musicText"), "55%");  // the audio service's defaults
+        EXPECT_EQ(app.Text("sfxText"), "75%");
+        app.At("musicCard/musicSlider")->GetComponent<engine::ui::Slider>()->SetValue(0.3f);
+        app.At("sfxCard/sfxSlider")->GetComponent<engine::ui::Slider>()->SetValue(0.9f);
+        EXPECT_EQ(app.Text("sfxText"), "90%");
+        app.Tap("HUD_settingsPanel/Dialog/closeButton");
+    }
+    // A new process: the store read again from its file, a new audio service over it.
+    PanelHud app(folder.Str(), true);
+    app.Bind();
+    app.Tap("Nav_设置");
+    EXPECT_EQ(app.Text("musicText"), "30%");
+    EXPECT_EQ(app.Text("sfxText"), "90%");
+    EXPECT_FLOAT_EQ(app.At("musicCard/musicSlider")->GetComponent<engine::ui::Slider>()->Value(),
+                    0.3f);
 }
 
 // ---------------------------------------------------------------- failure panel

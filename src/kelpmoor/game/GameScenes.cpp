@@ -9,6 +9,7 @@
 #include "kelpmoor/game/AudioVfxComponent.h"
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/GameController.h"
+#include "kelpmoor/game/LocalAdOverlay.h"
 #include "kelpmoor/runtime/visuals/GentleFloatGroup.h"
 #include "kelpmoor/runtime/visuals/WaveDriftGroup.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
@@ -55,6 +56,7 @@ void BuildBootScene(engine::World& world, GameScenes::Options options) {
 }
 
 void BuildHud(engine::World& world) {
+    LocalAdOverlay::Create(world);
     engine::Node* canvasNode = world.CreateUiNode("HudCanvas");
     if (engine::Resources::FindFile(GameScenes::HudPrefabPath, {".json"})) {
         auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
@@ -109,6 +111,7 @@ void GameScenes::RegisterComponents() {
     registry.Register<views::ResourceShortagePanelView>("ResourceShortagePanelView");
     registry.Register<views::IntroStoryPanelView>("IntroStoryPanelView");
     registry.Register<views::FailedPanelView>("FailedPanelView");
+    registry.Register<LocalAdOverlay>("LocalAdOverlay");
     registry.Register<views::OfflineRewardPanelView>("OfflineRewardPanelView");
     registry.Register<views::OfflineRewardItemView>("OfflineRewardItemView");
 }

@@ -6,9 +6,22 @@ namespace {
 const AdCallbackInfo kLocalInfo = std::string("{\"network\":\"local\"}");
 }
 
+namespace {
+
+std::mutex presenterMutex;
+ILocalAdVideoPresenter* videoPresenter = nullptr;
+
+}  // namespace
+
+void LocalAdMediationSdk::SetVideoPresenter(ILocalAdVideoPresenter* presenter) {
+    std::lock_guard lock(presenterMutex);
+    videoPresenter = presenter;
+}
+
 LocalAdMediationSdk::LocalAdMediationSdk(LocalAdOptions options) : options_(options) {}
 
 LocalAdMediationSdk::~LocalAdMediationSdk() {
+    alive_.reset();
     hub_.RemoveListeners();
 }
 
@@ -94,6 +107,27 @@ void LocalAdMediationSdk::ShowAd(const std::string& placementId, const AdStringP
             l.onRewardedVideoAdPlayStart(placementId, kLocalInfo);
         });
     });
+    ILocalAdVideoPresenter* presenter = nullptr;
+    std::string scenario;
+    {
+        std::lock_guard lock(presenterMutex);
+        presenter = videoPresenter;
+    }
+    if (presenter) {
+        {
+            std::lock_guard lock(mutex_);
+            scenario = playingScenario_;
+        }
+        std::weak_ptr<char> alive = alive_;
+        presenter->ShowLocalVideo(
+            scenario, options_.videoSeconds, [this, alive, serial](bool watchedToEnd) {
+                if (alive.lock()) {
+                    worker_.Post(0.0,
+                                 [this, serial, watchedToEnd] { Finish(serial, watchedToEnd); });
+                }
+            });
+        return;
+    }
     if (options_.autoFinishVideo) {
         worker_.Post(options_.videoSeconds, [this, serial] { Finish(serial, true); });
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -17,6 +19,16 @@ struct LocalAdOptions {
     double videoSeconds = 3.0;
     // Without an overlay that ends the video, it ends by itself after videoSeconds.
     bool autoFinishVideo = true;
+};
+
+// Shows the simulated video to a person. The game sets one; it is asked on the thread that
+// asked for the show (the main thread) and calls `finish` once, on any thread, with whether the
+// video was watched to its end.
+class ILocalAdVideoPresenter {
+  public:
+    virtual ~ILocalAdVideoPresenter() = default;
+    virtual void ShowLocalVideo(const std::string& scenario, double seconds,
+                                std::function<void(bool watchedToEnd)> finish) = 0;
 };
 
 // The desktop stand-in for the ad mediation SDK. It needs no account: initialisation succeeds
@@ -44,6 +56,10 @@ class LocalAdMediationSdk final : public IAdMediationSdk {
     std::string PlayingScenario() const;
     void FinishVideo(bool watchedToEnd);
 
+    // Process-wide: while a presenter is set, a shown video plays on it until it is finished
+    // there, instead of ending by itself. Null removes it.
+    static void SetVideoPresenter(ILocalAdVideoPresenter* presenter);
+
   private:
     void Finish(uint64_t serial, bool watchedToEnd);
 
@@ -57,6 +73,8 @@ class LocalAdMediationSdk final : public IAdMediationSdk {
     uint64_t playSerial_ = 0;
     std::string playingPlacement_;
     std::string playingScenario_;
+    // Expires with the SDK, so a presenter's late finish reaches nothing.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
     // Declared last: destroyed first, so no queued action outlives the state it uses.
     DelayedWorker worker_;
 };
