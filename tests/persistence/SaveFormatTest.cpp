@@ -154,6 +154,24 @@ TEST_F(SaveFormatTest, EmptyListsAndAbsentRecordsAreWrittenEmpty) {
     EXPECT_FALSE(back.currentEvent.has_value());
 }
 
+TEST_F(SaveFormatTest, TheEventSerialIsNotSaved) {
+    GameState state = CreateNewGameState(config);
+    runtime::state::ActiveEventState event;
+    event.eventId = "storm";
+    event.title = "风暴";
+    event.serial = 41;
+    state.currentEvent = event;
+    const std::string json =
+        WriteSaveJson(SaveRepository::FromGameState(state, clock), /*indented=*/false);
+    EXPECT_EQ(json.find("serial"), std::string::npos);
+    const GameState back =
+        SaveRepository::ToGameState(config, SaveRepository::FromGameState(state, clock), clock);
+    ASSERT_TRUE(back.currentEvent.has_value());
+    EXPECT_EQ(back.currentEvent->eventId, "storm");
+    // The runtime that takes the loaded state gives it a fresh serial.
+    EXPECT_EQ(back.currentEvent->serial, 0u);
+}
+
 TEST_F(SaveFormatTest, MapsAreWrittenInInsertionOrder) {
     GameState state = CreateNewGameState(config);
     state.counters.clear();

@@ -46,6 +46,43 @@ TEST(FeaturesEvents, TimerCountsDownPicksAnEventAndStandsStillWhileItWaits) {
     s.ExpectDraws(2);
 }
 
+TEST(FeaturesEvents, EveryPendingEventHasItsOwnSerial) {
+    FeatureShelter s;
+    // One definition, so two events in a row look the same but for their serial.
+    s.data.randomEvents = {Event("storm", "风暴", {Option("躲避")})};
+    s.ResetState();
+    // An event that comes with the state (a loaded save) gets a serial when the runtime starts.
+    runtime::state::ActiveEventState loaded;
+    loaded.eventId = "storm";
+    loaded.title = "风暴";
+    loaded.options.push_back({});
+    s.state.currentEvent = loaded;
+    auto& rt = s.Build();
+    ASSERT_TRUE(rt.HasPendingEvent());
+    const uint64_t first = rt.CurrentEvent()->serial;
+    EXPECT_NE(first, 0u);
+
+    std::string fb;
+    s.random.Push(0.0);
+    ASSERT_TRUE(rt.TryResolveCurrentEvent(0, fb));
+    s.random.Push(IntDraw(0, 0, 1));
+    rt.TickRandomEvent(45.0f);
+    ASSERT_TRUE(rt.HasPendingEvent());
+    const uint64_t second = rt.CurrentEvent()->serial;
+    EXPECT_GT(second, first);
+    // Waiting and ticking keep the serial: the view does not redraw the same event.
+    rt.Tick(5.0f);
+    EXPECT_EQ(rt.CurrentEvent()->serial, second);
+
+    s.random.Push(0.0);
+    ASSERT_TRUE(rt.TryResolveCurrentEvent(0, fb));
+    s.random.Push(IntDraw(0, 0, 1));
+    rt.TickRandomEvent(45.0f);
+    ASSERT_TRUE(rt.HasPendingEvent());
+    EXPECT_EQ(rt.CurrentEvent()->eventId, "storm");
+    EXPECT_GT(rt.CurrentEvent()->serial, second);
+}
+
 TEST(FeaturesEvents, NoConfiguredEventsLeavesTheTimerAlone) {
     FeatureShelter s;
     auto& rt = s.Build();

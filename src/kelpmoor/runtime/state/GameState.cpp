@@ -1,5 +1,7 @@
 #include "kelpmoor/runtime/state/GameState.h"
 
+#include <atomic>
+
 namespace kelpmoor::runtime::state {
 
 GameState GameState::CreateDefault(int32_t defaultHp, const std::vector<std::string>& resourceIds,
@@ -29,6 +31,11 @@ GameState GameState::CreateDefault(int32_t defaultHp, const std::vector<std::str
         state.counters[counter] = 0;
     }
     return state;
+}
+
+uint64_t NextEventSerial() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 }  // namespace kelpmoor::runtime::state

@@ -53,7 +53,15 @@ struct ActiveEventState {
     std::string source;  // "global" or "exploration"
     bool advanceExplorationAfterResolve = false;
     std::vector<EventOptionState> options;
+    // Which pending event this is, so a view can tell a new event from the one it drew (two
+    // events in a row may share id and texts). The runtime gives every event it raises or loads
+    // a serial no earlier event of the process had; 0 until then. Not saved: after a restart the
+    // views are new too.
+    uint64_t serial = 0;
 };
+
+// The next event serial of this process: 1, 2, 3, ...; safe on any thread.
+uint64_t NextEventSerial();
 
 struct ExplorationRoomState {
     std::string roomType;

@@ -67,6 +67,9 @@ GameplayRuntime::GameplayRuntime(const services::ConfigRepository& config, GameS
                                 {"water", 12},   {"rope", 8},     {"cloth", 6},  {"parts", 8},
                                 {"medicine", 5}, {"tools", 5}};
     state_.currentEvent = NormalizeEvent(std::move(state_.currentEvent));
+    if (state_.currentEvent && state_.currentEvent->serial == 0) {
+        state_.currentEvent->serial = state::NextEventSerial();  // loaded with the save
+    }
     BuildLookups();
     EnsureRuntimeDefaults();
     SyncDerivedStats(true);

@@ -127,6 +127,7 @@ state::ActiveEventState GameplayRuntime::BuildGlobalEventState(
     ev.description = definition.description;
     ev.source = kGlobalSource;
     ev.advanceExplorationAfterResolve = false;
+    ev.serial = state::NextEventSerial();
     for (const data::EventOptionDefinition& option : definition.options) {
         state::EventOptionState o;
         o.label = option.label;

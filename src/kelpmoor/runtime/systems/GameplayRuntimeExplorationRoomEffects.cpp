@@ -110,6 +110,7 @@ void GameplayRuntime::TriggerExplorationEvent(const state::ExplorationRoomState&
         (dungeonEvent != nullptr ? dungeonEvent->description : globalEvent->description);
     ev.source = "exploration";
     ev.advanceExplorationAfterResolve = true;
+    ev.serial = state::NextEventSerial();
     const int32_t tierBonus = util::SubSaturating(dungeon.rewardTier, 1);
     for (const data::EventOptionDefinition& option : *options) {
         state::EventOptionState o;
