@@ -21,6 +21,7 @@
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
+#include "kelpmoor/ui/views/EventPanelView.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
 #include "kelpmoor/ui/views/FailedPanelView.h"
 #include "kelpmoor/ui/views/IntroStoryPanelView.h"
@@ -240,6 +241,11 @@ TEST(HudAssets, EveryShippedPrefabLoadsAndHoldsTheNamesThePresenterLooksFor) {
     Node* shortage = hud.Load(MainHudPresenter::ResourceShortagePanelPath);
     ASSERT_NE(shortage, nullptr);
     EXPECT_TRUE(shortage->GetComponent<ui::views::ResourceShortagePanelView>()->IsConfigured());
+    Node* event = hud.Load(MainHudAssetBuilder::EventPanelPath);
+    ASSERT_NE(event, nullptr);
+    auto* eventView = event->GetComponent<ui::views::EventPanelView>();
+    ASSERT_NE(eventView, nullptr);
+    EXPECT_TRUE(eventView->IsConfigured());
     Node* intro = hud.Load(MainHudPresenter::IntroStoryPanelPath);
     ASSERT_NE(intro, nullptr);
     auto* introView = intro->GetComponent<ui::views::IntroStoryPanelView>();
@@ -431,8 +437,9 @@ TEST(HudAssets, FitsEveryPortraitScreenWithFingerSizedTargetsAndNothingOverlappi
         }
         // Nine navigation items, seven utility buttons, energy, quest claim, the card template,
         // in the explore panel its dungeon and room card templates and the retreat button, and
-        // the two buttons each of the failure and offline reward panels.
-        ASSERT_EQ(controls.size(), 26u);
+        // the two buttons each of the failure and offline reward panels, and the event panel's
+        // option card template.
+        ASSERT_EQ(controls.size(), 27u);
         for (Node* control : controls) {
             const Rect r = engine::app::ScreenRectFromTop(hud.world, *control);
             EXPECT_GE(r.width / scale + 0.01f, MainHudAssetBuilder::MinTouchTarget)

@@ -16,6 +16,7 @@
 #include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/DayNightSkyController.h"
+#include "kelpmoor/ui/views/EventPanelView.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
 #include "kelpmoor/ui/views/FailedPanelView.h"
 #include "kelpmoor/ui/views/IntroStoryPanelView.h"
@@ -114,6 +115,9 @@ void GameScenes::RegisterComponents() {
     registry.Register<LocalAdOverlay>("LocalAdOverlay");
     registry.Register<views::OfflineRewardPanelView>("OfflineRewardPanelView");
     registry.Register<views::OfflineRewardItemView>("OfflineRewardItemView");
+    registry.Register<views::EventPanelView>("EventPanelView");
+    registry.Register<views::EventOptionView>("EventOptionView");
+    registry.Register<views::EventEffectItemView>("EventEffectItemView");
 }
 
 void GameScenes::Register(engine::World& world, Options options) {

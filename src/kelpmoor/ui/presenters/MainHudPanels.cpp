@@ -16,8 +16,6 @@ namespace kelpmoor::ui::presenters {
 
 namespace {
 
-constexpr const char* kEventPanelError =
-    "EventPanel requires a configured EventPanelView on the Resources prefab root.";
 constexpr const char* kAchievementPanelError =
     "AchievementPanel requires a configured AchievementPanelView on the Resources prefab root.";
 constexpr const char* kPrivilegePanelError =
@@ -67,7 +65,7 @@ void MainHudPresenter::CachePanelViews() {
     engine::Node* root = GetNode();
     ReportOnce(warnedAchievementPanel_, kAchievementPanelError);
     ReportOnce(warnedPrivilegePanel_, kPrivilegePanelError);
-    ReportOnce(warnedEventPanel_, kEventPanelError);
+    CacheEventPanel();
     CacheExplorePanel();
     FindFailedPanel();
     if (!failedPanelView_) {
@@ -150,8 +148,5 @@ void MainHudPresenter::ApplyUiFont(engine::Node& copy) const {
         }
     }
 }
-
-// Pending events are shown by the event panel's view; without one there is nothing to draw.
-void MainHudPresenter::RefreshEventPanel() {}
 
 }  // namespace kelpmoor::ui::presenters

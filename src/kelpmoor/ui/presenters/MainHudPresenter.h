@@ -24,6 +24,7 @@
 #include "kelpmoor/ui/presenters/MainHudWidgets.h"
 
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
+#include "kelpmoor/ui/views/EventPanelView.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
 #include "kelpmoor/ui/views/FailedPanelView.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
@@ -175,6 +176,7 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     // How often the card list was laid out again; frames that change nothing leave it alone.
     int CardListRebuildCount() const { return cardListRebuildCount_; }
     views::ExplorePanelView* ExplorePanel() const { return explorePanelView_.Get(); }
+    views::EventPanelView* EventPanel() const { return eventPanelView_.Get(); }
     const std::vector<ProgressPanelEntry>& ProgressPanelEntries() const {
         return progressPanelEntries_;
     }
@@ -354,6 +356,8 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     void FindAchievementToast();
     void FindResourceShortagePanel();
     void RefreshEventPanel();
+    // Event panel glue (MainHudEvents.cpp).
+    void CacheEventPanel();
     void ReportOnce(bool& flag, const char* message, bool warning = false);
     // The font the HUD's captions use, for texts the presenter copies in ("" is the built-in
     // UI font).
@@ -537,6 +541,7 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     Ref<views::AchievementUnlockToastView> achievementUnlockToast_;
     Ref<views::ResourceShortagePanelView> resourceShortagePanel_;
     Ref<engine::Node> piratePanel_;
+    Ref<views::EventPanelView> eventPanelView_;
     bool warnedEventPanel_ = false;
     bool warnedExplorePanel_ = false;
     bool warnedAchievementPanel_ = false;

@@ -37,7 +37,8 @@ std::vector<MainHudAssetBuilder::Asset> MainHudAssetBuilder::BuildAll(engine::Wo
                                  {EnergyPanelPath, BuildEnergyPanel(world)},
                                  {SettingsPanelPath, BuildSettingsPanel(world)},
                                  {FailedPanelPath, BuildFailedPanel(world)},
-                                 {OfflineRewardPanelPath, BuildOfflineRewardPanel(world)}};
+                                 {OfflineRewardPanelPath, BuildOfflineRewardPanel(world)},
+                                 {EventPanelPath, BuildEventPanel(world)}};
     world.ResumeLifecycle();
     return assets;
 }

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "kelpmoor/game/GameScenes.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/EventPanelView.h"
+#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
+#include "runtime/RuntimeFixture.h"
+
+namespace kelpmoor::testing {
+namespace {
+
+using engine::Node;
+using runtime::state::ActiveEventState;
+using runtime::state::EventOptionState;
+using ui::presenters::MainHudPresenter;
+using ui::views::EventEffectItemView;
+using ui::views::EventOptionView;
+using ui::views::EventPanelView;
+
+struct EventHud {
+    Shelter shelter;
+    engine::World world;
+    Node* hud = nullptr;
+    MainHudPresenter* presenter = nullptr;
+
+    EventHud() {
+        core::GameScenes::RegisterComponents();
+        world.GetScreen().SetSize(1080, 2340);
+        Node* canvasNode = world.CreateUiNode("HudCanvas");
+        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
+        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
+        canvas->referenceResolution = {1080, 2340};
+        canvas->matchWidthOrHeight = 0.5f;
+        hud = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>()->hudInstance.Get();
+        presenter = hud->GetComponent<MainHudPresenter>();
+        shelter.state.introSeen = true;
+        shelter.state.baseLevel = 3;
+    }
+    void Bind(ActiveEventState event) {
+        shelter.state.currentEvent = std::move(event);
+        shelter.Build();
+        presenter->Bind(shelter.rt());
+    }
+    EventPanelView* Panel() const { return presenter->EventPanel(); }
+};
+
+EventOptionState Option(const std::string& label, std::vector<std::pair<std::string, int>> rewards,
+                        std::vector<std::pair<std::string, int>> penalties, int hpDelta) {
+    EventOptionState option;
+    option.label = label;
+    option.description = label + "的说明";
+    for (auto& [id, amount] : rewards) {
+        option.rewards.push_back({id, amount});
+    }
+    for (auto& [id, amount] : penalties) {
+        option.penalties.push_back({id, amount});
+    }
+    option.hpDelta = hpDelta;
+    return option;
+}
+
+ActiveEventState Storm() {
+    ActiveEventState event;
+    event.eventId = "storm";
+    event.title = "🌊 风暴来袭";
+    event.description = "乌云压境。";
+    event.source = "global";
+    event.options = {Option("加固", {{"wood", 5}}, {{"food", 2}}, -3), Option("休息", {}, {}, 4),
+                     Option("等待", {}, {}, 0)};
+    return event;
+}
+
+std::vector<std::string> Chips(const std::vector<engine::Ref<EventEffectItemView>>& items) {
+    std::vector<std::string> texts;
+    for (const auto& item : items) {
+        if (item->GetNode()->ActiveSelf()) {
+            texts.push_back(item->resourceAmountText->text);
+        }
+    }
+    return texts;
+}
+
+TEST(EventPanel, CardsShowTheNumbersResolvingWillApply) {
+    EventHud app;
+    app.Bind(Storm());
+    EventPanelView* panel = app.Panel();
+    ASSERT_NE(panel, nullptr) << "the authored event panel should be found";
+    EXPECT_TRUE(panel->GetNode()->ActiveInHierarchy());
+    EXPECT_EQ(panel->eventTitleText->text, "风暴来袭");
+    EXPECT_EQ(panel->eventDescriptionText->text, "乌云压境。");
+    ASSERT_EQ(panel->OptionViews().size(), 3u);
+    EXPECT_EQ(panel->OptionViews()[0]->GetNode()->Name(), "eventOption01");
+
+    // Base level 3, no buff: rewards and costs grow by a tenth, rounded.
+    EventOptionView* first = panel->OptionViews()[0].Get();
+    EXPECT_EQ(first->optionTitleText->text, "加固");
+    EXPECT_EQ(Chips(first->RewardItems()), std::vector<std::string>{"+6"});
+    EXPECT_EQ(Chips(first->PenaltyItems()), (std::vector<std::string>{"-3", "-4"}));
+    EXPECT_EQ(first->PenaltyItems()[1]->resourceAmountText->color, first->penaltyTextColor);
+
+    // Healing alone: one green chip in the penalty row and no reward row.
+    EventOptionView* second = panel->OptionViews()[1].Get();
+    EXPECT_FALSE(second->rewardPreviewContent->ActiveSelf());
+    ASSERT_EQ(Chips(second->PenaltyItems()).size(), 1u);
+    EXPECT_EQ(Chips(second->PenaltyItems())[0].front(), '+');
+    EXPECT_EQ(second->PenaltyItems()[0]->resourceAmountText->color, second->healingTextColor);
+
+    // No effect at all hides the strip.
+    EXPECT_FALSE(panel->OptionViews()[2]->effectPreviewArea->GetNode()->ActiveSelf());
+    const int32_t best = app.shelter.rt().GetBestCurrentEventOptionIndex();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(panel->OptionViews()[i]->bestOptionIcon->GetNode()->ActiveSelf(), i == best);
+    }
+}
+
+TEST(EventPanel, ATouchResolvesTheEventOnceAndHidesThePanel) {
+    EventHud app;
+    app.Bind(Storm());
+    for (int i = 0; i < 8; ++i) {
+        app.shelter.random.Push(0.0);
+    }
+    const int32_t wood = app.shelter.state.resources["wood"];
+    auto* button = app.Panel()->OptionViews()[0]->optionButton.Get();
+    button->onClick.Invoke();
+    EXPECT_FALSE(app.shelter.rt().HasPendingEvent());
+    EXPECT_GT(app.shelter.state.resources["wood"], wood);
+    EXPECT_FALSE(app.Panel()->GetNode()->ActiveSelf());
+    // A second touch before the next event changes nothing.
+    const int32_t after = app.shelter.state.resources["wood"];
+    button->onClick.Invoke();
+    EXPECT_EQ(app.shelter.state.resources["wood"], after);
+}
+
+TEST(EventPanel, ANewEventThatLooksLikeTheLastIsDrawnAgain) {
+    EventHud app;
+    app.Bind(Storm());
+    EventPanelView* panel = app.Panel();
+    const int drawn = panel->RedrawCount();
+    app.presenter->Refresh();
+    EXPECT_EQ(panel->RedrawCount(), drawn);  // the same event is left alone
+
+    // The same texts in the same place, but another pending event.
+    app.shelter.state.currentEvent->serial = runtime::state::NextEventSerial();
+    panel->OptionViews()[0]->optionButton->interactable = false;
+    app.presenter->Refresh();
+    EXPECT_EQ(panel->RedrawCount(), drawn + 1);
+    EXPECT_TRUE(panel->OptionViews()[0]->optionButton->interactable);
+}
+
+TEST(EventPanel, TitlesLoseLeadingPictographsButKeepTheExplorationPrefix) {
+    struct Case {
+        const char* title;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{"🌊 风暴来袭", "风暴来袭"}, Case{"探索事件: 🐙 巨型章鱼", "探索事件: 巨型章鱼"},
+          Case{"风暴", "风暴"}, Case{"   ", ""}, Case{"⚠️ 警告", "警告"},
+          Case{"1号 漂流瓶", "1号 漂流瓶"}}) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(EventPanelView::RemoveMappedEventEmoji(c.title), c.shown);
+    }
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
