@@ -260,8 +260,9 @@ void EventOptionView::AlignPreview() {
         effectPreviewArea->horizontal = false;
         engine::Vec2 position = content->AnchoredPosition();
         position.x = 0.0f;
+        // Not through the scroll position: for a strip narrower than its viewport that would
+        // pin it to the left edge.
         content->SetAnchoredPosition(position);
-        effectPreviewArea->SetHorizontalNormalizedPosition(0.5f);
     }
 }
 

@@ -21,7 +21,8 @@ engine::ui::HorizontalLayoutGroup* Row(Node& node, float spacing) {
     auto* row = node.AddComponent<engine::ui::HorizontalLayoutGroup>();
     row->spacing = spacing;
     row->childAlignment = TextAnchor::MiddleCenter;
-    row->childControlWidth = false;
+    // Sized by what the children prefer: a row's own fitter runs only after its parent placed it.
+    row->childControlWidth = true;
     row->childControlHeight = false;
     row->childForceExpandWidth = false;
     row->childForceExpandHeight = false;
@@ -93,6 +94,8 @@ EventOptionView* OptionCard(Node& list) {
     view->rewardItemTemplate = Chip(*rewards, "rewardItemTemplate", Color{0.35f, 0.85f, 1, 1});
     view->penaltyItemTemplate =
         Chip(*penalties, "penaltyItemTemplate", Color{0.95f, 0.35f, 0.35f, 1});
+    // The HP chip shows the template's own icon.
+    view->penaltyItemTemplate->resourceIcon->sprite = MainHudAssetBuilder::Picture("UI/Icons/hp");
     card.SetActive(false);
     return view;
 }
