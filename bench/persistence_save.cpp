@@ -183,12 +183,11 @@ void BM_AutosaveMainThread(benchmark::State& bench) {
         benchmark::DoNotOptimize(signature);
         repo.SaveInBackground(state);
     }
-    bench.PauseTiming();
+    // After the timed loop: the writer's last text, then its verdict.
     repo.WaitForBackgroundSaves(std::chrono::seconds(30));
     if (!repo.ReportBackgroundSaveFailures()) {
         bench.SkipWithError("a background save failed");
     }
-    bench.ResumeTiming();
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_AutosaveMainThread)->Unit(benchmark::kMicrosecond);
