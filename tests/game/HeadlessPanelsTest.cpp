@@ -107,6 +107,10 @@ class HeadlessPanels : public ::testing::Test {
             std::ifstream in(file);
             save = nlohmann::json::parse(in);
         }
+        // No pirate wave and no event during these runs: their panels would cover the panels
+        // under test.
+        save["pirateNextDay"] = 9999;
+        save["eventTimer"] = 1.0e6;
         edit(save);
         std::ofstream(file) << save.dump();
     }

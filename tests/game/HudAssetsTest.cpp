@@ -438,8 +438,8 @@ TEST(HudAssets, FitsEveryPortraitScreenWithFingerSizedTargetsAndNothingOverlappi
         // Nine navigation items, seven utility buttons, energy, quest claim, the card template,
         // in the explore panel its dungeon and room card templates and the retreat button, and
         // the two buttons each of the failure and offline reward panels, and the event panel's
-        // option card template.
-        ASSERT_EQ(controls.size(), 27u);
+        // option card template, and the battle panel's three buttons.
+        ASSERT_EQ(controls.size(), 30u);
         for (Node* control : controls) {
             const Rect r = engine::app::ScreenRectFromTop(hud.world, *control);
             EXPECT_GE(r.width / scale + 0.01f, MainHudAssetBuilder::MinTouchTarget)

@@ -62,7 +62,6 @@ View* FindOrCopyView(engine::Node& root, const char* assetPath, const char* inst
 // In the order the widgets are cached. Panels whose views are not part of the game yet report
 // themselves as missing, once per presenter.
 void MainHudPresenter::CachePanelViews() {
-    engine::Node* root = GetNode();
     ReportOnce(warnedAchievementPanel_, kAchievementPanelError);
     ReportOnce(warnedPrivilegePanel_, kPrivilegePanelError);
     CacheEventPanel();
@@ -71,10 +70,7 @@ void MainHudPresenter::CachePanelViews() {
     if (!failedPanelView_) {
         ReportOnce(warnedFailedPanel_, kFailedPanelError);
     }
-    piratePanel_ = FindWidget(root, "PiratePanel");
-    if (!piratePanel_) {
-        piratePanel_ = FindWidget(root, "HUD_PiratePanel");
-    }
+    CachePirateWidgets();
     FindOfflineRewardPanel();
     if (!offlineRewardPanelView_) {
         ReportOnce(warnedOfflineRewardPanel_, kOfflineRewardPanelError);

@@ -187,6 +187,9 @@ void MainHudPresenter::WireButtons() {
         panel->SetActive(false);
     }
     BindSettingsPanel();
+    BindButton(piratePanelWidget_.adReverseButton.Get(), [this] { HandlePirateReverse(); });
+    BindButton(piratePanelWidget_.confirmButton.Get(), [this] { HandlePirateConfirm(); });
+    BindButton(piratePanelWidget_.failConfirmButton.Get(), [this] { HandlePirateConfirm(); });
 }
 
 // ---------------------------------------------------------------- refresh
@@ -209,7 +212,8 @@ void MainHudPresenter::Refresh() {
     RefreshStatusLine();
     RefreshEventPanel();
     RefreshProgressPanel();
-    // Pirate chip and panel.
+    RefreshPirateStatusChip();
+    RefreshPiratePanel();
     RefreshOfflineRewardPanel();
     RefreshResourceShortagePanel();
     RefreshEnergyPanel();

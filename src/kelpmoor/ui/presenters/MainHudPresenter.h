@@ -177,6 +177,8 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     int CardListRebuildCount() const { return cardListRebuildCount_; }
     views::ExplorePanelView* ExplorePanel() const { return explorePanelView_.Get(); }
     views::EventPanelView* EventPanel() const { return eventPanelView_.Get(); }
+    const PiratePanelWidget& PiratePanel() const { return piratePanelWidget_; }
+    const PirateStatusWidget& PirateStatus() const { return pirateStatus_; }
     const std::vector<ProgressPanelEntry>& ProgressPanelEntries() const {
         return progressPanelEntries_;
     }
@@ -356,6 +358,13 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     void FindAchievementToast();
     void FindResourceShortagePanel();
     void RefreshEventPanel();
+    // Pirate chip and battle panel (MainHudPirates.cpp).
+    void CachePirateWidgets();
+    void RefreshPirateStatusChip();
+    void RefreshPiratePanel();
+    void RefreshPirateResourceChips(const runtime::state::PirateBattleResultState& result);
+    void HandlePirateReverse();
+    void HandlePirateConfirm();
     // Event panel glue (MainHudEvents.cpp).
     void CacheEventPanel();
     void ReportOnce(bool& flag, const char* message, bool warning = false);
@@ -541,6 +550,11 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     Ref<views::AchievementUnlockToastView> achievementUnlockToast_;
     Ref<views::ResourceShortagePanelView> resourceShortagePanel_;
     Ref<engine::Node> piratePanel_;
+    PirateStatusWidget pirateStatus_;
+    Ref<engine::Node> pirateStatusRoot_;
+    PiratePanelWidget piratePanelWidget_;
+    bool pirateReverseRequestInFlight_ = false;
+    std::string pirateResourceScrollKey_;
     Ref<views::EventPanelView> eventPanelView_;
     bool warnedEventPanel_ = false;
     bool warnedExplorePanel_ = false;

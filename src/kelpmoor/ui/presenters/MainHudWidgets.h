@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -99,6 +100,35 @@ struct PirateResourceChipWidget {
     Ref<engine::Node> root;
     Ref<engine::ui::Image> icon;
     Ref<engine::ui::Text> count;
+};
+
+struct PiratePanelWidget {
+    Ref<engine::Node> root;
+    Ref<engine::Node> dialog;
+    TextWidget resultIcon;
+    TextWidget winTitle;
+    TextWidget lossTitle;
+    TextWidget summary;
+    TextWidget defenseLabel;
+    TextWidget pirateLabel;
+    TextWidget rewardHeader;
+    TextWidget rewardOrLoss;
+    Ref<engine::Node> battleBar;
+    Ref<engine::ui::Image> defenseFill;
+    Ref<engine::ui::Image> pirateFill;
+    Ref<engine::Node> resourceContent;
+    Ref<engine::Node> resourceTemplate;
+    float resourceChipStep = 160.0f;
+    float resourceChipRowStep = 49.6f;
+    engine::Vec2 resourceChipBasePosition{18.7f, 24.8f};
+    std::vector<PirateResourceChipWidget> resourceChips;
+    TextWidget expText;
+    Ref<engine::ui::Button> adReverseButton;
+    Ref<engine::ui::Button> confirmButton;
+    Ref<engine::ui::Button> failConfirmButton;
+    TextWidget adReverseLabel;
+    TextWidget confirmLabel;
+    TextWidget failConfirmLabel;
 };
 
 struct EnergyPanelCardWidget {

@@ -38,7 +38,8 @@ std::vector<MainHudAssetBuilder::Asset> MainHudAssetBuilder::BuildAll(engine::Wo
                                  {SettingsPanelPath, BuildSettingsPanel(world)},
                                  {FailedPanelPath, BuildFailedPanel(world)},
                                  {OfflineRewardPanelPath, BuildOfflineRewardPanel(world)},
-                                 {EventPanelPath, BuildEventPanel(world)}};
+                                 {EventPanelPath, BuildEventPanel(world)},
+                                 {PiratePanelPath, BuildPiratePanel(world)}};
     world.ResumeLifecycle();
     return assets;
 }

@@ -38,6 +38,8 @@ class MainHudAssetBuilder {
         "Prefabs/FunctionalModules/UI/Panels/HUD_ResourceShortagePanel";
     static constexpr const char* ExplorePanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_ExplorePanel";
+    static constexpr const char* PiratePanelPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_PiratePanel";
     static constexpr const char* EventPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_enevtPanel";
     static constexpr const char* IntroStoryPanelPath =
@@ -69,6 +71,7 @@ class MainHudAssetBuilder {
     static engine::Node* BuildFailedPanel(engine::World& world);
     static engine::Node* BuildOfflineRewardPanel(engine::World& world);
     static engine::Node* BuildEventPanel(engine::World& world);
+    static engine::Node* BuildPiratePanel(engine::World& world);
 
     // A picture by resource path. When it is not drawn yet, a stand-in that carries only the
     // path, so the asset names it and loads it once it exists.

@@ -1,0 +1,301 @@
+// The pirate chip in the status bar and the battle panel: the result of a resolved wave, held
+// back while the sea scene's ship sails in; a lost battle can be reversed by a video.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+
+namespace kelpmoor::ui::presenters {
+
+namespace {
+
+TextWidget TextAt(engine::Node* root, std::string_view name) {
+    TextWidget widget;
+    widget.text = MainHudPresenter::FindWidgetComponent<engine::ui::Text>(root, name);
+    return widget;
+}
+
+engine::ui::Button* ButtonAt(engine::Node* root, std::string_view name) {
+    engine::Node* node = MainHudPresenter::FindWidget(root, name);
+    return node ? MainHudPresenter::EnsureButton(node) : nullptr;
+}
+
+TextWidget CaptionOf(engine::Node* dialog, std::string_view name, engine::ui::Button* button) {
+    TextWidget caption = TextAt(dialog, name);
+    if (!caption.text && button) {
+        caption.text =
+            MainHudPresenter::FindWidgetComponent<engine::ui::Text>(button->GetNode(), "Text");
+    }
+    return caption;
+}
+
+void ShowButton(engine::ui::Button* button, bool visible, bool interactable) {
+    if (!button) {
+        return;
+    }
+    button->GetNode()->SetActive(visible);
+    button->interactable = interactable;
+}
+
+}  // namespace
+
+void MainHudPresenter::CachePirateWidgets() {
+    engine::Node* hud = GetNode();
+    pirateStatus_ = {};
+    engine::Node* chip = FindWidget(hud, "StatusBar/PirateStatusChip");
+    if (!chip) {
+        chip = FindWidget(hud, "PirateStatusChip");
+    }
+    if (chip) {
+        pirateStatus_.countdown = TextAt(chip, "CountdownText");
+        pirateStatus_.defense = TextAt(chip, "DefenseText");
+        pirateStatus_.nextStrength = TextAt(chip, "NextPirateText");
+    }
+    pirateStatusRoot_ = chip;
+
+    piratePanelWidget_ = {};
+    piratePanel_ = FindWidget(hud, "PiratePanel");
+    if (!piratePanel_) {
+        piratePanel_ = FindWidget(hud, "HUD_PiratePanel");
+    }
+    engine::Node* panel = piratePanel_.Get();
+    if (!panel) {
+        return;
+    }
+    PiratePanelWidget& w = piratePanelWidget_;
+    w.root = panel;
+    engine::Node* dialog = FindWidget(panel, "Dialog");
+    w.dialog = dialog;
+    if (!dialog) {
+        dialog = panel;
+    }
+    w.resultIcon = TextAt(dialog, "ResultIconText");
+    w.winTitle = TextAt(dialog, "winTitleText");
+    w.lossTitle = TextAt(dialog, "lossTitleText");
+    w.summary = TextAt(dialog, "SummaryText");
+    w.defenseLabel = TextAt(dialog, "DefenseLabelText");
+    w.pirateLabel = TextAt(dialog, "PirateLabelText");
+    w.rewardHeader = TextAt(dialog, "RewardHeaderText");
+    w.rewardOrLoss = TextAt(dialog, "RewardOrLossText");
+    w.battleBar = FindWidget(dialog, "BattleBar");
+    w.defenseFill = FindWidgetComponent<engine::ui::Image>(dialog, "BattleBar/DefenseFill");
+    w.pirateFill = FindWidgetComponent<engine::ui::Image>(dialog, "BattleBar/PirateFill");
+    engine::Node* reward = FindWidget(dialog, "rewardPanel/rewardstatic");
+    if (!reward) {
+        reward = FindWidget(dialog, "rewardstatic");
+    }
+    if (reward) {
+        engine::Node* viewport = FindWidget(reward, "ResourceViewport");
+        engine::Node* content = viewport ? FindWidget(viewport, "Content") : nullptr;
+        engine::Node* container = content ? content : reward;
+        w.resourceContent = container;
+        std::vector<engine::Node*> chips;
+        for (size_t i = 0; i < container->ChildCount(); ++i) {
+            if (container->Child(i)->Name().starts_with("resChip_")) {
+                chips.push_back(container->Child(i));
+            }
+        }
+        std::sort(chips.begin(), chips.end(),
+                  [](engine::Node* a, engine::Node* b) { return a->Name() < b->Name(); });
+        for (engine::Node* node : chips) {
+            w.resourceChips.push_back(
+                {node, node->GetComponent<engine::ui::Image>(),
+                 FindWidgetComponent<engine::ui::Text>(node, "resCountText")});
+        }
+        w.resourceTemplate = FindWidget(container, "resChip_0");
+        if (engine::Node* templ = w.resourceTemplate.Get()) {
+            w.resourceChipBasePosition = templ->AnchoredPosition();
+            const float width = templ->SizeDelta().x > 1.0f ? templ->SizeDelta().x : 37.41f;
+            w.resourceChipStep = width + 12.0f;
+            w.resourceChipRowStep =
+                std::max(templ->SizeDelta().y, 2.0f * std::abs(w.resourceChipBasePosition.y));
+            if (chips.size() >= 2) {
+                const float step = chips[1]->AnchoredPosition().x - chips[0]->AnchoredPosition().x;
+                if (step > 1.0f) {
+                    w.resourceChipStep = step;
+                }
+            }
+        }
+        w.expText = TextAt(reward, "expText");
+    }
+    w.adReverseButton = ButtonAt(dialog, "AdReverseButton");
+    w.confirmButton = ButtonAt(dialog, "ConfirmButton");
+    w.failConfirmButton = ButtonAt(dialog, "FailConfirmButton");
+    w.adReverseLabel = CaptionOf(dialog, "AdReverseButtonText", w.adReverseButton.Get());
+    w.confirmLabel = CaptionOf(dialog, "ConfirmButtonText", w.confirmButton.Get());
+    w.failConfirmLabel = CaptionOf(dialog, "FailConfirmButtonText", w.failConfirmButton.Get());
+    panel->SetActive(false);
+}
+
+void MainHudPresenter::RefreshPirateStatusChip() {
+    engine::Node* chip = pirateStatusRoot_.Get();
+    if (!chip || !gameplay_) {
+        return;
+    }
+    if (!chip->ActiveSelf()) {
+        chip->SetActive(true);
+    }
+    pirateStatus_.countdown.SetText(
+        gameplay_->HasPendingPirateResult()
+            ? std::string("结算中")
+            : fmt::format("{}天后", gameplay_->GetDaysUntilPirateAttack()));
+    pirateStatus_.defense.SetText(std::to_string(gameplay_->GetTotalDefenseValue()));
+    pirateStatus_.nextStrength.SetText(std::to_string(gameplay_->GetNextPirateStrength()));
+}
+
+void MainHudPresenter::RefreshPiratePanel() {
+    PiratePanelWidget& w = piratePanelWidget_;
+    engine::Node* panel = w.root.Get();
+    if (!panel || !gameplay_) {
+        return;
+    }
+    const runtime::state::PirateBattleResultState& result = gameplay_->CurrentPirateResult();
+    const bool show = gameplay_->HasPendingPirateResult();
+    const bool held = show && result.wave == heldPirateResultWave_ && !heldPirateResultRevealed_;
+    const bool visible = show && !held;
+    if (panel->ActiveSelf() != visible) {
+        if (visible) {
+            panel->SetAsLastSibling();
+        }
+        panel->SetActive(visible);
+    }
+    if (!show) {
+        pirateReverseRequestInFlight_ = false;
+        heldPirateResultWave_ = -1;
+        heldPirateResultRevealed_ = true;
+        return;
+    }
+    if (held) {
+        return;
+    }
+    const bool won = result.victory;
+    w.resultIcon.SetVisible(false);
+    w.winTitle.SetVisible(won);
+    w.lossTitle.SetVisible(!won);
+    w.winTitle.SetText("胜利！");
+    w.lossTitle.SetText("失败！");
+    if (won) {
+        w.summary.SetText(
+            fmt::format("成功击退第 {} 波海盗！避难所安然无恙，缴获了战利品！", result.wave));
+    } else if (result.hpLoss > 0) {
+        w.summary.SetText(fmt::format("第 {} 波海盗突破防线，避难所遭受重创，HP -{}。", result.wave,
+                                      result.hpLoss));
+    } else {
+        w.summary.SetText(fmt::format("第 {} 波海盗突破防线，避难所遭受损失。", result.wave));
+    }
+    const int32_t defense = std::max(result.defense, 0);
+    w.defenseLabel.SetText(fmt::format("防御 {}", defense));
+    w.pirateLabel.SetText(fmt::format("海盗 {}", std::max(result.pirateStrength, 0)));
+    w.rewardHeader.SetText(won ? "战利品：" : "损失：");
+    w.rewardOrLoss.SetVisible(false);
+    w.expText.SetText(fmt::format("+{}Exp", won ? std::max(result.expGain, 0) : 0));
+    w.confirmLabel.SetText("确认");
+    w.failConfirmLabel.SetText("确认");
+    w.adReverseLabel.SetText("观看广告逆转");
+    RefreshPirateResourceChips(result);
+    if (w.battleBar && w.defenseFill && w.pirateFill) {
+        w.pirateFill->type = engine::ui::ImageType::Filled;
+        w.pirateFill->fillMethod = engine::ui::FillMethod::Horizontal;
+        w.pirateFill->fillAmount = 1.0f;
+        const int32_t total = result.pirateStrength < 0 ? defense : defense + result.pirateStrength;
+        w.defenseFill->type = engine::ui::ImageType::Filled;
+        w.defenseFill->fillMethod = engine::ui::FillMethod::Horizontal;
+        w.defenseFill->fillOrigin = 0;
+        w.defenseFill->fillAmount = std::clamp(
+            static_cast<float>(defense) / static_cast<float>(std::max(total, 1)), 0.0f, 1.0f);
+    }
+    ShowButton(w.adReverseButton.Get(), !won, !pirateReverseRequestInFlight_);
+    ShowButton(w.confirmButton.Get(), won || !w.failConfirmButton, true);
+    ShowButton(w.failConfirmButton.Get(), !won, true);
+}
+
+// Columns of two, top then bottom, left to right.
+void MainHudPresenter::RefreshPirateResourceChips(
+    const runtime::state::PirateBattleResultState& result) {
+    PiratePanelWidget& w = piratePanelWidget_;
+    std::vector<runtime::state::OfflineRewardEntryState> entries;
+    for (const auto& entry : result.victory ? result.rewards : result.losses) {
+        if (!entry.resourceId.empty() && entry.amount > 0) {
+            entries.push_back(entry);
+        }
+    }
+    engine::Node* templ = w.resourceTemplate.Get();
+    engine::Node* content = w.resourceContent.Get();
+    while (templ && content && w.resourceChips.size() < entries.size()) {
+        engine::Node* copy = GetWorld()->Instantiate(*templ, content);
+        copy->SetName(fmt::format("resChip_{}", w.resourceChips.size()));
+        w.resourceChips.push_back({copy, copy->GetComponent<engine::ui::Image>(),
+                                   FindWidgetComponent<engine::ui::Text>(copy, "resCountText")});
+    }
+    const engine::Color ink = result.victory ? engine::Color::FromBytes(0, 188, 7)
+                                             : engine::Color::FromBytes(220, 48, 42);
+    for (size_t i = 0; i < w.resourceChips.size(); ++i) {
+        PirateResourceChipWidget& chip = w.resourceChips[i];
+        if (!chip.root) {
+            continue;
+        }
+        const bool used = i < entries.size();
+        chip.root->SetActive(used);
+        if (!used) {
+            continue;
+        }
+        const auto& entry = entries[i];
+        if (chip.icon) {
+            const auto icon = resourceIconSprites_.find(entry.resourceId);
+            chip.icon->sprite = icon == resourceIconSprites_.end() ? nullptr : icon->second;
+            chip.icon->color = engine::Color::White();
+        }
+        if (chip.count) {
+            chip.count->text = fmt::format("{}{}{}", gameplay_->GetResourceName(entry.resourceId),
+                                           result.victory ? "+" : "-", entry.amount);
+            chip.count->color = ink;
+        }
+        engine::Vec2 position = w.resourceChipBasePosition;
+        position.x += w.resourceChipStep * static_cast<float>(i / 2);
+        position.y -= w.resourceChipRowStep * static_cast<float>(i % 2);
+        chip.root->SetAnchoredPosition(position);
+    }
+    std::string key = fmt::format("{}:{}:", result.wave, result.victory ? "True" : "False");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        key += fmt::format("{}{}:{}", i ? "," : "", entries[i].resourceId, entries[i].amount);
+    }
+    pirateResourceScrollKey_ = key;
+}
+
+void MainHudPresenter::HandlePirateReverse() {
+    if (!gameplay_ || pirateReverseRequestInFlight_ || !gameplay_->HasPendingPirateResult() ||
+        gameplay_->CurrentPirateResult().victory) {
+        return;
+    }
+    pirateReverseRequestInFlight_ = true;
+    RefreshPiratePanel();
+    ShowRewardedAd(runtime::services::RewardAdPlacement::PirateReverse, [this](bool ok) {
+        pirateReverseRequestInFlight_ = false;
+        if (ok && gameplay_) {
+            std::string message;
+            gameplay_->TryConvertPirateDefeatToVictoryByAd(message);
+            Refresh();
+            return;
+        }
+        HandleFeedback(ConsumeAdBlockMessage("广告未完成，复活失败"));
+        RefreshPiratePanel();
+    });
+}
+
+void MainHudPresenter::HandlePirateConfirm() {
+    if (!gameplay_) {
+        return;
+    }
+    gameplay_->ResolvePirateResultAcknowledged();
+    Refresh();
+}
+
+}  // namespace kelpmoor::ui::presenters
