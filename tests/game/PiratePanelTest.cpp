@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "kelpmoor/game/GameScenes.h"
+#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/services/ads/IRewardedAdService.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
+#include "runtime/RuntimeFixture.h"
+
+namespace kelpmoor::testing {
+namespace {
+
+using engine::Node;
+using ui::presenters::MainHudPresenter;
+
+// Answers each video with the scripted verdict, at once.
+class ScriptedAds final : public runtime::services::IRewardedAdService {
+  public:
+    void ShowRewardedAd(runtime::services::RewardAdPlacement placement,
+                        runtime::services::RewardedAdCallback onCompleted) override {
+        last = placement;
+        ++shown;
+        onCompleted(watched);
+    }
+    bool watched = true;
+    int shown = 0;
+    runtime::services::RewardAdPlacement last{};
+};
+
+struct PirateHud {
+    Shelter shelter;
+    engine::World world;
+    Node* hud = nullptr;
+    MainHudPresenter* presenter = nullptr;
+    std::shared_ptr<ScriptedAds> ads = std::make_shared<ScriptedAds>();
+
+    PirateHud() {
+        core::ProjectContext::Clear();
+        core::ProjectContext::Initialize(nullptr, nullptr, nullptr, ads, nullptr, false);
+        core::GameScenes::RegisterComponents();
+        world.GetScreen().SetSize(1080, 2340);
+        Node* canvasNode = world.CreateUiNode("HudCanvas");
+        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
+        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
+        canvas->referenceResolution = {1080, 2340};
+        canvas->matchWidthOrHeight = 0.5f;
+        hud = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>()->hudInstance.Get();
+        presenter = hud->GetComponent<MainHudPresenter>();
+        shelter.state.introSeen = true;
+    }
+    ~PirateHud() { core::ProjectContext::Clear(); }
+    void Pending(bool victory, int wave) {
+        auto& r = shelter.state.pirateResult;
+        r.pending = true;
+        r.wave = wave;
+        r.victory = victory;
+        r.defense = 30;
+        r.pirateStrength = 10;
+        r.hpLoss = victory ? 0 : 12;
+        r.expGain = 7;
+        r.rewards = {{"wood", 5}, {"food", 0},  {"", 3},     {"metal", 2},
+                     {"rope", 1}, {"water", 4}, {"cloth", 6}};
+        r.losses = {{"wood", 4}};
+    }
+    bool PanelShown() const { return presenter->PiratePanel().root->ActiveSelf(); }
+    std::string Text(const ui::presenters::TextWidget& w) const { return w.text->text; }
+};
+
+TEST(PiratePanel, AWonWaveShowsItsLootInColumnsOfTwoAndIsConfirmed) {
+    PirateHud app;
+    app.Pending(true, 3);
+    app.shelter.Build();
+    app.presenter->Bind(app.shelter.rt());
+    const auto& w = app.presenter->PiratePanel();
+    ASSERT_TRUE(w.root);
+    ASSERT_TRUE(app.PanelShown());
+    EXPECT_EQ(app.Text(app.presenter->PirateStatus().countdown), "结算中");
+    EXPECT_TRUE(w.winTitle.text->GetNode()->ActiveSelf());
+    EXPECT_FALSE(w.lossTitle.text->GetNode()->ActiveSelf());
+    EXPECT_EQ(app.Text(w.summary), "成功击退第 3 波海盗！避难所安然无恙，缴获了战利品！");
+    EXPECT_EQ(app.Text(w.defenseLabel), "防御 30");
+    EXPECT_EQ(app.Text(w.pirateLabel), "海盗 10");
+    EXPECT_EQ(app.Text(w.expText), "+7Exp");
+    EXPECT_FLOAT_EQ(w.defenseFill->fillAmount, 0.75f);
+    EXPECT_FLOAT_EQ(w.pirateFill->fillAmount, 1.0f);
+    // Zero amounts and empty ids are left out: five chips in columns (0,1), (2,3), (4).
+    int shown = 0;
+    for (const auto& chip : w.resourceChips) {
+        shown += chip.root->ActiveSelf() ? 1 : 0;
+    }
+    ASSERT_EQ(shown, 5);
+    const auto at = [&w](int i) { return w.resourceChips[i].root->AnchoredPosition(); };
+    EXPECT_FLOAT_EQ(at(0).x, at(1).x);
+    EXPECT_GT(at(0).y, at(1).y);
+    EXPECT_FLOAT_EQ(at(2).x - at(0).x, w.resourceChipStep);
+    EXPECT_FLOAT_EQ(at(4).x - at(0).x, 2 * w.resourceChipStep);
+    EXPECT_FLOAT_EQ(at(4).y, at(0).y);
+    EXPECT_TRUE(w.confirmButton->GetNode()->ActiveSelf());
+    EXPECT_FALSE(w.adReverseButton->GetNode()->ActiveSelf());
+
+    w.confirmButton->onClick.Invoke();
+    EXPECT_FALSE(app.shelter.rt().HasPendingPirateResult());
+    EXPECT_FALSE(app.PanelShown());
+}
+
+TEST(PiratePanel, ALostWaveIsReversedByAWatchedVideo) {
+    PirateHud app;
+    app.Pending(false, 4);
+    app.shelter.Build();
+    app.presenter->Bind(app.shelter.rt());
+    const auto& w = app.presenter->PiratePanel();
+    ASSERT_TRUE(app.PanelShown());
+    EXPECT_EQ(app.Text(w.summary), "第 4 波海盗突破防线，避难所遭受重创，HP -12。");
+    EXPECT_EQ(app.Text(w.rewardHeader), "损失：");
+    // Only the video and the defeat's own confirm button.
+    EXPECT_TRUE(w.adReverseButton->GetNode()->ActiveSelf());
+    EXPECT_TRUE(w.failConfirmButton->GetNode()->ActiveSelf());
+    EXPECT_FALSE(w.confirmButton->GetNode()->ActiveSelf());
+
+    app.ads->watched = false;
+    w.adReverseButton->onClick.Invoke();
+    EXPECT_FALSE(app.shelter.rt().CurrentPirateResult().victory);
+    EXPECT_TRUE(w.adReverseButton->interactable);
+
+    app.ads->watched = true;
+    w.adReverseButton->onClick.Invoke();
+    EXPECT_EQ(app.ads->last, runtime::services::RewardAdPlacement::PirateReverse);
+    EXPECT_TRUE(app.shelter.rt().CurrentPirateResult().victory);
+    EXPECT_TRUE(app.PanelShown());
+    EXPECT_TRUE(w.winTitle.text->GetNode()->ActiveSelf());
+    EXPECT_TRUE(w.confirmButton->GetNode()->ActiveSelf());
+    EXPECT_FALSE(w.adReverseButton->GetNode()->ActiveSelf());
+}
+
+TEST(PiratePanel, TheShipsApproachHoldsTheResultUntilItsReveal) {
+    PirateHud app;
+    app.Pending(true, 3);
+    app.shelter.Build();
+    app.presenter->HoldPirateResultPresentation(3);
+    app.presenter->Bind(app.shelter.rt());
+    EXPECT_FALSE(app.PanelShown());
+    app.presenter->HoldPirateResultPresentation(2);  // another wave holds nothing of this one
+    app.presenter->Refresh();
+    EXPECT_TRUE(app.PanelShown());
+    app.presenter->HoldPirateResultPresentation(3);
+    app.presenter->Refresh();
+    EXPECT_FALSE(app.PanelShown());
+    app.presenter->RevealPirateResultPresentation(3);
+    app.presenter->Refresh();
+    EXPECT_TRUE(app.PanelShown());
+    app.presenter->HoldPirateResultPresentation(3);  // a second hold after the reveal
+    app.presenter->Refresh();
+    EXPECT_TRUE(app.PanelShown());
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
