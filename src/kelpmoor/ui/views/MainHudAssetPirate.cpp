@@ -56,7 +56,7 @@ engine::Node* MainHudAssetBuilder::BuildPiratePanel(engine::World& world) {
     defense->fillOrigin = 0;
     defense->fillAmount = 0.5f;
 
-    Node* rewardPanel = Ui(box, "rewardPanel", Span({0, 1}, {1, 1}, {32, -760}, {-32, -420}));
+    Node* rewardPanel = Ui(box, "rewardPanel", Span({0, 1}, {1, 1}, {32, -712}, {-32, -410}));
     Node* reward = Ui(*rewardPanel, "rewardstatic", Fill());
     Label(*reward, "RewardHeaderText", Span({0, 1}, {1, 1}, {16, -56}, {-16, 0}), "战利品：",
           TextStyle{30, true, TextAnchor::MiddleLeft, kGold, 0});
@@ -80,6 +80,10 @@ engine::Node* MainHudAssetBuilder::BuildPiratePanel(engine::World& world) {
     auto* count = Label(*chip->GetNode(), "resCountText", Span({1, 0}, {1, 1}, {8, -4}, {200, 4}),
                         "", TextStyle{28, true, TextAnchor::MiddleLeft, kWin, 0});
     count->horizontalOverflow = engine::ui::HorizontalWrapMode::Overflow;
+    // A second chip one column on: the distance between the two is the grid's column step.
+    Node* second = world.Instantiate(*chip->GetNode(), content);
+    second->SetName("resChip_1");
+    second->SetAnchoredPosition(chip->GetNode()->AnchoredPosition() + engine::Vec2{280, 0});
     Icon(*reward, "exp_icon", At({0, 0}, {0, 0}, {16, 8}, {56, 56}), "UI/Icons/energy");
     Label(*reward, "expText", Span({0, 0}, {1, 0}, {84, 8}, {-16, 64}), "+0Exp",
           TextStyle{30, true, TextAnchor::MiddleLeft, kGold, 0});
