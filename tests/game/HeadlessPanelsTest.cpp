@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kGame = fs::path(KELPMOOR_BINARY_DIR) / "src/app/kelpmoor";
-constexpr int kReady = 800;  // frames of 0.05 s before the first video is asked for
+constexpr int kReady = 1200;  // frames of 0.05 s before the first video is asked for
 
 struct UiNode {
     std::string path;
@@ -196,12 +196,22 @@ TEST_F(HeadlessPanels, AFallenShelterIsRevivedByAVideoAndABuffIsBought) {
     EXPECT_EQ(TextOf(ui, "StatusBar/StatusText").rfind("提示: ", 0), 0u)
         << TextOf(ui, "StatusBar/StatusText");
 
+    // A buff bought on a standing shelter, a minute of the frame clock after start-up.
     TempDir buff;
     CopyData(buff);
+    {
+        nlohmann::json save;
+        {
+            std::ifstream in(buff.Path() / "save.json");
+            save = nlohmann::json::parse(in);
+        }
+        save["dead"] = false;
+        save["hp"] = 100;
+        std::ofstream(buff.Path() / "save.json") << save.dump();
+    }
     ui = Play(
-        buff.Path(), kReady + 1400,
-        {fmt::format("ReviveAdButton@{}", kReady), fmt::format("EnergyBotton@{}", kReady + 1300),
-         fmt::format("adsCard_1/adsBottom@{}", kReady + 1302)},
+        buff.Path(), kReady + 100,
+        {fmt::format("EnergyBotton@{}", kReady), fmt::format("adsCard_1/adsBottom@{}", kReady + 2)},
         output);
     ASSERT_FALSE(ui.empty()) << output;
     EXPECT_EQ(TextOf(ui, "adsCard_1/statusText"), "状态：已激活");

@@ -20,6 +20,7 @@
 #include "engine/ui/Toggle.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/AchievementPanelView.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/EventPanelView.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
@@ -291,6 +292,9 @@ TEST(HudAssets, EveryShippedPrefabLoadsAndHoldsTheNamesThePresenterLooksFor) {
     EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(
                   root, "SceneTabs/SceneTab_0/LabelSelected"),
               nullptr);
+    Node* achievements = hud.Load(MainHudPresenter::AchievementPanelPath);
+    ASSERT_NE(achievements, nullptr);
+    EXPECT_TRUE(achievements->GetComponent<ui::views::AchievementPanelView>()->IsConfigured());
     Node* offline = hud.Load(MainHudPresenter::OfflineRewardPanelPath);
     ASSERT_NE(offline, nullptr);
     EXPECT_TRUE(offline->GetComponent<ui::views::OfflineRewardPanelView>()->IsConfigured());
@@ -437,9 +441,10 @@ TEST(HudAssets, FitsEveryPortraitScreenWithFingerSizedTargetsAndNothingOverlappi
         }
         // Nine navigation items, seven utility buttons, energy, quest claim, the card template,
         // in the explore panel its dungeon and room card templates and the retreat button, and
-        // the two buttons each of the failure and offline reward panels, and the event panel's
-        // option card template, and the battle panel's three buttons.
-        ASSERT_EQ(controls.size(), 30u);
+        // the two buttons each of the failure and offline reward panels, the event panel's
+        // option card template, the battle panel's three buttons and the achievement panel's
+        // close button.
+        ASSERT_EQ(controls.size(), 31u);
         for (Node* control : controls) {
             const Rect r = engine::app::ScreenRectFromTop(hud.world, *control);
             EXPECT_GE(r.width / scale + 0.01f, MainHudAssetBuilder::MinTouchTarget)

@@ -293,6 +293,54 @@ TEST(MainHudQuest, TheClaimButtonIsBlueAndTappableOnlyWhenTheQuestCanBeClaimed) 
               ready ? engine::Color::White() : engine::Color::FromBytes(160, 160, 160, 220));
 }
 
+TEST(MainHudAchievements, TheButtonOpensTheListWhichScrollsToTheTopOnEachOpening) {
+    PanelHud app;
+    data::AchievementDefinition wood =
+        Achievement("wood", "木材大亨", "resource_amount", "wood", 500);
+    wood.rewardDescription = "产出+5%";
+    wood.progressSuffix = "个";
+    // More cards than the list shows at once, so it scrolls.
+    app.shelter.data.achievements = {wood};
+    for (int i = 1; i <= 12; ++i) {
+        app.shelter.data.achievements.push_back(
+            Achievement("days" + std::to_string(i), "生还", "survival_days", "", 10 * i));
+    }
+    app.shelter.ResetState();
+    app.Bind();
+    Node* panel = app.At("AchievementPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->ActiveSelf());
+    app.Tap("Nav_成就");
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    const auto& achievements = app.shelter.rt().AchievementDefinitions();
+    ASSERT_FALSE(achievements.empty());
+    auto* view = app.presenter->AchievementPanel();
+    ASSERT_EQ(view->Cards().size(), achievements.size());
+    EXPECT_EQ(app.Text("AchievementPanel/Dialog/TitleText"), "成就");
+    EXPECT_EQ(app.Text("AchievementPanel/Dialog/SummaryText"),
+              "成就 0/" + std::to_string(achievements.size()) + " 已解锁");
+    const auto& first = achievements.front();
+    EXPECT_EQ(app.Text("AchievementCard_00/TitleText"), first.name);
+    EXPECT_EQ(app.Text("AchievementCard_00/RewardText"), "奖励：" + first.rewardDescription);
+    const int32_t target = std::max(first.targetValue, 1);
+    const int32_t current =
+        std::clamp(app.shelter.rt().GetAchievementCurrentValue(&first), 0, target);
+    EXPECT_EQ(app.Text("AchievementCard_00/ProgressText"),
+              std::to_string(current) + "/" + std::to_string(target) + first.progressSuffix);
+
+    auto* scroll = view->scrollRect.Get();
+    app.Frames(2);
+    scroll->SetVerticalNormalizedPosition(0.0f);
+    app.Frames(2);
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 0.0f);  // kept while open
+    app.Tap("AchievementPanel/Dialog/closeButton");
+    EXPECT_FALSE(panel->ActiveSelf());
+    app.Tap("Nav_成就");
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
+    // The list never shrinks its cards: reopening copies none.
+    EXPECT_EQ(view->Cards().size(), achievements.size());
+}
+
 // ---------------------------------------------------------------- settings panel
 
 TEST(MainHudSettings, VolumePercentRoundsHalvesToEven) {

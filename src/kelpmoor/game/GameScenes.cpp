@@ -14,6 +14,7 @@
 #include "kelpmoor/runtime/visuals/WaveDriftGroup.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
+#include "kelpmoor/ui/views/AchievementPanelView.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/DayNightSkyController.h"
 #include "kelpmoor/ui/views/EventPanelView.h"
@@ -112,6 +113,8 @@ void GameScenes::RegisterComponents() {
     registry.Register<views::ResourceShortagePanelView>("ResourceShortagePanelView");
     registry.Register<views::IntroStoryPanelView>("IntroStoryPanelView");
     registry.Register<views::FailedPanelView>("FailedPanelView");
+    registry.Register<views::AchievementPanelView>("AchievementPanelView");
+    registry.Register<views::AchievementCardView>("AchievementCardView");
     registry.Register<LocalAdOverlay>("LocalAdOverlay");
     registry.Register<views::OfflineRewardPanelView>("OfflineRewardPanelView");
     registry.Register<views::OfflineRewardItemView>("OfflineRewardItemView");

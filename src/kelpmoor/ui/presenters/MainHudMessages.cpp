@@ -132,6 +132,9 @@ void MainHudPresenter::HandleAchievementUnlocked(const data::AchievementDefiniti
     if (auto* toast = achievementUnlockToast_.Get()) {
         toast->Enqueue(achievement);
     }
+    if (achievementPanelVisible_) {
+        RefreshAchievementPanel();
+    }
 }
 
 // ---------------------------------------------------------------- info overlay

@@ -62,7 +62,10 @@ View* FindOrCopyView(engine::Node& root, const char* assetPath, const char* inst
 // In the order the widgets are cached. Panels whose views are not part of the game yet report
 // themselves as missing, once per presenter.
 void MainHudPresenter::CachePanelViews() {
-    ReportOnce(warnedAchievementPanel_, kAchievementPanelError);
+    FindAchievementPanel();
+    if (!achievementPanelView_ || !achievementPanelView_->IsConfigured()) {
+        ReportOnce(warnedAchievementPanel_, kAchievementPanelError);
+    }
     ReportOnce(warnedPrivilegePanel_, kPrivilegePanelError);
     CacheEventPanel();
     CacheExplorePanel();

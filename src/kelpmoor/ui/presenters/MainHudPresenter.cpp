@@ -208,7 +208,8 @@ void MainHudPresenter::Refresh() {
     RefreshFunctionBadge();
     RefreshWorkBar();
     RefreshQuestPanel();
-    // Achievement and privilege panels.
+    RefreshAchievementPanel();
+    // Privilege panel.
     RefreshStatusLine();
     RefreshEventPanel();
     RefreshProgressPanel();

@@ -23,6 +23,7 @@
 #include "kelpmoor/ui/presenters/MainHudText.h"
 #include "kelpmoor/ui/presenters/MainHudWidgets.h"
 
+#include "kelpmoor/ui/views/AchievementPanelView.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/EventPanelView.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
@@ -74,6 +75,8 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
         "Prefabs/FunctionalModules/UI/Panels/HUD_ResourceShortagePanel";
     static constexpr const char* EnergyPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_energyPanel";
+    static constexpr const char* AchievementPanelPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_AchievementPanel";
     static constexpr const char* OfflineRewardPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_OfflineRewardPanel";
     static constexpr const char* FailedPanelPath =
@@ -259,6 +262,7 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     views::OfflineRewardPanelView* OfflineRewardPanel() const {
         return offlineRewardPanelView_.Get();
     }
+    views::AchievementPanelView* AchievementPanel() const { return achievementPanelView_.Get(); }
     bool IsResourceShortagePanelVisible() const { return resourceShortagePanelVisible_; }
     void OpenSettingsPanel();
 
@@ -396,6 +400,11 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     void RefreshEnergyPanel();
     void RefreshEnergyCard(const EnergyPanelCardWidget& card, int64_t remainingSeconds,
                            int32_t sharedAdCount, bool showMultiplier) const;
+
+    // Achievement panel (MainHudAchievements.cpp).
+    void FindAchievementPanel();
+    void OpenAchievementPanel();
+    void RefreshAchievementPanel();
 
     // Offline reward and resource shortage (MainHudOffline.cpp).
     void FindOfflineRewardPanel();
@@ -592,6 +601,11 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     EnergyPanelWidget energyPanel_;
     bool energyPanelVisible_ = false;
     bool energyRewardRequestInFlight_ = false;
+
+    // Achievement panel.
+    Ref<views::AchievementPanelView> achievementPanelView_;
+    bool achievementPanelVisible_ = false;
+    bool achievementPanelNeedsScrollReset_ = false;
 
     // Offline reward and resource shortage.
     Ref<views::OfflineRewardPanelView> offlineRewardPanelView_;

@@ -134,6 +134,7 @@ void MainHudPresenter::RefreshUtilityButtons() {
     logText_.SetText("日志");
     settingsText_.SetText("设置");
     BindButton(rewardButton_.Get(), [this] { ToggleEnergyPanel(); });
+    BindButton(achievementButton_.Get(), [this] { OpenAchievementPanel(); });
     BindButton(exploreButton_.Get(), [this] {
         if (gameplay_ && gameplay_->TrySelectFunction("explore")) {
             Refresh();

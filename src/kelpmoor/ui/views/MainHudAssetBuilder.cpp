@@ -39,7 +39,8 @@ std::vector<MainHudAssetBuilder::Asset> MainHudAssetBuilder::BuildAll(engine::Wo
                                  {FailedPanelPath, BuildFailedPanel(world)},
                                  {OfflineRewardPanelPath, BuildOfflineRewardPanel(world)},
                                  {EventPanelPath, BuildEventPanel(world)},
-                                 {PiratePanelPath, BuildPiratePanel(world)}};
+                                 {PiratePanelPath, BuildPiratePanel(world)},
+                                 {AchievementPanelPath, BuildAchievementPanel(world)}};
     world.ResumeLifecycle();
     return assets;
 }

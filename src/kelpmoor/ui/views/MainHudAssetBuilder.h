@@ -46,6 +46,8 @@ class MainHudAssetBuilder {
         "Prefabs/FunctionalModules/UI/Panels/HUD_IntroStoryPanel";
     static constexpr const char* EnergyPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_energyPanel";
+    static constexpr const char* AchievementPanelPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_AchievementPanel";
     static constexpr const char* OfflineRewardPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_OfflineRewardPanel";
     static constexpr const char* FailedPanelPath =
@@ -72,6 +74,7 @@ class MainHudAssetBuilder {
     static engine::Node* BuildOfflineRewardPanel(engine::World& world);
     static engine::Node* BuildEventPanel(engine::World& world);
     static engine::Node* BuildPiratePanel(engine::World& world);
+    static engine::Node* BuildAchievementPanel(engine::World& world);
 
     // A picture by resource path. When it is not drawn yet, a stand-in that carries only the
     // path, so the asset names it and loads it once it exists.

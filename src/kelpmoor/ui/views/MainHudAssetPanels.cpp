@@ -4,8 +4,11 @@
 
 #include <fmt/format.h>
 
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "kelpmoor/ui/views/AchievementPanelView.h"
 #include "kelpmoor/ui/views/FailedPanelView.h"
 #include "kelpmoor/ui/views/MainHudAssetParts.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
@@ -221,6 +224,71 @@ engine::Node* MainHudAssetBuilder::BuildOfflineRewardPanel(engine::World& world)
     view->claimRewardButton = claim;
     view->claimRewardButtonText = Label(*claim->GetNode(), "Text", Fill({8, 4}, {8, 4}), "领取奖励",
                                         TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 0});
+    panel->SetActive(false);
+    return panel;
+}
+
+// A scrolling list of cards, one per achievement, copied from the hidden template.
+engine::Node* MainHudAssetBuilder::BuildAchievementPanel(engine::World& world) {
+    Node* panel = world.CreateUiNode("HUD_AchievementPanel");
+    Node& dialog = ModalDialog(*panel, {960, 1760});
+    auto* view = panel->AddComponent<AchievementPanelView>();
+    view->titleText = Label(dialog, "TitleText", Span({0, 1}, {1, 1}, {32, -110}, {-128, -24}),
+                            "成就", TextStyle{40, true, TextAnchor::MiddleLeft, kGold, 0});
+    view->summaryText = Label(dialog, "SummaryText", Span({0, 1}, {1, 1}, {32, -170}, {-32, -112}),
+                              "", TextStyle{30, false, TextAnchor::MiddleLeft, kMuted, 20});
+    auto* close =
+        ButtonPanel(dialog, "closeButton", At({1, 1}, {1, 1}, {-20, -20}, {96, 96}), kPanelLight);
+    Label(*close->GetNode(), "Text", Fill(), "×",
+          TextStyle{48, true, TextAnchor::MiddleCenter, kInk, 0});
+    view->closeButton = close;
+    auto* back = Panel(dialog, "ScrollView", Span({0, 0}, {1, 1}, {24, 24}, {-24, -186}),
+                       Color{0, 0, 0, 0.01f}, true);
+    Node& viewport = *back->GetNode();
+    viewport.AddComponent<engine::ui::RectClip>();
+    Node* content = Ui(viewport, "Content", Box{{0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1}});
+    auto* list = content->AddComponent<engine::ui::VerticalLayoutGroup>();
+    list->spacing = 12.0f;
+    list->childControlHeight = false;
+    list->childForceExpandHeight = false;
+    content->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit =
+        engine::ui::FitMode::PreferredSize;
+    auto* scroll = viewport.AddComponent<engine::ui::ScrollRect>();
+    scroll->content = content;
+    scroll->viewport = &viewport;
+    scroll->horizontal = false;
+    scroll->vertical = true;
+    scroll->movementType = engine::ui::MovementType::Clamped;
+    scroll->scrollSensitivity = 36.0f;
+    view->scrollRect = scroll;
+    view->contentRoot = content;
+
+    Node& card = *Panel(*content, "AchievementCardTemplate",
+                        Box{{0, 1}, {1, 1}, {0, -200}, {0, 0}, {0.5f, 1}}, kPanelLight)
+                      ->GetNode();
+    auto* cardView = card.AddComponent<AchievementCardView>();
+    cardView->iconImage = Icon(card, "Icon", At({0, 0.5f}, {0, 0.5f}, {20, 0}, {120, 120}),
+                               "Icons/Achievements/ach_default");
+    cardView->titleText = Label(card, "TitleText", Span({0, 1}, {1, 1}, {160, -64}, {-200, -12}),
+                                "", TextStyle{32, true, TextAnchor::MiddleLeft, kInk, 22});
+    cardView->progressText =
+        Label(card, "ProgressText", Span({1, 1}, {1, 1}, {-196, -64}, {-20, -12}), "",
+              TextStyle{28, true, TextAnchor::MiddleRight, kGold, 18});
+    cardView->summaryText =
+        Label(card, "SummaryText", Span({0, 1}, {1, 1}, {160, -112}, {-20, -66}), "",
+              TextStyle{26, false, TextAnchor::MiddleLeft, kMuted, 18});
+    cardView->rewardText = Label(card, "RewardText", Span({0, 1}, {1, 1}, {160, -156}, {-20, -114}),
+                                 "", TextStyle{26, false, TextAnchor::MiddleLeft, kGold, 18});
+    cardView->progressSlider =
+        VolumeSlider(card, "ProgressBar", Span({0, 0}, {1, 0}, {160, 14}, {-20, 34}), 0.0f);
+    if (Node* handle = card.FindPath("ProgressBar/Handle Slide Area")) {
+        handle->SetActive(false);
+    }
+    cardView->progressSlider->interactable = false;
+    // Drags on a card scroll the list.
+    cardView->progressSlider->GetNode()->GetComponent<engine::ui::Image>()->raycastTarget = false;
+    view->cardTemplate = cardView;
+    card.SetActive(false);
     panel->SetActive(false);
     return panel;
 }
