@@ -437,6 +437,7 @@ int RunGameMode(int argc, char** argv) {
         platform.clock = manualClock;
         platform.random = std::make_shared<platform::SeededRandom>(options.seed);
         platform.localLoginDelaySeconds = 0.005;
+        platform.localAdDelaySeconds = 0.005;
     }
     core::ProjectContext::SetPlatform(core::PlatformServices::CreateDesktop(std::move(platform)));
 

@@ -1,8 +1,7 @@
 // The HUD's video flows played through the game executable by tapping nodes, over the desktop's
 // local ad layer: the video is the full-screen overlay, whose countdown runs on the frame clock.
 // Each run starts from a save prepared by a first run (its settings panel saves the game) and
-// edited to the case. Taps wait some hundred frames for the local ad layer's (real-time)
-// start-up to have a video ready.
+// edited to the case.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -25,7 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kGame = fs::path(KELPMOOR_BINARY_DIR) / "src/app/kelpmoor";
-constexpr int kReady = 1200;  // frames of 0.05 s before the first video is asked for
+// Frames of 0.05 s before the first video is asked for: after the local ad layer's start-up
+// (a few real milliseconds in headless runs) and well before the first random event covers
+// the HUD.
+constexpr int kReady = 100;
 
 struct UiNode {
     std::string path;

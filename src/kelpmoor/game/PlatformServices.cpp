@@ -21,8 +21,10 @@ namespace {
 // outlives the service.
 struct LocalAdBundle {
     LocalAdBundle(std::shared_ptr<services::RewardedAdUsageLimiter> usageLimiter,
-                  game::ads::TakuAdSettings settings)
-        : limiter(std::move(usageLimiter)), service(sdk, *limiter, std::move(settings)) {}
+                  game::ads::TakuAdSettings settings, services::LocalAdOptions options)
+        : limiter(std::move(usageLimiter)),
+          sdk(options),
+          service(sdk, *limiter, std::move(settings)) {}
     std::shared_ptr<services::RewardedAdUsageLimiter> limiter;
     services::LocalAdMediationSdk sdk;
     services::TakuRewardedAdService service;
@@ -63,8 +65,13 @@ PlatformServices PlatformServices::CreateDesktop(DesktopOptions options) {
     const double loginDelay = options.localLoginDelaySeconds;
     auto limiter = p.adUsageLimiter;
     auto preferences = p.preferences;
-    p.createRewardedAdService = [limiter, ads = settings.ads] {
-        auto bundle = std::make_shared<LocalAdBundle>(limiter, ads);
+    services::LocalAdOptions adOptions;
+    if (options.localAdDelaySeconds >= 0.0) {
+        adOptions.initDelaySeconds = options.localAdDelaySeconds;
+        adOptions.loadDelaySeconds = options.localAdDelaySeconds;
+    }
+    p.createRewardedAdService = [limiter, ads = settings.ads, adOptions] {
+        auto bundle = std::make_shared<LocalAdBundle>(limiter, ads, adOptions);
         return std::shared_ptr<services::IRewardedAdService>(bundle, &bundle->service);
     };
     p.createLeaderboardService = [] {

@@ -53,6 +53,9 @@ struct PlatformServices {
         std::optional<int32_t> localComplianceCode;
         // Seconds the local login stand-in takes per step.
         double localLoginDelaySeconds = 0.3;
+        // Seconds the local ad stand-in takes to start and to load a video; negative keeps its
+        // own. Headless runs make them short so that a video is ready a few frames in.
+        double localAdDelaySeconds = -1.0;
     };
 
     // The desktop set-up: the local ad and login stand-ins configured from the environment, the
