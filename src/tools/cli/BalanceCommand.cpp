@@ -1,12 +1,12 @@
 #include "tools/cli/BalanceCommand.h"
 
+#include "kelpmoor/runtime/config/NewGame.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "tools/cli/BalancePolicy.h"
 #include "tools/cli/BalanceReport.h"
 #include "tools/cli/ContentLoader.h"
 #include "tools/cli/ExitCodes.h"
-#include "tools/cli/NewGame.h"
 #include "tools/cli/OutputText.h"
 
 #include <algorithm>
@@ -20,6 +20,7 @@ namespace kelpmoor::tools {
 namespace {
 
 using runtime::services::ConfigRepository;
+using runtime::services::CreateNewGameState;
 using runtime::state::GameState;
 using runtime::systems::GameplayRuntime;
 
