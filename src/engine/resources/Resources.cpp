@@ -264,8 +264,8 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view texturePath, cons
     return sprite;
 }
 
-std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view folder) {
-    std::vector<std::shared_ptr<Sprite>> out;
+std::vector<std::string> Resources::ListPictures(std::string_view folder) {
+    std::vector<std::string> out;
     std::string f = Normalise(folder);
     if (f.find("..") != std::string::npos) {
         return out;
@@ -287,8 +287,15 @@ std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view 
     }
     for (const std::string& file : names) {
         const std::string stem = fs::path(file).stem().string();
-        std::string rel = f.empty() ? stem : f + "/" + stem;
-        if (auto sprite = LoadSprite(rel)) {
+        out.push_back(f.empty() ? stem : f + "/" + stem);
+    }
+    return out;
+}
+
+std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view folder) {
+    std::vector<std::shared_ptr<Sprite>> out;
+    for (const std::string& path : ListPictures(folder)) {
+        if (auto sprite = LoadSprite(path)) {
             out.push_back(std::move(sprite));
         }
     }

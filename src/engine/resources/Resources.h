@@ -54,6 +54,9 @@ class Resources {
     // Every picture directly inside a folder of any search-path entry, ordered by file name; a
     // name found in several entries is taken from the first.
     static std::vector<std::shared_ptr<Sprite>> LoadAllSprites(std::string_view folder);
+    // The resource paths of a folder's pictures, in the order LoadAllSprites loads them,
+    // without decoding any.
+    static std::vector<std::string> ListPictures(std::string_view folder);
     static std::shared_ptr<audio::AudioClip> LoadAudioClip(std::string_view path);
     // Font file for a resource path; empty when no such font is shipped.
     static std::optional<std::filesystem::path> FindFont(std::string_view path);

@@ -125,10 +125,11 @@ void MainHudPresenter::RebuildJobCardArtIfNeeded() {
     const auto count = static_cast<int32_t>(jobCardArtAssets.size());
     // An empty table is filled from the folder once per setting length, not on every refresh.
     if (count == cachedJobCardArtAssetCount_ &&
-        (!jobCardArtSprites_.empty() || jobCardArtFolderTried_)) {
+        (!jobCardArtSprites_.empty() || !jobCardArtFiles_.empty() || jobCardArtFolderTried_)) {
         return;
     }
     jobCardArtSprites_.clear();
+    jobCardArtFiles_.clear();
     for (const auto& sprite : jobCardArtAssets) {
         if (sprite && !sprite->Name().empty()) {
             jobCardArtSprites_[sprite->Name()] = sprite;
@@ -137,10 +138,11 @@ void MainHudPresenter::RebuildJobCardArtIfNeeded() {
     jobCardArtFolderTried_ = false;
     if (jobCardArtSprites_.empty()) {
         jobCardArtFolderTried_ = true;
-        for (const auto& sprite : engine::Resources::LoadAllSprites(JobCardArtFolder)) {
-            if (sprite && !sprite->Name().empty()) {
-                jobCardArtSprites_[sprite->Name()] = sprite;
-            }
+        // Names only: a picture is decoded when a card first shows it, not all sixty at once.
+        for (const std::string& path : engine::Resources::ListPictures(JobCardArtFolder)) {
+            const size_t slash = path.find_last_of('/');
+            jobCardArtFiles_.emplace(slash == std::string::npos ? path : path.substr(slash + 1),
+                                     path);
         }
     }
     cachedJobCardArtAssetCount_ = count;
@@ -178,6 +180,11 @@ std::shared_ptr<engine::Sprite> MainHudPresenter::ResolveJobCardArt(
         }
         if (auto it = jobCardArtSprites_.find(key); it != jobCardArtSprites_.end()) {
             return it->second;
+        }
+        if (auto it = jobCardArtFiles_.find(key); it != jobCardArtFiles_.end()) {
+            if (auto sprite = engine::Resources::LoadSprite(it->second)) {
+                return sprite;
+            }
         }
     }
     return nullptr;

@@ -503,6 +503,8 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     Ref<engine::Node> jobCardTemplate_;
     std::vector<JobCardWidget> jobCards_;
     SpriteTable jobCardArtSprites_;
+    // Card pictures of the folder by name, loaded when a card shows one.
+    std::map<std::string, std::string, text::IgnoreCaseLess> jobCardArtFiles_;
     bool jobCardArtFolderTried_ = false;
     std::string cardListLayoutKey_;
     int cardListRebuildCount_ = 0;
