@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "HeadlessGame.h"
 #include "support/TempDir.h"
 
 namespace kelpmoor::testing {
@@ -23,53 +24,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGame = fs::path(KELPMOOR_BINARY_DIR) / "src/app/kelpmoor";
 // Frames of 0.05 s before the first video is asked for: after the local ad layer's start-up
 // (a few real milliseconds in headless runs) and well before the first random event covers
 // the HUD.
 constexpr int kReady = 100;
 
-struct UiNode {
-    std::string path;
-    bool active = false;
-    std::string text;
-};
+using UiNode = DumpedNode;
 
-// Runs the game headless in `data` with the taps given; the UI of its last frame.
 std::vector<UiNode> Play(const fs::path& data, int frames, const std::vector<std::string>& taps,
                          std::string& output) {
-    const fs::path dump = data / "ui.json";
-    std::string command = fmt::format(
-        "{} --headless --no-gate --scene MainScene --seed 7 --dt 0.05 --size 270x585 --frames {} "
-        "--data {} --dump-ui {}",
-        kGame.string(), frames, data.string(), dump.string());
-    for (const std::string& tap : taps) {
-        command += " --tap-node '" + tap + "'";
-    }
-    command += " 2>&1";
-    output.clear();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return {};
-    }
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
-        output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        output += fmt::format("\n(exit status {})", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        return {};
-    }
-    std::ifstream in(dump);
-    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    std::vector<UiNode> nodes;
-    if (json.is_object()) {
-        for (const auto& n : json["nodes"]) {
-            nodes.push_back({n.value("path", ""), n.value("active", false), n.value("text", "")});
-        }
-    }
-    return nodes;
+    return PlayHeadless(data, frames, taps, output);
 }
 
 const UiNode* Find(const std::vector<UiNode>& nodes, const std::string& suffix) {
@@ -90,8 +54,8 @@ std::string TextOf(const std::vector<UiNode>& nodes, const std::string& suffix) 
 class HeadlessPanels : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::exists(kGame)) {
-            GTEST_SKIP() << "the game executable is not built: " << kGame;
+        if (!fs::exists(kGameExecutable)) {
+            GTEST_SKIP() << "the game executable is not built: " << kGameExecutable;
         }
     }
 

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "HeadlessGame.h"
 #include "support/TempDir.h"
 
 namespace kelpmoor::testing {
@@ -21,56 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGame = fs::path(KELPMOOR_BINARY_DIR) / "src/app/kelpmoor";
+using Node = DumpedNode;
 
-struct Node {
-    std::string path;
-    bool active = false;
-    std::string text;
-    std::string sprite;
-};
-
-// Runs the game headless with the taps given and returns the UI of its last frame.
+// Runs the game headless from a new game with the taps given; the UI of its last frame.
 std::vector<Node> Play(int frames, const std::vector<std::string>& taps, std::string& output) {
     TempDir data;
-    const fs::path dump = data.Path() / "ui.json";
-    std::string command = fmt::format(
-        "{} --headless --no-gate --scene MainScene --seed 7 "
-        "--dt 0.05 --size 270x585 --frames {} --data {} --dump-ui {}",
-        kGame.string(), frames, data.Str(), dump.string());
-    for (const std::string& tap : taps) {
-        command += " --tap-node '" + tap + "'";
-    }
-    command += " 2>&1";
-    output.clear();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return {};
-    }
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
-        output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        output += fmt::format("\n(exit status {})", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        return {};
-    }
-    std::ifstream in(dump);
-    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    std::vector<Node> nodes;
-    if (!json.is_object()) {
-        return nodes;
-    }
-    for (const auto& n : json["nodes"]) {
-        Node node;
-        node.path = n.value("path", "");
-        node.active = n.value("active", false);
-        node.text = n.value("text", "");
-        node.sprite = n.value("sprite", "");
-        nodes.push_back(std::move(node));
-    }
-    return nodes;
+    return PlayHeadless(data.Path(), frames, taps, output);
 }
 
 const Node* Find(const std::vector<Node>& nodes, const std::string& suffix) {
@@ -96,8 +53,8 @@ int WoodInChip(const std::vector<Node>& nodes) {
 class HeadlessWorkLoop : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::exists(kGame)) {
-            GTEST_SKIP() << "the game executable is not built: " << kGame;
+        if (!fs::exists(kGameExecutable)) {
+            GTEST_SKIP() << "the game executable is not built: " << kGameExecutable;
         }
     }
 };
