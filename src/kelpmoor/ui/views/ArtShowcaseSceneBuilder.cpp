@@ -123,8 +123,10 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     SpriteRenderer& moon = s.Sprite("Moon", sky, "Scene/Sky/moon", {0.0f, 3.0f}, 0.8f, 160);
     SpriteRenderer& glow =
         s.Sprite("HorizonGlow", sky, "Scene/Sky/horizon_glow", {0.0f, 0.95f}, 1.0f, -58);
+    // It spans the sky's width (a 9:16 phone shows more than a tall one) and reaches the bottom
+    // of the view, so no strip of undarkened sea shows beside or below the job cards.
     SpriteRenderer& shade =
-        s.Block("NightShade", root, {0.0f, -1.3f}, {6.4f, 8.1f}, Color::Clear(), 150);
+        s.Block("NightShade", root, {0.0f, -2.1f}, {9.7f, 9.7f}, Color::Clear(), 150);
     auto* controller = sky.AddComponent<DayNightSkyController>();
     controller->nightShadeRenderer = &shade;
     controller->targetRenderer = &gradient;
