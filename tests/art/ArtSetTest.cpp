@@ -116,6 +116,8 @@ TEST(ArtSet, NamedPicturesOfTheGameAreShipped) {
         paths.emplace_back(frame.path);
     for (auto type : art::RoomTypes)
         paths.push_back(art::RoomTypeIconPath(type));
+    for (auto kind : art::PrivilegeIconKinds)
+        paths.push_back(art::PrivilegeIconPath(kind));
     for (int i = 0; i < art::BaseStageCount; ++i)
         paths.push_back(art::BaseStagePath(i));
     for (const auto& b : art::BuildingPictures)

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/app/UiDump.h"
 #include "engine/core/Node.h"
@@ -28,6 +31,7 @@
 #include "kelpmoor/ui/views/IntroStoryPanelView.h"
 #include "kelpmoor/ui/views/MainHudAssetBuilder.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
+#include "kelpmoor/ui/views/PrivilegePanelView.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
 #include "kelpmoor/ui/views/SafeAreaFitter.h"
@@ -295,6 +299,35 @@ TEST(HudAssets, EveryShippedPrefabLoadsAndHoldsTheNamesThePresenterLooksFor) {
     Node* achievements = hud.Load(MainHudPresenter::AchievementPanelPath);
     ASSERT_NE(achievements, nullptr);
     EXPECT_TRUE(achievements->GetComponent<ui::views::AchievementPanelView>()->IsConfigured());
+    // Every achievement category of the shipped content has its own icon in the panel.
+    {
+        auto* view = achievements->GetComponent<ui::views::AchievementPanelView>();
+        std::ifstream in(fs::path(KELPMOOR_ASSETS_DIR) /
+                         "StreamingAssets/config/achievements.json");
+        const auto content = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(content.is_object());
+        for (const auto& achievement : content["items"]) {
+            const std::string category = achievement.value("category", "");
+            SCOPED_TRACE(category);
+            const auto entry = std::find_if(view->categoryIcons.begin(), view->categoryIcons.end(),
+                                            [&](const auto& e) { return e.category == category; });
+            ASSERT_NE(entry, view->categoryIcons.end());
+            ASSERT_NE(entry->sprite, nullptr);
+            EXPECT_NE(entry->sprite->GetTexture(), nullptr);
+            EXPECT_EQ(entry->sprite->ResourcePath(), "Icons/Achievements/ach_" + category);
+        }
+    }
+    Node* privileges = hud.Load(MainHudPresenter::PrivilegePanelPath);
+    ASSERT_NE(privileges, nullptr);
+    auto* privilegeView = privileges->GetComponent<ui::views::PrivilegePanelView>();
+    ASSERT_NE(privilegeView, nullptr);
+    EXPECT_TRUE(privilegeView->IsConfigured());
+    for (const auto* icon :
+         {&privilegeView->defaultIcon, &privilegeView->outputIcon, &privilegeView->defenseIcon,
+          &privilegeView->salvageIcon, &privilegeView->buildSpeedIcon, &privilegeView->exploreIcon,
+          &privilegeView->foodSaveIcon, &privilegeView->expIcon, &privilegeView->hpIcon}) {
+        EXPECT_TRUE(*icon && (*icon)->GetTexture()) << (*icon ? (*icon)->ResourcePath() : "");
+    }
     Node* offline = hud.Load(MainHudPresenter::OfflineRewardPanelPath);
     ASSERT_NE(offline, nullptr);
     EXPECT_TRUE(offline->GetComponent<ui::views::OfflineRewardPanelView>()->IsConfigured());
@@ -442,9 +475,10 @@ TEST(HudAssets, FitsEveryPortraitScreenWithFingerSizedTargetsAndNothingOverlappi
         // Nine navigation items, seven utility buttons, energy, quest claim, the card template,
         // in the explore panel its dungeon and room card templates and the retreat button, and
         // the two buttons each of the failure and offline reward panels, the event panel's
-        // option card template, the battle panel's three buttons and the achievement panel's
-        // close button.
-        ASSERT_EQ(controls.size(), 31u);
+        // option card template, the battle panel's three buttons, the achievement panel's
+        // close button, and the privilege panel's close button and card template's unlock
+        // button.
+        ASSERT_EQ(controls.size(), 33u);
         for (Node* control : controls) {
             const Rect r = engine::app::ScreenRectFromTop(hud.world, *control);
             EXPECT_GE(r.width / scale + 0.01f, MainHudAssetBuilder::MinTouchTarget)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -18,6 +20,7 @@
 #include "kelpmoor/services/ads/TakuRewardedAdService.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
+#include "kelpmoor/ui/views/PrivilegePanelView.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "platform/MainThreadDispatcher.h"
 #include "platform/PreferenceStore.h"
@@ -299,12 +302,15 @@ TEST(MainHudAchievements, TheButtonOpensTheListWhichScrollsToTheTopOnEachOpening
         Achievement("wood", "木材大亨", "resource_amount", "wood", 500);
     wood.rewardDescription = "产出+5%";
     wood.progressSuffix = "个";
+    wood.category = "collection";
     // More cards than the list shows at once, so it scrolls.
     app.shelter.data.achievements = {wood};
     for (int i = 1; i <= 12; ++i) {
         app.shelter.data.achievements.push_back(
             Achievement("days" + std::to_string(i), "生还", "survival_days", "", 10 * i));
     }
+    app.shelter.data.achievements[1].category = "survival";
+    app.shelter.data.achievements[2].category = "no such category";
     app.shelter.ResetState();
     app.Bind();
     Node* panel = app.At("AchievementPanel");
@@ -328,6 +334,20 @@ TEST(MainHudAchievements, TheButtonOpensTheListWhichScrollsToTheTopOnEachOpening
     EXPECT_EQ(app.Text("AchievementCard_00/ProgressText"),
               std::to_string(current) + "/" + std::to_string(target) + first.progressSuffix);
 
+    // Each card shows its category's icon; an unknown or missing category the default one.
+    for (const auto& [card, icon] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"AchievementCard_00", "ach_collection"},
+             {"AchievementCard_01", "ach_survival"},
+             {"AchievementCard_02", "ach_default"},
+             {"AchievementCard_03", "ach_default"}}) {
+        SCOPED_TRACE(card);
+        const auto* image = app.At(std::string(card) + "/Icon")->GetComponent<engine::ui::Image>();
+        ASSERT_NE(image->sprite, nullptr);
+        EXPECT_NE(image->sprite->GetTexture(), nullptr);
+        EXPECT_EQ(image->sprite->ResourcePath(), std::string("Icons/Achievements/") + icon);
+        EXPECT_TRUE(image->Enabled());
+    }
+
     auto* scroll = view->scrollRect.Get();
     app.Frames(2);
     scroll->SetVerticalNormalizedPosition(0.0f);
@@ -339,6 +359,236 @@ TEST(MainHudAchievements, TheButtonOpensTheListWhichScrollsToTheTopOnEachOpening
     EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
     // The list never shrinks its cards: reopening copies none.
     EXPECT_EQ(view->Cards().size(), achievements.size());
+}
+
+// ---------------------------------------------------------------- privilege panel
+
+data::PrivilegeDefinition MakePrivilege(std::string id, std::string name, int32_t unlockLevel) {
+    data::PrivilegeDefinition p;
+    p.id = std::move(id);
+    p.name = std::move(name);
+    p.description = p.name + "的加成";
+    p.unlockLevel = unlockLevel;
+    return p;
+}
+
+// Three privileges on a base of level 3: "raft" (level 0, so level 1) and "hands" are unlocked,
+// "license" needs level 10.
+struct PrivilegeHud : PanelHud {
+    PrivilegeHud() {
+        auto raft = MakePrivilege("priv_raft", "结实木筏", 0);
+        raft.hpBonus = 20;
+        auto hands = MakePrivilege("priv_hands", "熟练双手", 3);
+        hands.outputBonus = 0.05f;
+        auto license = MakePrivilege("priv_license", "打捞执照", 10);
+        license.salvageBonus = 0.15f;
+        shelter.data.privileges = {raft, hands, license};
+        shelter.ResetState();
+        shelter.state.baseLevel = 3;
+    }
+    bool Active(const char* id) { return shelter.rt().IsPrivilegeActive(std::string(id)); }
+    bool Shown(const std::string& path) const {
+        Node* node = At(path);
+        return node && node->ActiveInHierarchy();
+    }
+};
+
+TEST(MainHudPrivileges, TheButtonOpensOneCardPerPrivilegeWithItsStateAndTheCount) {
+    PrivilegeHud app;
+    // More cards than the list shows at once, so it scrolls.
+    for (int i = 4; i <= 9; ++i) {
+        app.shelter.data.privileges.push_back(
+            MakePrivilege("priv_" + std::to_string(i), "特权" + std::to_string(i), 20 + i));
+    }
+    app.Bind();
+    Node* panel = app.At("PrivilegePanel");
+    ASSERT_NE(panel, nullptr);
+    auto* view = app.presenter->PrivilegePanel();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsConfigured());
+    EXPECT_FALSE(panel->ActiveSelf());
+    app.Tap("Nav_特权");
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    ASSERT_EQ(view->Cards().size(), 9u);
+    EXPECT_EQ(app.Text("PrivilegePanel/Dialog/TitleText"), "基地特权");
+    EXPECT_EQ(app.Text("PrivilegePanel/Dialog/CountText"), "0/9已激活 | 基地Lv.3");
+
+    struct Case {
+        const char* card;
+        const char* name;
+        bool locked;
+        const char* unlockText;
+        const char* icon;
+    };
+    for (const Case& c : {Case{"privilegeCard01", "结实木筏", false, "Lv.1解锁", "priv_hp"},
+                          Case{"privilegeCard02", "熟练双手", false, "Lv.3解锁", "priv_output"},
+                          Case{"privilegeCard03", "打捞执照", true, "Lv.10解锁", "priv_salvage"}}) {
+        SCOPED_TRACE(c.card);
+        const std::string card = c.card;
+        EXPECT_EQ(app.Text(card + "/NameText"), c.name);
+        EXPECT_EQ(app.Text(card + "/BonusText"), std::string(c.name) + "的加成");
+        EXPECT_EQ(app.Shown(card + "/UnlockLevelText"), c.locked);
+        EXPECT_EQ(app.Text(card + "/UnlockLevelText"), c.unlockText);
+        EXPECT_EQ(app.Shown(card + "/ActivateButton"), !c.locked);
+        EXPECT_EQ(app.Text(card + "/ActivateButton/Text"), "解锁");
+        EXPECT_FALSE(app.Shown(card + "/StatusText"));
+        EXPECT_FALSE(app.Shown(card + "/Checkmark"));
+        const auto& icon = app.At(card + "/Icon")->GetComponent<engine::ui::Image>()->sprite;
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->ResourcePath(), std::string("Icons/Privileges/") + c.icon);
+    }
+
+    // Nothing changed: the next refreshes bind no card again; reopening always does.
+    const int32_t binds = view->BindCount();
+    app.Frames(3);
+    EXPECT_EQ(view->BindCount(), binds);
+    app.shelter.state.baseLevel = 10;
+    app.Frames(1);
+    EXPECT_EQ(view->BindCount(), binds + 1);
+    EXPECT_TRUE(app.Shown("privilegeCard03/ActivateButton"));
+    EXPECT_EQ(app.Text("PrivilegePanel/Dialog/CountText"), "0/9已激活 | 基地Lv.10");
+
+    auto* scroll = view->privilegeScrollView.Get();
+    scroll->SetVerticalNormalizedPosition(0.0f);
+    app.Frames(2);
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 0.0f);  // kept while open
+    app.Tap("PrivilegePanel/Dialog/closeButton");
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_FALSE(app.presenter->IsPrivilegePanelVisible());
+    app.Frames(1);
+    EXPECT_FALSE(panel->ActiveSelf());
+    app.Tap("Nav_特权");
+    EXPECT_EQ(view->BindCount(), binds + 2);
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
+    EXPECT_EQ(view->Cards().size(), 9u);
+}
+
+TEST(MainHudPrivileges, OneBonusKindPicksItsIconNoneOrSeveralTheDefault) {
+    PrivilegeHud app;
+    app.Bind();
+    const auto* view = app.presenter->PrivilegePanel();
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void(data::PrivilegeDefinition&)> set;
+        const char* icon;
+    };
+    const std::vector<Case> cases = {
+        {"none", [](auto&) {}, "priv_default"},
+        {"output", [](auto& p) { p.outputBonus = 0.05f; }, "priv_output"},
+        {"defense", [](auto& p) { p.defenseBonus = 0.1f; }, "priv_defense"},
+        {"salvage", [](auto& p) { p.salvageBonus = 0.1f; }, "priv_salvage"},
+        {"build speed", [](auto& p) { p.buildSpeedBonus = 0.1f; }, "priv_build_speed"},
+        {"explore", [](auto& p) { p.exploreBonus = 0.1f; }, "priv_explore"},
+        {"food", [](auto& p) { p.foodSaveBonus = 0.1f; }, "priv_food_save"},
+        {"exp", [](auto& p) { p.expBonus = 0.1f; }, "priv_exp"},
+        {"hp", [](auto& p) { p.hpBonus = 20; }, "priv_hp"},
+        {"output and defense",
+         [](auto& p) {
+             p.outputBonus = 0.05f;
+             p.defenseBonus = 0.1f;
+         },
+         "priv_default"},
+        {"a negative bonus counts for nothing", [](auto& p) { p.expBonus = -0.1f; },
+         "priv_default"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data::PrivilegeDefinition privilege = MakePrivilege("p", "p", 1);
+        c.set(privilege);
+        const auto icon = view->ResolveIcon(&privilege);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->ResourcePath(), std::string("Icons/Privileges/") + c.icon);
+    }
+    EXPECT_EQ(view->ResolveIcon(nullptr), view->defaultIcon);
+}
+
+TEST(MainHudPrivileges, AWatchedVideoActivatesThePrivilegeOnceAndOtherTapsWait) {
+    PrivilegeHud app;
+    app.Bind();
+    app.Tap("Nav_特权");
+    app.Tap("privilegeCard02/ActivateButton");
+    EXPECT_TRUE(app.presenter->IsPrivilegeAdRequestInFlight());
+    EXPECT_EQ(app.sdk.CallCount("ShowAd"), 1u);
+    // The view is told which privilege waits: only its button is locked.
+    EXPECT_EQ(app.Text("privilegeCard02/ActivateButton/Text"), "广告播放中…");
+    EXPECT_FALSE(app.ButtonAt("privilegeCard02/ActivateButton")->interactable);
+    EXPECT_EQ(app.Text("privilegeCard01/ActivateButton/Text"), "解锁");
+    EXPECT_TRUE(app.ButtonAt("privilegeCard01/ActivateButton")->interactable);
+    // Another privilege while the video plays, or the waiting one again: nothing.
+    app.Tap("privilegeCard01/ActivateButton");
+    app.Tap("privilegeCard02/ActivateButton");
+    app.Frames(2);
+    EXPECT_EQ(app.sdk.CallCount("ShowAd"), 1u);
+
+    app.FinishVideo(true);
+    EXPECT_FALSE(app.presenter->IsPrivilegeAdRequestInFlight());
+    EXPECT_TRUE(app.Active("priv_hands"));
+    EXPECT_FALSE(app.Active("priv_raft"));
+    EXPECT_EQ(app.Text("PrivilegePanel/Dialog/CountText"), "1/3已激活 | 基地Lv.3");
+    EXPECT_TRUE(app.Shown("privilegeCard02/StatusText"));
+    EXPECT_EQ(app.Text("privilegeCard02/StatusText"), "已激活");
+    EXPECT_TRUE(app.Shown("privilegeCard02/Checkmark"));
+    EXPECT_FALSE(app.Shown("privilegeCard02/ActivateButton"));
+    EXPECT_EQ(app.Text("privilegeCard01/ActivateButton/Text"), "解锁");
+    EXPECT_EQ(app.Status(), "提示: 特权激活: 熟练双手 - 熟练双手的加成");
+
+    // The same video answering a second time counts for nothing.
+    app.FinishVideo(true);
+    EXPECT_FALSE(app.Active("priv_raft"));
+    EXPECT_EQ(app.Text("PrivilegePanel/Dialog/CountText"), "1/3已激活 | 基地Lv.3");
+
+    // An active privilege's card has no button; its activation does nothing.
+    app.PassCooldown();
+    app.Tap("privilegeCard01/ActivateButton");
+    app.FinishVideo(true);
+    EXPECT_TRUE(app.Active("priv_raft"));
+    EXPECT_EQ(app.Text("PrivilegePanel/Dialog/CountText"), "2/3已激活 | 基地Lv.3");
+    EXPECT_EQ(app.sdk.CallCount("ShowAd"), 2u);
+}
+
+TEST(MainHudPrivileges, ClosedEarlyOrRefusedTheCardStaysToTryAgainWithTheReason) {
+    PrivilegeHud app;
+    app.Bind();
+    app.Tap("Nav_特权");
+    app.Tap("privilegeCard01/ActivateButton");
+    app.FinishVideo(false);
+    EXPECT_FALSE(app.Active("priv_raft"));
+    EXPECT_EQ(app.Status(), "提示: 广告未完成，特权未激活。");
+    EXPECT_EQ(app.presenter->TipPopup()->messageText->text,
+              MainHudPresenter::CompactTip("广告未完成，特权未激活。"));
+    EXPECT_EQ(app.Text("privilegeCard01/ActivateButton/Text"), "解锁");
+    EXPECT_TRUE(app.ButtonAt("privilegeCard01/ActivateButton")->interactable);
+
+    // Inside the cooldown the limiter refuses at once; its reason reaches the tip popup.
+    app.Tap("privilegeCard01/ActivateButton");
+    EXPECT_FALSE(app.presenter->IsPrivilegeAdRequestInFlight());
+    EXPECT_EQ(app.sdk.CallCount("ShowAd"), 1u);
+    EXPECT_EQ(app.Status().rfind("提示: 广告冷却中", 0), 0u) << app.Status();
+    EXPECT_NE(app.presenter->TipPopup()->messageText->text.find("广告冷却中"), std::string::npos)
+        << app.presenter->TipPopup()->messageText->text;
+    EXPECT_FALSE(app.limiter->HasPendingBlockMessage());
+    EXPECT_FALSE(app.Active("priv_raft"));
+    EXPECT_TRUE(app.ButtonAt("privilegeCard01/ActivateButton")->interactable);
+    EXPECT_EQ(app.Text("privilegeCard01/ActivateButton/Text"), "解锁");
+}
+
+TEST(MainHudPrivileges, ACardLeftOverFromAHigherBaseLevelIsRefusedByTheRuntime) {
+    PrivilegeHud app;
+    app.Bind();
+    app.Tap("Nav_特权");
+    auto* button = app.ButtonAt("privilegeCard02/ActivateButton");
+    ASSERT_TRUE(button->interactable);
+    // The base lost its level since the card was drawn: the tap asks the runtime, not a video.
+    app.shelter.state.baseLevel = 2;
+    button->onClick.Invoke();
+    EXPECT_EQ(app.sdk.CallCount("ShowAd"), 0u);
+    EXPECT_FALSE(app.presenter->IsPrivilegeAdRequestInFlight());
+    EXPECT_FALSE(app.Active("priv_hands"));
+    EXPECT_EQ(app.Status(), "提示: 基地 Lv.3 解锁该特权");
+    app.Frames(1);
+    EXPECT_FALSE(app.Shown("privilegeCard02/ActivateButton"));
+    EXPECT_TRUE(app.Shown("privilegeCard02/UnlockLevelText"));
 }
 
 // ---------------------------------------------------------------- settings panel

@@ -30,7 +30,12 @@ ACHIEVEMENTS = {"ach_building": m.house, "ach_collection": m.sack, "ach_combat":
                 "ach_exploration": m.compass, "ach_growth": m.growth, "ach_survival": m.campfire,
                 "ach_default": m.trophy}
 
-MARKS = {"lock": m.padlock, "sun": m.sun_icon, "moon": m.moon_icon, "exp_star": m.star_icon,
+# Privilege icons by bonus kind; the default stands for none or several kinds.
+PRIVILEGES = {"priv_output": m.growth, "priv_defense": m.shield, "priv_salvage": m.hook,
+              "priv_build_speed": m.hammer, "priv_explore": m.compass, "priv_food_save": m.food,
+              "priv_exp": m.star_icon, "priv_hp": m.heart, "priv_default": m.crown}
+
+MARKS = {"check": m.check, "lock": m.padlock, "sun": m.sun_icon, "moon": m.moon_icon, "exp_star": m.star_icon,
          "hp": m.heart, "defense": m.shield, "pirate": m.skull, "ad_play": m.play, "close": m.close_x,
          "timer": m.clock, "energy": m.energy}
 
@@ -70,6 +75,8 @@ def pictures():
         out[f"Icons/Rooms/{key}"] = (lambda mot=mot: framed(mot, 112, "#2a6b7c"))
     for key, mot in ACHIEVEMENTS.items():
         out[f"Icons/Achievements/{key}"] = (lambda mot=mot: badge(mot, "#2c5f70"))
+    for key, mot in PRIVILEGES.items():
+        out[f"Icons/Privileges/{key}"] = (lambda mot=mot: badge(mot, "#3d4f7a"))
     for key, mot in MARKS.items():
         out[f"UI/Icons/{key}"] = (lambda mot=mot: icon(mot(), 96, 4))
     return out

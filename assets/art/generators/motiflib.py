@@ -480,3 +480,17 @@ def clock():
 
 def energy():
     return poly([(58, 6), (22, 56), (48, 56), (40, 94), (78, 40), (52, 40), (62, 6)], GOLD)
+
+
+def crown():
+    """A three-pointed crown with gems: a privilege with no single bonus kind."""
+    return "".join([
+        poly([(14, 76), (10, 30), (32, 50), (50, 18), (68, 50), (90, 30), (86, 76)], GOLD),
+        rect(14, 74, 72, 14, GOLD_LIGHT, rx=3),
+        circle(10, 30, 5, CORAL), circle(50, 18, 6, CORAL), circle(90, 30, 5, CORAL),
+        circle(50, 60, 7, SEA_LIGHT, None),
+    ])
+
+
+def check():
+    return circle(50, 50, 42, LEAF) + polyline([(30, 52), (45, 66), (72, 36)], WHITE, 11)

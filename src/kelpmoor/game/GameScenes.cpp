@@ -23,6 +23,7 @@
 #include "kelpmoor/ui/views/IntroStoryPanelView.h"
 #include "kelpmoor/ui/views/MainHudPrototypeBuilder.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
+#include "kelpmoor/ui/views/PrivilegePanelView.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
 #include "kelpmoor/ui/views/SafeAreaFitter.h"
@@ -115,6 +116,8 @@ void GameScenes::RegisterComponents() {
     registry.Register<views::FailedPanelView>("FailedPanelView");
     registry.Register<views::AchievementPanelView>("AchievementPanelView");
     registry.Register<views::AchievementCardView>("AchievementCardView");
+    registry.Register<views::PrivilegePanelView>("PrivilegePanelView");
+    registry.Register<views::PrivilegeCardView>("PrivilegeCardView");
     registry.Register<LocalAdOverlay>("LocalAdOverlay");
     registry.Register<views::OfflineRewardPanelView>("OfflineRewardPanelView");
     registry.Register<views::OfflineRewardItemView>("OfflineRewardItemView");

@@ -59,14 +59,17 @@ View* FindOrCopyView(engine::Node& root, const char* assetPath, const char* inst
 
 }  // namespace
 
-// In the order the widgets are cached. Panels whose views are not part of the game yet report
-// themselves as missing, once per presenter.
+// In the order the widgets are cached. A panel whose view is missing or not configured reports
+// itself, once per presenter.
 void MainHudPresenter::CachePanelViews() {
     FindAchievementPanel();
     if (!achievementPanelView_ || !achievementPanelView_->IsConfigured()) {
         ReportOnce(warnedAchievementPanel_, kAchievementPanelError);
     }
-    ReportOnce(warnedPrivilegePanel_, kPrivilegePanelError);
+    FindPrivilegePanel();
+    if (!privilegePanelView_ || !privilegePanelView_->IsConfigured()) {
+        ReportOnce(warnedPrivilegePanel_, kPrivilegePanelError);
+    }
     CacheEventPanel();
     CacheExplorePanel();
     FindFailedPanel();

@@ -180,6 +180,7 @@ void MainHudPresenter::CacheWidgets() {
 // shortage handlers, energy panel, settings panel. None of them is drawn yet.
 void MainHudPresenter::WireButtons() {
     WireNavigation();
+    BindButton(privilegeButton_.Get(), [this] { OpenPrivilegePanel(); });
     BindButton(questPanelClaimButton_.Get(), [this] { HandleQuestClaim(); });
     BindButton(damageButton_.Get(), [this] { HandleDebugDamage(); });
     EnsureEnergyPanel();
@@ -209,7 +210,7 @@ void MainHudPresenter::Refresh() {
     RefreshWorkBar();
     RefreshQuestPanel();
     RefreshAchievementPanel();
-    // Privilege panel.
+    RefreshPrivilegePanel();
     RefreshStatusLine();
     RefreshEventPanel();
     RefreshProgressPanel();

@@ -29,6 +29,7 @@
 #include "kelpmoor/ui/views/ExplorePanelView.h"
 #include "kelpmoor/ui/views/FailedPanelView.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
+#include "kelpmoor/ui/views/PrivilegePanelView.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
 #include "kelpmoor/ui/views/TipPopupView.h"
 
@@ -77,6 +78,8 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
         "Prefabs/FunctionalModules/UI/Panels/HUD_energyPanel";
     static constexpr const char* AchievementPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_AchievementPanel";
+    static constexpr const char* PrivilegePanelPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_privilegePanel";
     static constexpr const char* OfflineRewardPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_OfflineRewardPanel";
     static constexpr const char* FailedPanelPath =
@@ -263,6 +266,9 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
         return offlineRewardPanelView_.Get();
     }
     views::AchievementPanelView* AchievementPanel() const { return achievementPanelView_.Get(); }
+    views::PrivilegePanelView* PrivilegePanel() const { return privilegePanelView_.Get(); }
+    bool IsPrivilegePanelVisible() const { return privilegePanelVisible_; }
+    bool IsPrivilegeAdRequestInFlight() const { return privilegeAdRequestInFlight_; }
     bool IsResourceShortagePanelVisible() const { return resourceShortagePanelVisible_; }
     void OpenSettingsPanel();
 
@@ -405,6 +411,12 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     void FindAchievementPanel();
     void OpenAchievementPanel();
     void RefreshAchievementPanel();
+
+    // Privilege panel (MainHudPrivileges.cpp).
+    void FindPrivilegePanel();
+    void OpenPrivilegePanel();
+    void RefreshPrivilegePanel();
+    void HandlePrivilegeActivation(const data::PrivilegeDefinition& privilege);
 
     // Offline reward and resource shortage (MainHudOffline.cpp).
     void FindOfflineRewardPanel();
@@ -608,6 +620,13 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     Ref<views::AchievementPanelView> achievementPanelView_;
     bool achievementPanelVisible_ = false;
     bool achievementPanelNeedsScrollReset_ = false;
+
+    // Privilege panel.
+    Ref<views::PrivilegePanelView> privilegePanelView_;
+    bool privilegePanelVisible_ = false;
+    bool privilegePanelNeedsScrollReset_ = false;
+    bool privilegeAdRequestInFlight_ = false;
+    std::string pendingPrivilegeId_;
 
     // Offline reward and resource shortage.
     Ref<views::OfflineRewardPanelView> offlineRewardPanelView_;

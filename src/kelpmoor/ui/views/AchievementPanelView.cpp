@@ -88,6 +88,7 @@ void AchievementPanelView::VisitFields(engine::FieldVisitor& v) {
     v.RefField("contentRoot", contentRoot, &PickRef<engine::Node>);
     v.RefField("cardTemplate", cardTemplate, &PickRef<AchievementCardView>);
     v.Field("defaultIcon", defaultIcon);
+    engine::VisitRecords(v, "categoryIcons", categoryIcons);
 }
 
 void AchievementPanelView::Awake() {
@@ -190,6 +191,8 @@ void AchievementPanelView::Refresh(const std::vector<data::AchievementDefinition
 }
 
 void AchievementPanelView::ResetScrollToTop() {
+    // The list's size must be known before the scroll position means anything.
+    GetWorld()->RebuildLayoutNow();
     if (auto* scroll = scrollRect.Get()) {
         scroll->StopMovement();
         scroll->SetVerticalNormalizedPosition(1.0f);

@@ -57,6 +57,10 @@ class AchievementPanelView final : public engine::Component {
     struct CategoryIconEntry {
         std::string category;
         std::shared_ptr<engine::Sprite> sprite;
+        void VisitFields(engine::FieldVisitor& v) {
+            v.Field("category", category);
+            v.Field("sprite", sprite);
+        }
     };
 
     const char* TypeName() const override { return "AchievementPanelView"; }
@@ -79,7 +83,7 @@ class AchievementPanelView final : public engine::Component {
     engine::Ref<engine::Node> contentRoot;
     engine::Ref<AchievementCardView> cardTemplate;
     std::shared_ptr<engine::Sprite> defaultIcon;
-    // Set in code; entries with no category or no picture are skipped, a later one wins.
+    // Entries with no category or no picture are skipped; a later one wins.
     std::vector<CategoryIconEntry> categoryIcons;
 
   private:

@@ -71,12 +71,18 @@ inline std::string AchievementCategoryIconPath(std::string_view category) {
     return "Icons/Achievements/ach_" + std::string(category);
 }
 inline constexpr std::string_view DefaultAchievementIcon = "Icons/Achievements/ach_default";
+// Privilege icons by bonus kind, and the one for none or several kinds.
+inline std::string PrivilegeIconPath(std::string_view kind) {
+    return "Icons/Privileges/priv_" + std::string(kind);
+}
+inline constexpr std::array<std::string_view, 9> PrivilegeIconKinds = {
+    "output", "defense", "salvage", "build_speed", "explore", "food_save", "exp", "hp", "default"};
 
 // Small HUD marks.
-inline constexpr std::array<std::string_view, 11> HudMarks = {
+inline constexpr std::array<std::string_view, 12> HudMarks = {
     "UI/Icons/lock",  "UI/Icons/sun",     "UI/Icons/moon",   "UI/Icons/exp_star",
     "UI/Icons/hp",    "UI/Icons/defense", "UI/Icons/pirate", "UI/Icons/ad_play",
-    "UI/Icons/close", "UI/Icons/timer",   "UI/Icons/energy"};
+    "UI/Icons/close", "UI/Icons/timer",   "UI/Icons/energy", "UI/Icons/check"};
 
 // Stretchable HUD pictures, with the border (pixels from each edge: left, bottom, right, top)
 // that stays unscaled when an image draws them sliced.

@@ -40,7 +40,8 @@ std::vector<MainHudAssetBuilder::Asset> MainHudAssetBuilder::BuildAll(engine::Wo
                                  {OfflineRewardPanelPath, BuildOfflineRewardPanel(world)},
                                  {EventPanelPath, BuildEventPanel(world)},
                                  {PiratePanelPath, BuildPiratePanel(world)},
-                                 {AchievementPanelPath, BuildAchievementPanel(world)}};
+                                 {AchievementPanelPath, BuildAchievementPanel(world)},
+                                 {PrivilegePanelPath, BuildPrivilegePanel(world)}};
     world.ResumeLifecycle();
     return assets;
 }

@@ -54,6 +54,8 @@ class MainHudAssetBuilder {
         "Prefabs/FunctionalModules/UI/Panels/HUD_FailedPanel";
     static constexpr const char* SettingsPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_settingsPanel";
+    static constexpr const char* PrivilegePanelPath =
+        "Prefabs/FunctionalModules/UI/Panels/HUD_privilegePanel";
 
     // Smallest size of anything the player taps, in canvas units.
     static constexpr float MinTouchTarget = 96.0f;
@@ -75,6 +77,7 @@ class MainHudAssetBuilder {
     static engine::Node* BuildEventPanel(engine::World& world);
     static engine::Node* BuildPiratePanel(engine::World& world);
     static engine::Node* BuildAchievementPanel(engine::World& world);
+    static engine::Node* BuildPrivilegePanel(engine::World& world);
 
     // A picture by resource path. When it is not drawn yet, a stand-in that carries only the
     // path, so the asset names it and loads it once it exists.

@@ -9,9 +9,11 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "kelpmoor/ui/views/AchievementPanelView.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 #include "kelpmoor/ui/views/FailedPanelView.h"
 #include "kelpmoor/ui/views/MainHudAssetParts.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
+#include "kelpmoor/ui/views/PrivilegePanelView.h"
 
 namespace kelpmoor::ui::views {
 
@@ -59,6 +61,30 @@ engine::ui::Slider* VolumeSlider(Node& parent, const std::string& name, const Bo
     slider->maxValue = 1.0f;
     slider->SetValueWithoutNotify(volume);
     return slider;
+}
+
+// A vertical list that scrolls inside the dialog, from `top` (down from the dialog's top edge)
+// to near its bottom; cards go under its content.
+engine::ui::ScrollRect* ScrollList(Node& dialog, float top) {
+    auto* back = Panel(dialog, "ScrollView", Span({0, 0}, {1, 1}, {24, 24}, {-24, top}),
+                       Color{0, 0, 0, 0.01f}, true);
+    Node& viewport = *back->GetNode();
+    viewport.AddComponent<engine::ui::RectClip>();
+    Node* content = Ui(viewport, "Content", Box{{0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1}});
+    auto* list = content->AddComponent<engine::ui::VerticalLayoutGroup>();
+    list->spacing = 12.0f;
+    list->childControlHeight = false;
+    list->childForceExpandHeight = false;
+    content->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit =
+        engine::ui::FitMode::PreferredSize;
+    auto* scroll = viewport.AddComponent<engine::ui::ScrollRect>();
+    scroll->content = content;
+    scroll->viewport = &viewport;
+    scroll->horizontal = false;
+    scroll->vertical = true;
+    scroll->movementType = engine::ui::MovementType::Clamped;
+    scroll->scrollSensitivity = 36.0f;
+    return scroll;
 }
 
 }  // namespace
@@ -242,33 +268,16 @@ engine::Node* MainHudAssetBuilder::BuildAchievementPanel(engine::World& world) {
     Label(*close->GetNode(), "Text", Fill(), "×",
           TextStyle{48, true, TextAnchor::MiddleCenter, kInk, 0});
     view->closeButton = close;
-    auto* back = Panel(dialog, "ScrollView", Span({0, 0}, {1, 1}, {24, 24}, {-24, -186}),
-                       Color{0, 0, 0, 0.01f}, true);
-    Node& viewport = *back->GetNode();
-    viewport.AddComponent<engine::ui::RectClip>();
-    Node* content = Ui(viewport, "Content", Box{{0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1}});
-    auto* list = content->AddComponent<engine::ui::VerticalLayoutGroup>();
-    list->spacing = 12.0f;
-    list->childControlHeight = false;
-    list->childForceExpandHeight = false;
-    content->AddComponent<engine::ui::ContentSizeFitter>()->verticalFit =
-        engine::ui::FitMode::PreferredSize;
-    auto* scroll = viewport.AddComponent<engine::ui::ScrollRect>();
-    scroll->content = content;
-    scroll->viewport = &viewport;
-    scroll->horizontal = false;
-    scroll->vertical = true;
-    scroll->movementType = engine::ui::MovementType::Clamped;
-    scroll->scrollSensitivity = 36.0f;
+    engine::ui::ScrollRect* scroll = ScrollList(dialog, -186.0f);
     view->scrollRect = scroll;
-    view->contentRoot = content;
+    view->contentRoot = scroll->content;
 
-    Node& card = *Panel(*content, "AchievementCardTemplate",
+    Node& card = *Panel(*scroll->content, "AchievementCardTemplate",
                         Box{{0, 1}, {1, 1}, {0, -200}, {0, 0}, {0.5f, 1}}, kPanelLight)
                       ->GetNode();
     auto* cardView = card.AddComponent<AchievementCardView>();
     cardView->iconImage = Icon(card, "Icon", At({0, 0.5f}, {0, 0.5f}, {20, 0}, {120, 120}),
-                               "Icons/Achievements/ach_default");
+                               std::string(art::DefaultAchievementIcon));
     cardView->titleText = Label(card, "TitleText", Span({0, 1}, {1, 1}, {160, -64}, {-200, -12}),
                                 "", TextStyle{32, true, TextAnchor::MiddleLeft, kInk, 22});
     cardView->progressText =
@@ -288,6 +297,85 @@ engine::Node* MainHudAssetBuilder::BuildAchievementPanel(engine::World& world) {
     // Drags on a card scroll the list.
     cardView->progressSlider->GetNode()->GetComponent<engine::ui::Image>()->raycastTarget = false;
     view->cardTemplate = cardView;
+    for (const char* category :
+         {"building", "collection", "combat", "exploration", "growth", "survival"}) {
+        view->categoryIcons.push_back(
+            {category, Picture(art::AchievementCategoryIconPath(category))});
+    }
+    card.SetActive(false);
+    panel->SetActive(false);
+    return panel;
+}
+
+// The base privileges, one card each: icon, name and bonus on the left; on the right the
+// unlock button, or the activated mark once it runs. The unlock level shows under the bonus
+// while the base is below it.
+engine::Node* MainHudAssetBuilder::BuildPrivilegePanel(engine::World& world) {
+    Node* panel = world.CreateUiNode("HUD_privilegePanel");
+    Node& dialog = ModalDialog(*panel, {960, 1760});
+    auto* view = panel->AddComponent<PrivilegePanelView>();
+    view->privilegeTitleText =
+        Label(dialog, "TitleText", Span({0, 1}, {1, 1}, {32, -110}, {-128, -24}), "基地特权",
+              TextStyle{40, true, TextAnchor::MiddleLeft, kGold, 0});
+    view->privilegeCountText =
+        Label(dialog, "CountText", Span({0, 1}, {1, 1}, {32, -170}, {-32, -112}), "",
+              TextStyle{30, false, TextAnchor::MiddleLeft, kMuted, 20});
+    auto* close =
+        ButtonPanel(dialog, "closeButton", At({1, 1}, {1, 1}, {-20, -20}, {96, 96}), kPanelLight);
+    Label(*close->GetNode(), "Text", Fill(), "×",
+          TextStyle{48, true, TextAnchor::MiddleCenter, kInk, 0});
+    view->closeButton = close;
+    engine::ui::ScrollRect* scroll = ScrollList(dialog, -186.0f);
+    view->privilegeScrollView = scroll;
+    view->privilegeListContent = scroll->content;
+
+    Node& card = *Panel(*scroll->content, "privilegeCardTemplate",
+                        Box{{0, 1}, {1, 1}, {0, -208}, {0, 0}, {0.5f, 1}}, Color::White())
+                      ->GetNode();
+    auto* cardView = card.AddComponent<PrivilegeCardView>();
+    auto* background = card.GetComponent<engine::ui::Image>();
+    // Drawn at twice the size the card shows them.
+    background->type = engine::ui::ImageType::Sliced;
+    background->sliceLeft = background->sliceBottom = background->sliceRight =
+        background->sliceTop = 40.0f;
+    background->sliceScale = 0.5f;
+    cardView->lockedBackgroundSprite = Picture(art::NavStates[0].path);
+    cardView->activatedBackgroundSprite = Picture(art::NavStates[1].path);
+    background->sprite = cardView->lockedBackgroundSprite;
+    cardView->cardBackground = background;
+    cardView->privilegeIcon = Icon(card, "Icon", At({0, 0.5f}, {0, 0.5f}, {24, 0}, {128, 128}),
+                                   art::PrivilegeIconPath("default"));
+    cardView->privilegeNameText =
+        Label(card, "NameText", Span({0, 1}, {1, 1}, {176, -76}, {-284, -20}), "",
+              TextStyle{34, true, TextAnchor::MiddleLeft, kInk, 22});
+    cardView->privilegeBonusText =
+        Label(card, "BonusText", Span({0, 1}, {1, 1}, {176, -140}, {-284, -80}), "",
+              TextStyle{28, false, TextAnchor::MiddleLeft, kMuted, 18});
+    cardView->unlockLevelText =
+        Label(card, "UnlockLevelText", Span({0, 0}, {1, 0}, {176, 16}, {-284, 64}), "",
+              TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 20});
+    cardView->activatedCheckmark =
+        Icon(card, "Checkmark", At({1, 0.5f}, {1, 0.5f}, {-172, 0}, {72, 72}), "UI/Icons/check")
+            ->GetNode();
+    cardView->privilegeStatusText =
+        Label(card, "StatusText", At({1, 0.5f}, {1, 0.5f}, {-28, 0}, {136, 72}), "已激活",
+              TextStyle{32, true, TextAnchor::MiddleRight, kGold, 22});
+    auto* activate = ButtonPanel(card, "ActivateButton",
+                                 At({1, 0.5f}, {1, 0.5f}, {-24, 0}, {236, 104}), kAccent);
+    cardView->activateButton = activate;
+    cardView->activateButtonText = Label(*activate->GetNode(), "Text", Fill({8, 4}, {8, 4}), "解锁",
+                                         TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 20});
+    view->privilegeCardTemplate = cardView;
+
+    view->defaultIcon = Picture(art::PrivilegeIconPath("default"));
+    view->outputIcon = Picture(art::PrivilegeIconPath("output"));
+    view->defenseIcon = Picture(art::PrivilegeIconPath("defense"));
+    view->salvageIcon = Picture(art::PrivilegeIconPath("salvage"));
+    view->buildSpeedIcon = Picture(art::PrivilegeIconPath("build_speed"));
+    view->exploreIcon = Picture(art::PrivilegeIconPath("explore"));
+    view->foodSaveIcon = Picture(art::PrivilegeIconPath("food_save"));
+    view->expIcon = Picture(art::PrivilegeIconPath("exp"));
+    view->hpIcon = Picture(art::PrivilegeIconPath("hp"));
     card.SetActive(false);
     panel->SetActive(false);
     return panel;
