@@ -2,6 +2,7 @@
 // the progress panel and the explore panel, checked by node name over small inline content.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,28 @@ TEST(MainHudCards, CardsShowTheJobsOfTheChosenFunction) {
     h.Tap(*h.At("BottomCards/Viewport/Content/Card_0"));
     EXPECT_EQ(h.Card(0, "Footer"), "待命");
     EXPECT_FALSE(h.CardShown(0, "ProgressBar"));
+}
+
+// A card's picture from the folder is decoded once: refilling the card every frame must not
+// drop it and decode it again (only a weak reference is kept here, so nothing else holds it).
+TEST(MainHudCards, AFolderPictureIsDecodedOnceAcrossRefreshes) {
+    ConfigData content = DefaultContent();
+    // Named as a picture of the card folder (and not one the prefab lists).
+    content.jobs.push_back(Job("salvage_float", "salvage", "打捞浮木", 6.0f, {{"wood", 2}}));
+    WorkLoopHud h(std::move(content));
+    h.Bind();
+    h.Select("salvage");
+    ASSERT_EQ(h.Card(1, "Header"), "打捞浮木");
+    auto* art = h.At("BottomCards/Viewport/Content/Card_1/Art")->GetComponent<engine::ui::Image>();
+    ASSERT_NE(art, nullptr);
+    ASSERT_TRUE(art->sprite);
+    ASSERT_NE(art->sprite->ResourcePath().find("打捞浮木"), std::string::npos)
+        << art->sprite->ResourcePath();
+    std::weak_ptr<engine::Texture> first = art->sprite->GetTexture();
+    h.Frames(5);
+    ASSERT_TRUE(art->sprite);
+    EXPECT_FALSE(first.expired());
+    EXPECT_EQ(art->sprite->GetTexture(), first.lock());
 }
 
 TEST(MainHudCards, FunctionsWithoutJobsShowOnePlaceholderCard) {

@@ -130,6 +130,7 @@ void MainHudPresenter::RebuildJobCardArtIfNeeded() {
     }
     jobCardArtSprites_.clear();
     jobCardArtFiles_.clear();
+    jobCardArtLoaded_.clear();
     for (const auto& sprite : jobCardArtAssets) {
         if (sprite && !sprite->Name().empty()) {
             jobCardArtSprites_[sprite->Name()] = sprite;
@@ -182,7 +183,13 @@ std::shared_ptr<engine::Sprite> MainHudPresenter::ResolveJobCardArt(
             return it->second;
         }
         if (auto it = jobCardArtFiles_.find(key); it != jobCardArtFiles_.end()) {
+            // Kept once decoded: a card drops its picture whenever it is refilled, and the
+            // resources hold pictures only while someone does.
+            if (auto kept = jobCardArtLoaded_.find(it->first); kept != jobCardArtLoaded_.end()) {
+                return kept->second;
+            }
             if (auto sprite = engine::Resources::LoadSprite(it->second)) {
+                jobCardArtLoaded_[it->first] = sprite;
                 return sprite;
             }
         }

@@ -517,6 +517,8 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     SpriteTable jobCardArtSprites_;
     // Card pictures of the folder by name, loaded when a card shows one.
     std::map<std::string, std::string, text::IgnoreCaseLess> jobCardArtFiles_;
+    // The folder's pictures a card has shown, decoded once.
+    mutable SpriteTable jobCardArtLoaded_;
     bool jobCardArtFolderTried_ = false;
     std::string cardListLayoutKey_;
     int cardListRebuildCount_ = 0;
