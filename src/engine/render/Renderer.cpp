@@ -31,6 +31,10 @@ namespace {
 
 // Textures no frame has drawn for this long are released.
 constexpr int kPruneAfterFrames = 600;
+// Pre-scaled copies: dropped when not drawn for this many frames, and no more made beyond
+// this many bytes.
+constexpr uint64_t kPreScaledPruneFrames = 60;
+constexpr size_t kPreScaledBudget = size_t{64} << 20;
 
 }  // namespace
 
@@ -132,6 +136,7 @@ void Renderer::SyncWindowSize() {
 }
 
 Renderer::~Renderer() {
+    DropPreScaled();
     for (auto& [id, entry] : texts_) {
         entry->Release();
     }
@@ -172,6 +177,7 @@ bool Renderer::ResizeOffscreen(int width, int height) {
         return false;
     }
     // Textures belong to the old renderer; drop them all.
+    DropPreScaled();
     for (auto& [id, entry] : texts_) {
         entry->Release();
     }
@@ -199,6 +205,8 @@ const Renderer::TextureEntry* Renderer::UploadEntry(const Texture& texture) {
         entry = std::make_unique<TextureEntry>();
     }
     entry->lastFrame = stats_.frames;
+    entry->source = &texture;
+    entry->id = texture.Id();
     if (entry->texture && entry->version == texture.Version()) {
         return entry.get();
     }
@@ -209,16 +217,7 @@ const Renderer::TextureEntry* Renderer::UploadEntry(const Texture& texture) {
     if (texture.Width() <= 0 || texture.Height() <= 0) {
         return nullptr;
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       texture.Width(), texture.Height());
-    if (!t) {
-        return nullptr;
-    }
     const std::vector<uint8_t>& pixels = texture.Pixels();
-    SDL_UpdateTexture(t, nullptr, pixels.data(), texture.Width() * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    entry->texture = t;
-    entry->version = texture.Version();
     bool flat = true;
     bool opaque = true;
     for (size_t i = 0; i < pixels.size(); i += 4) {
@@ -230,11 +229,105 @@ const Renderer::TextureEntry* Renderer::UploadEntry(const Texture& texture) {
             break;
         }
     }
+    // In memory an opaque picture is kept in the output's own layout: drawn unblended it is
+    // then a plain copy, and blended or tinted SDL works it out with the same sums either way.
+    const bool native = surface_ && opaque;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, native ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+                          SDL_TEXTUREACCESS_STATIC, texture.Width(), texture.Height());
+    if (!t) {
+        return nullptr;
+    }
+    if (native) {
+        converted_.resize(pixels.size());
+        SDL_ConvertPixels(texture.Width(), texture.Height(), SDL_PIXELFORMAT_RGBA32, pixels.data(),
+                          texture.Width() * 4, SDL_PIXELFORMAT_ARGB8888, converted_.data(),
+                          texture.Width() * 4);
+        SDL_UpdateTexture(t, nullptr, converted_.data(), texture.Width() * 4);
+    } else {
+        SDL_UpdateTexture(t, nullptr, pixels.data(), texture.Width() * 4);
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    entry->texture = t;
+    entry->version = texture.Version();
     entry->flat = flat;
     entry->opaque = opaque;
     std::copy(pixels.begin(), pixels.begin() + 4, entry->flatRgba);
     ++stats_.textureUploads;
     return entry.get();
+}
+
+SDL_Texture* Renderer::PreScaled(const TextureEntry& info, const SDL_Rect& src, int w, int h) {
+    if (!preScaling_ || !surface_ || !info.source || w <= 0 || h <= 0) {
+        return nullptr;
+    }
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    // Only the linear filter scales the whole picture before blending it, which a kept copy
+    // can repeat exactly.
+    if (SDL_GetTextureScaleMode(info.texture, &mode) != 0 || mode != SDL_ScaleModeLinear) {
+        return nullptr;
+    }
+    ScaledKey key;
+    key.texture = info.id;
+    key.version = info.version;
+    key.src[0] = src.x;
+    key.src[1] = src.y;
+    key.src[2] = src.w;
+    key.src[3] = src.h;
+    key.w = w;
+    key.h = h;
+    auto [it, fresh] = scaled_.try_emplace(key);
+    ScaledEntry& entry = it->second;
+    if (fresh) {
+        entry.firstFrame = stats_.frames;
+    }
+    entry.lastFrame = stats_.frames;
+    if (entry.texture) {
+        return entry.texture;
+    }
+    // A size seen in one frame only (a picture growing in a tween) is not worth keeping.
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (entry.firstFrame == stats_.frames || preScaledBytes_ + bytes > kPreScaledBudget) {
+        return nullptr;
+    }
+    const Texture& texture = *info.source;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(texture.Pixels().data()), texture.Width(), texture.Height(), 32,
+        texture.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* kept = nullptr;
+    if (from && to) {
+        SDL_Rect cut = src;
+        // The filter SDL's software renderer scales with before it blends.
+        if (SDL_SoftStretchLinear(from, &cut, to, nullptr) == 0) {
+            const bool native = info.opaque;
+            kept = SDL_CreateTexture(renderer_,
+                                     native ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+                                     SDL_TEXTUREACCESS_STATIC, w, h);
+            if (kept && native) {
+                converted_.resize(bytes);
+                SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, to->pixels, to->pitch,
+                                  SDL_PIXELFORMAT_ARGB8888, converted_.data(), w * 4);
+                SDL_UpdateTexture(kept, nullptr, converted_.data(), w * 4);
+            } else if (kept) {
+                SDL_UpdateTexture(kept, nullptr, to->pixels, to->pitch);
+            }
+        }
+    }
+    if (from) {
+        SDL_FreeSurface(from);
+    }
+    if (to) {
+        SDL_FreeSurface(to);
+    }
+    if (!kept) {
+        return nullptr;
+    }
+    entry.texture = kept;
+    entry.bytes = bytes;
+    preScaledBytes_ += bytes;
+    ++stats_.preScaledBuilds;
+    return kept;
 }
 
 void Renderer::Render(World& world) {
@@ -476,7 +569,31 @@ void Renderer::DrawOverlays(World& world) {
     }
 }
 
+void Renderer::DropPreScaled() {
+    for (auto& [key, entry] : scaled_) {
+        if (entry.texture) {
+            SDL_DestroyTexture(entry.texture);
+        }
+    }
+    scaled_.clear();
+    preScaledBytes_ = 0;
+}
+
 void Renderer::Prune() {
+    if (stats_.frames % kPreScaledPruneFrames == 0) {
+        // Sizes not drawn lately: the picture changed, moved on in a tween, or is hidden.
+        for (auto it = scaled_.begin(); it != scaled_.end();) {
+            if (stats_.frames - it->second.lastFrame >= kPreScaledPruneFrames) {
+                if (it->second.texture) {
+                    SDL_DestroyTexture(it->second.texture);
+                }
+                preScaledBytes_ -= it->second.bytes;
+                it = scaled_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second->alive.expired()) {
             it->second->Release();

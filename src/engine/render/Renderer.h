@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 
+struct SDL_FRect;
 struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -37,6 +38,9 @@ struct RenderStats {
     uint64_t blendedPixels = 0;
     // New texts left for a later frame by the new-text budget.
     uint64_t textsDeferred = 0;
+    // Scaled pictures drawn from a copy kept at the drawn size, and such copies made.
+    uint64_t preScaledDraws = 0;
+    uint64_t preScaledBuilds = 0;
     uint64_t frames = 0;
 };
 
@@ -76,6 +80,13 @@ class Renderer {
     // default, draws everything at once.
     void SetNewTextBudget(double seconds) { newTextBudget_ = seconds; }
 
+    // Offscreen, a picture drawn scaled to the same size in two frames is kept at that size and
+    // then copied unscaled; on by default. Off draws every scaled picture through SDL's scaler
+    // (the same pixels, for tests).
+    void SetPreScaling(bool on) { preScaling_ = on; }
+    // Bytes held by the pre-scaled copies.
+    size_t PreScaledBytes() const { return preScaledBytes_; }
+
     const RenderStats& Stats() const { return stats_; }
     SDL_Renderer* Sdl() const { return renderer_; }
 
@@ -84,6 +95,8 @@ class Renderer {
     struct TextureEntry;
     struct TextEntry;
     struct DrawState;
+    struct ScaledKey;
+    struct ScaledEntry;
 
     // The uploaded texture with what was learnt about its pixels (null if it has none).
     const TextureEntry* UploadEntry(const Texture& texture);
@@ -103,7 +116,13 @@ class Renderer {
     void BlendFillRects(const SDL_Rect* rects, int count, const uint8_t rgba[4]);
     void ApplyClip(const Rect* clip);
     void DrawOverlays(World& world);
+    // The picture's copy at w x h pixels when one is kept (or now made), else null.
+    SDL_Texture* PreScaled(const TextureEntry& info, const SDL_Rect& src, int w, int h);
+    // The kept copy for a draw of a picture's cut into dst (SDL's top-left pixels) when one can
+    // stand in for SDL's own scaling, else null.
+    SDL_Texture* PreScaledFor(const TextureEntry* info, const SDL_Rect* src, const SDL_FRect& dst);
     void Prune();
+    void DropPreScaled();
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -111,6 +130,9 @@ class Renderer {
     SDL_Texture* white_ = nullptr;
     std::map<uint64_t, std::unique_ptr<TextureEntry>> textures_;
     std::map<uint64_t, std::unique_ptr<TextEntry>> texts_;
+    std::map<ScaledKey, ScaledEntry> scaled_;
+    size_t preScaledBytes_ = 0;
+    bool preScaling_ = true;
     RenderStats stats_;
     double newTextBudget_ = 0.0;
     double newTextSeconds_ = 0.0;
@@ -120,6 +142,8 @@ class Renderer {
     int clipPixels_[4] = {0, 0, 0, 0};  // x, y, w, h from the top-left, while clipOn_
     // Rows of a translucent turned quad, kept between draws to avoid allocating.
     std::vector<SDL_Rect> spans_;
+    // Pixels converted to the output's layout before an upload.
+    std::vector<uint8_t> converted_;
     std::vector<ui::Canvas*> canvases_;
     std::vector<Node*> walk_;
 };

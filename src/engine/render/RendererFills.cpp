@@ -149,6 +149,39 @@ void Renderer::FillQuad(Vec2 p0, Vec2 ex, Vec2 ey, bool axisAligned, const uint8
     }
 }
 
+SDL_Texture* Renderer::PreScaledFor(const TextureEntry* info, const SDL_Rect* src,
+                                    const SDL_FRect& dst) {
+    if (!info || !info->source || !surface_) {
+        return nullptr;
+    }
+    // The rectangles as the software renderer takes them: the cut within the picture, the
+    // destination in whole pixels (truncated).
+    SDL_Rect cut{0, 0, info->source->Width(), info->source->Height()};
+    if (src && !SDL_IntersectRect(src, &cut, &cut)) {
+        return nullptr;
+    }
+    const int x = static_cast<int>(dst.x);
+    const int y = static_cast<int>(dst.y);
+    const int w = static_cast<int>(dst.w);
+    const int h = static_cast<int>(dst.h);
+    if (w <= 0 || h <= 0 || (w == cut.w && h == cut.h)) {
+        return nullptr;  // nothing to scale
+    }
+    // Inside the output, SDL scales only the part a clip leaves, sampling it afresh; a kept
+    // copy would fall differently there. Across the output's edge it scales the whole picture
+    // and then cuts, as the copy does.
+    const bool inside = x >= 0 && y >= 0 && x + w <= surface_->w && y + h <= surface_->h;
+    if (inside && clipOn_) {
+        const bool within = x >= clipPixels_[0] && y >= clipPixels_[1] &&
+                            x + w <= clipPixels_[0] + clipPixels_[2] &&
+                            y + h <= clipPixels_[1] + clipPixels_[3];
+        if (!within) {
+            return nullptr;
+        }
+    }
+    return PreScaled(*info, cut, w, h);
+}
+
 void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const int* src,
                         const Rect& local, const Affine& m, Color color, bool flipX, bool snap) {
     if (!texture || color.a <= 0.0f || local.width == 0.0f || local.height == 0.0f) {
@@ -204,6 +237,18 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
             dst.y = std::round(dst.y);
         }
         if (flip == SDL_FLIP_NONE) {
+            if (SDL_Texture* kept = PreScaledFor(info, srcPtr, dst)) {
+                // The copy is the picture already at the size the software renderer would
+                // scale it to (its rectangle in whole pixels), so it is drawn unscaled.
+                SDL_FRect at{dst.x, dst.y, std::trunc(dst.w), std::trunc(dst.h)};
+                SDL_SetTextureColorMod(kept, mod[0], mod[1], mod[2]);
+                SDL_SetTextureAlphaMod(kept, mod[3]);
+                SDL_SetTextureBlendMode(
+                    kept, info->opaque && mod[3] == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_RenderCopyF(renderer_, kept, nullptr, &at);
+                ++stats_.preScaledDraws;
+                return;
+            }
             SDL_RenderCopyF(renderer_, texture, srcPtr, &dst);
         } else {
             SDL_RenderCopyExF(renderer_, texture, srcPtr, &dst, 0.0, nullptr, flip);

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/Renderer.h"
+#include "engine/sprites/Texture.h"
 
 namespace engine::render {
 
@@ -23,6 +25,29 @@ struct Renderer::TextureEntry {
     // Every pixel fully opaque: an opaque tint needs no blending.
     bool opaque = false;
     uint8_t flatRgba[4] = {0, 0, 0, 0};
+    // The picture uploaded last; valid only while drawing the frame that uploaded it.
+    const Texture* source = nullptr;
+    uint64_t id = 0;
+};
+
+// A picture's pixel rectangle at one drawn size.
+struct Renderer::ScaledKey {
+    uint64_t texture = 0;
+    uint64_t version = 0;
+    int src[4] = {0, 0, 0, 0};
+    int w = 0;
+    int h = 0;
+    friend bool operator<(const ScaledKey& a, const ScaledKey& b) {
+        return std::tie(a.texture, a.version, a.src[0], a.src[1], a.src[2], a.src[3], a.w, a.h) <
+               std::tie(b.texture, b.version, b.src[0], b.src[1], b.src[2], b.src[3], b.w, b.h);
+    }
+};
+
+struct Renderer::ScaledEntry {
+    SDL_Texture* texture = nullptr;  // null until the size is asked for in a second frame
+    uint64_t firstFrame = 0;
+    uint64_t lastFrame = 0;
+    size_t bytes = 0;
 };
 
 struct Renderer::TextEntry {

@@ -1,0 +1,270 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineTestUtil.h"
+#include "engine/render/Renderer.h"
+#include "engine/sprites/Camera.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+
+// Scaled pictures drawn from copies kept at their drawn size must give the very bytes SDL's
+// own scaling gives: the same scene is drawn by a renderer that keeps copies and by one that
+// does not, and every byte is compared.
+
+namespace kelpmoor::testing {
+namespace {
+
+using namespace engine;
+using namespace engine::render;
+
+constexpr int kW = 240;
+constexpr int kH = 400;
+
+// The game draws with the linear filter (set before any texture is made); restored after.
+class LinearFilter {
+  public:
+    LinearFilter() {
+        const char* was = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+        had_ = was != nullptr;
+        was_ = was ? was : "";
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    }
+    ~LinearFilter() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, had_ ? was_.c_str() : nullptr); }
+    LinearFilter(const LinearFilter&) = delete;
+    LinearFilter& operator=(const LinearFilter&) = delete;
+
+  private:
+    bool had_ = false;
+    std::string was_;
+};
+
+std::shared_ptr<Texture> Gradient(int w, int h, bool opaque, int seed) {
+    auto t = std::make_shared<Texture>(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int a = opaque ? 255 : (x * 255 / std::max(w - 1, 1) + seed * 40) % 256;
+            t->SetPixel(x, y,
+                        Color::FromBytes(static_cast<uint8_t>((x * 37 + seed * 11) % 256),
+                                         static_cast<uint8_t>((y * 53 + seed * 7) % 256),
+                                         static_cast<uint8_t>((x * y + seed) % 256),
+                                         static_cast<uint8_t>(a)));
+        }
+    }
+    t->Apply();
+    return t;
+}
+
+struct Placed {
+    const char* name;
+    int picture;
+    Vec2 position;  // units, 100 px each
+    Vec2 scale;
+    Color tint;
+    bool flipX;
+};
+
+// Up and down, opaque and translucent, tinted and faded, across the screen's edges, mirrored
+// (drawn without a copy), and cut from a larger picture.
+const Placed kSprites[] = {
+    {"Sky", 0, {0.0f, 1.2f}, {24.3f, 9.1f}, Color(1, 1, 1, 1), false},
+    {"SkyTinted", 0, {-0.3f, 0.2f}, {9.77f, 4.33f}, Color(0.8f, 0.9f, 0.7f, 1), false},
+    {"SkyFaded", 0, {0.4f, -0.6f}, {11.1f, 6.03f}, Color(1, 1, 1, 0.55f), false},
+    {"Ship", 1, {0.13f, -0.2f}, {0.61f, 0.47f}, Color(1, 1, 1, 1), false},
+    {"ShipTinted", 1, {-0.9f, -1.4f}, {0.83f, 0.79f}, Color(0.6f, 0.8f, 1.0f, 0.7f), false},
+    {"ShipEdge", 1, {1.05f, 1.6f}, {0.77f, 0.55f}, Color(1, 1, 1, 1), false},
+    {"ShipMirrored", 1, {-0.7f, 1.1f}, {0.5f, 0.5f}, Color(1, 1, 1, 1), true},
+    {"Cut", 2, {0.6f, -1.5f}, {2.35f, 1.7f}, Color(1, 1, 1, 0.9f), false},
+    {"Unscaled", 1, {-0.5f, 0.5f}, {1.0f, 1.0f}, Color(1, 1, 1, 1), false},
+};
+
+struct Scene {
+    UiFixture f{kW, kH};
+    std::vector<std::shared_ptr<Texture>> textures;
+    std::vector<std::shared_ptr<Sprite>> pictures;
+    std::vector<Node*> nodes;
+    ui::Image* clippedInside = nullptr;
+    ui::Image* clippedAcross = nullptr;
+
+    Scene() {
+        auto* camera = f.world.CreateNode("Camera")->AddComponent<sprites::Camera>();
+        camera->backgroundColor = Color::FromBytes(10, 20, 30);
+        camera->orthographicSize = 2.0f;  // 100 px per unit
+        textures = {Gradient(10, 10, true, 1), Gradient(100, 76, false, 2),
+                    Gradient(64, 48, false, 3)};
+        pictures = {
+            Sprite::FromTexture(textures[0], 10.0f), Sprite::FromTexture(textures[1], 76.0f),
+            std::make_shared<Sprite>(textures[2], Rect(8, 6, 30, 22), Vec2{0.5f, 0.5f}, 22.0f)};
+        int order = 0;
+        for (const Placed& p : kSprites) {
+            Node* n = f.world.CreateNode(p.name);
+            n->SetLocalPosition({p.position.x, p.position.y, 0});
+            n->SetLocalScale({p.scale.x, p.scale.y, 1});
+            auto* r = n->AddComponent<sprites::SpriteRenderer>();
+            r->sprite = pictures[static_cast<size_t>(p.picture)];
+            r->color = p.tint;
+            r->flipX = p.flipX;
+            r->sortingOrder = order++;
+            nodes.push_back(n);
+        }
+        // A clipped window: one picture wholly inside it, one cut by it.
+        Node* window = f.Panel("Window", nullptr, {0.1f, 0.1f}, {0.9f, 0.45f});
+        window->AddComponent<ui::RectClip>();
+        clippedInside =
+            f.Panel("Inside", window, {0.1f, 0.1f}, {0.6f, 0.7f})->AddComponent<ui::Image>();
+        clippedInside->sprite = pictures[1];
+        clippedAcross =
+            f.Panel("Across", window, {0.5f, -0.3f}, {1.3f, 0.8f})->AddComponent<ui::Image>();
+        clippedAcross->sprite = pictures[1];
+        clippedAcross->color = Color(1, 0.9f, 0.8f, 0.8f);
+        auto* faded =
+            f.Panel("Faded", nullptr, {0.05f, 0.6f}, {0.7f, 0.95f})->AddComponent<ui::Image>();
+        faded->sprite = pictures[0];
+        faded->GetNode()->AddComponent<ui::CanvasGroup>()->alpha = 0.6f;
+    }
+};
+
+std::vector<uint8_t> Frame(World& world, Renderer& renderer) {
+    world.BeginFrame(0.016f);
+    renderer.Render(world);
+    world.EndFrame();
+    std::vector<uint8_t> bytes(static_cast<size_t>(kW * kH * 4));
+    SDL_RenderReadPixels(renderer.Sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, bytes.data(), kW * 4);
+    return bytes;
+}
+
+std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int differing = 0;
+    std::string first;
+    for (size_t i = 0; i < a.size(); i += 4) {
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] || a[i + 3] != b[i + 3]) {
+            if (differing++ == 0) {
+                const size_t p = i / 4;
+                first = "pixel (" + std::to_string(p % kW) + ", " + std::to_string(p / kW) + ")";
+            }
+        }
+    }
+    return differing == 0 ? "" : std::to_string(differing) + " pixels differ, first " + first;
+}
+
+// Draws the scene with and without kept copies and compares each frame's bytes.
+struct Pair {
+    Scene scene;
+    std::unique_ptr<Renderer> direct = Renderer::CreateOffscreen(kW, kH);
+    std::unique_ptr<Renderer> kept = Renderer::CreateOffscreen(kW, kH);
+
+    Pair() { direct->SetPreScaling(false); }
+    std::string Compare() {
+        std::vector<uint8_t> want = Frame(scene.f.world, *direct);
+        return FirstDifference(Frame(scene.f.world, *kept), want);
+    }
+};
+
+TEST(RenderPreScaled, KeptCopiesGiveTheBytesOfSdlsScaling) {
+    LinearFilter linear;
+    Pair p;
+    EXPECT_EQ(p.Compare(), "");
+    // A size is kept from its second frame on.
+    EXPECT_EQ(p.kept->Stats().preScaledDraws, 0u);
+    EXPECT_EQ(p.Compare(), "");
+    const uint64_t builds = p.kept->Stats().preScaledBuilds;
+    EXPECT_GE(builds, 8u);
+    EXPECT_GE(p.kept->Stats().preScaledDraws, builds);
+    EXPECT_GT(p.kept->PreScaledBytes(), 0u);
+    // Later frames draw from the copies without making new ones.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(p.Compare(), "");
+    }
+    EXPECT_EQ(p.kept->Stats().preScaledBuilds, builds);
+    EXPECT_EQ(p.direct->Stats().preScaledDraws, 0u);
+}
+
+TEST(RenderPreScaled, ANewSizeOrANewPictureIsNotDrawnFromAStaleCopy) {
+    LinearFilter linear;
+    Pair p;
+    p.Compare();
+    p.Compare();
+    const uint64_t builds = p.kept->Stats().preScaledBuilds;
+    struct Change {
+        const char* what;
+        std::function<void(Scene&)> apply;
+        bool newCopy;  // the changed draw is kept again from its second frame
+    };
+    const Change changes[] = {
+        {"a sprite drawn larger",
+         [](Scene& s) {
+             s.nodes[3]->SetLocalScale({0.72f, 0.5f, 1});
+         },
+         true},
+        {"a sprite drawn smaller",
+         [](Scene& s) {
+             s.nodes[0]->SetLocalScale({20.1f, 8.8f, 1});
+         },
+         true},
+        {"a picture repainted",
+         [](Scene& s) {
+             Texture& t = *s.textures[1];
+             for (int x = 0; x < t.Width(); ++x) {
+                 t.SetPixel(x, 40, Color(1, 0, 1, 1));
+             }
+             t.Apply();
+         },
+         true},
+        {"an opaque picture turned translucent",
+         [](Scene& s) {
+             s.textures[0]->Fill(Color::FromBytes(200, 40, 90, 120));
+             s.textures[0]->SetPixel(3, 3, Color::FromBytes(10, 250, 90, 200));
+             s.textures[0]->Apply();
+         },
+         true},
+        {"a tint changed", [](Scene& s) { s.clippedInside->color = Color(0.2f, 1, 0.4f, 0.5f); },
+         false},
+    };
+    uint64_t last = builds;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply(p.scene);
+        EXPECT_EQ(p.Compare(), "");
+        EXPECT_EQ(p.kept->Stats().preScaledBuilds, last);  // not in the first frame
+        EXPECT_EQ(p.Compare(), "");
+        if (c.newCopy) {
+            EXPECT_GT(p.kept->Stats().preScaledBuilds, last);
+        } else {
+            EXPECT_EQ(p.kept->Stats().preScaledBuilds, last);
+        }
+        last = p.kept->Stats().preScaledBuilds;
+    }
+    // Copies no longer drawn are let go.
+    const size_t held = p.kept->PreScaledBytes();
+    for (int i = 0; i < 130; ++i) {
+        p.Compare();
+    }
+    EXPECT_LT(p.kept->PreScaledBytes(), held);
+    EXPECT_EQ(p.Compare(), "");
+}
+
+TEST(RenderPreScaled, ASizeSeenInOneFrameOnlyIsNotKept) {
+    LinearFilter linear;
+    Pair p;
+    // A picture growing every frame, as in a tween.
+    for (int i = 0; i < 6; ++i) {
+        p.scene.nodes[3]->SetLocalScale({0.61f + 0.05f * static_cast<float>(i), 0.47f, 1});
+        EXPECT_EQ(p.Compare(), "");
+    }
+    const uint64_t builds = p.kept->Stats().preScaledBuilds;
+    p.scene.nodes[3]->SetLocalScale({1.5f, 0.47f, 1});
+    p.Compare();
+    p.Compare();
+    // Only the steady pictures (and the grown one once it stays) were ever kept.
+    EXPECT_EQ(p.kept->Stats().preScaledBuilds, builds + 1);
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
