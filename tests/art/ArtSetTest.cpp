@@ -102,10 +102,10 @@ TEST(ArtSet, EveryBuiltPictureDecodesAtItsPath) {
 }
 
 TEST(ArtSet, NamedPicturesOfTheGameAreShipped) {
-    std::vector<std::string> paths = {std::string(art::IntroStoryBackground),
-                                      std::string(art::PirateShip), std::string(art::WhiteSquare),
-                                      std::string(art::DefaultDungeonIcon),
-                                      std::string(art::DefaultAchievementIcon)};
+    std::vector<std::string> paths = {
+        std::string(art::IntroStoryBackground), std::string(art::PlasticIslandEventTitle),
+        std::string(art::PirateShip),           std::string(art::WhiteSquare),
+        std::string(art::DefaultDungeonIcon),   std::string(art::DefaultAchievementIcon)};
     for (auto p : art::HudMarks)
         paths.emplace_back(p);
     for (const auto& state : art::NavStates)

@@ -155,6 +155,29 @@ TEST(EventPanel, ANewEventThatLooksLikeTheLastIsDrawnAgain) {
     EXPECT_TRUE(panel->OptionViews()[0]->optionButton->interactable);
 }
 
+// The plastic island is the one event with a picture beside its title; the event after it
+// shows none rather than keeping the island.
+TEST(EventPanel, OnlyThePlasticIslandShowsItsTitlePicture) {
+    EventHud app;
+    ActiveEventState island = Storm();
+    island.eventId = "Plastic_Island";  // matched ignoring case
+    app.Bind(island);
+    EventPanelView* panel = app.Panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->eventTitleSprite) << "the authored panel should carry the picture";
+    EXPECT_EQ(panel->eventTitleSprite->ResourcePath(), "Images/Events/plastic_island");
+    EXPECT_TRUE(panel->eventTitleIcon->GetNode()->ActiveSelf());
+    EXPECT_TRUE(panel->eventTitleIcon->IsActiveAndEnabled());
+    EXPECT_EQ(panel->eventTitleIcon->sprite, panel->eventTitleSprite);
+
+    app.shelter.state.currentEvent = Storm();
+    app.shelter.state.currentEvent->serial = runtime::state::NextEventSerial();
+    app.presenter->Refresh();
+    EXPECT_EQ(panel->eventTitleText->text, "风暴来袭");
+    EXPECT_FALSE(panel->eventTitleIcon->GetNode()->ActiveSelf());
+    EXPECT_EQ(panel->eventTitleIcon->sprite, nullptr);
+}
+
 TEST(EventPanel, TitlesLoseLeadingPictographsButKeepTheExplorationPrefix) {
     struct Case {
         const char* title;

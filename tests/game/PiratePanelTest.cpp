@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -101,6 +103,24 @@ TEST(PiratePanel, AWonWaveShowsItsLootInColumnsOfTwoAndIsConfirmed) {
     EXPECT_FLOAT_EQ(at(2).x - at(0).x, w.resourceChipStep);
     EXPECT_FLOAT_EQ(at(4).x - at(0).x, 2 * w.resourceChipStep);
     EXPECT_FLOAT_EQ(at(4).y, at(0).y);
+    // Each chip draws its resource's icon, the one the resource bar shows.
+    const std::vector<std::string> ids = {"wood", "metal", "rope", "water", "cloth"};
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        const auto& chip = w.resourceChips[i];
+        ASSERT_TRUE(chip.icon);
+        EXPECT_TRUE(chip.icon->IsActiveAndEnabled());
+        ASSERT_TRUE(chip.icon->sprite);
+        EXPECT_EQ(chip.icon->sprite, app.presenter->ResourceIconSprites().at(ids[i]));
+    }
+    EXPECT_EQ(w.resourceChips[0].count->text, "木材+5");
+    // A chip is as wide as its icon and label; three columns fit the strip, so it stays put.
+    EXPECT_GT(w.resourceChipVisualWidth, w.resourceChips[0].root->SizeDelta().x);
+    EXPECT_GE(w.resourceChipStep, w.resourceChipVisualWidth);
+    ASSERT_TRUE(w.resourceScrollRect);
+    EXPECT_FALSE(w.resourceScrollRect->horizontal);
+    EXPECT_FALSE(w.resourceScrollRect->vertical);
+    EXPECT_FLOAT_EQ(w.resourceContent->GetRect().width, w.resourceViewport->GetRect().width);
     EXPECT_TRUE(w.confirmButton->GetNode()->ActiveSelf());
     EXPECT_FALSE(w.adReverseButton->GetNode()->ActiveSelf());
 
@@ -136,6 +156,39 @@ TEST(PiratePanel, ALostWaveIsReversedByAWatchedVideo) {
     EXPECT_TRUE(w.winTitle.text->GetNode()->ActiveSelf());
     EXPECT_TRUE(w.confirmButton->GetNode()->ActiveSelf());
     EXPECT_FALSE(w.adReverseButton->GetNode()->ActiveSelf());
+}
+
+// Seven losses make four columns, wider than the strip: it scrolls sideways, keeps its place
+// while the same result is refreshed, and starts again from the left for the reversed result.
+TEST(PiratePanel, ALongListOfLossesScrollsAndStartsFromTheLeftForANewResult) {
+    PirateHud app;
+    app.Pending(false, 5);
+    app.shelter.state.pirateResult.losses = {{"wood", 4}, {"plastic", 3}, {"metal", 2},
+                                             {"food", 5}, {"water", 5},   {"rope", 1},
+                                             {"cloth", 2}};
+    app.shelter.Build();
+    app.presenter->Bind(app.shelter.rt());
+    const auto& w = app.presenter->PiratePanel();
+    ASSERT_TRUE(app.PanelShown());
+    ASSERT_TRUE(w.resourceScrollRect);
+    const float step = std::max(w.resourceChipVisualWidth, w.resourceChipStep);
+    EXPECT_FLOAT_EQ(w.resourceContent->GetRect().width, 3 * step + w.resourceChipFirstRight);
+    EXPECT_GT(w.resourceContent->GetRect().width, w.resourceViewport->GetRect().width);
+    EXPECT_TRUE(w.resourceScrollRect->horizontal);
+    EXPECT_FALSE(w.resourceScrollRect->vertical);
+    EXPECT_EQ(w.resourceChips[6].count->text, app.shelter.rt().GetResourceName("cloth") + "-2");
+    EXPECT_FLOAT_EQ(w.resourceChips[6].root->AnchoredPosition().x,
+                    3 * step + w.resourceChipBasePosition.x);
+
+    w.resourceScrollRect->SetHorizontalNormalizedPosition(1.0f);
+    app.presenter->Refresh();
+    app.presenter->Refresh();
+    EXPECT_FLOAT_EQ(w.resourceScrollRect->HorizontalNormalizedPosition(), 1.0f);
+
+    // Reversed: a victory with its own loot, drawn from the left.
+    w.adReverseButton->onClick.Invoke();
+    ASSERT_TRUE(app.shelter.rt().CurrentPirateResult().victory);
+    EXPECT_NEAR(w.resourceScrollRect->HorizontalNormalizedPosition(), 0.0f, 1e-4f);
 }
 
 TEST(PiratePanel, TheShipsApproachHoldsTheResultUntilItsReveal) {

@@ -19,6 +19,8 @@ WORK = [("salvage", "打捞", SEA), ("fishing", "捕鱼", SEA_LIGHT), ("plant", 
 # Event option icon keys used by the shipped events (icon, image or sprite field).
 EVENT_KEYS = {"hp": m.heart, "box": m.box, "skip": m.skip, **m.RESOURCE_MOTIFS}
 
+EVENT_TITLES = {"plastic_island": m.plastic_island}
+
 DUNGEONS = {"dungeon_drift_belt": m.debris, "dungeon_coral_reef": m.coral_reef,
             "dungeon_sunken_freighter": m.sunken_ship, "dungeon_storm_eye": m.storm_eye,
             "dungeon_default": m.map_scroll}
@@ -79,6 +81,9 @@ def pictures():
         out[f"Icons/Privileges/{key}"] = (lambda mot=mot: badge(mot, "#3d4f7a"))
     for key, mot in MARKS.items():
         out[f"UI/Icons/{key}"] = (lambda mot=mot: icon(mot(), 96, 4))
+    # Title pictures of single events, beside the event panel's title.
+    for key, mot in EVENT_TITLES.items():
+        out[f"Images/Events/{key}"] = (lambda mot=mot: framed(mot, 208, "#2a6b7c"))
     return out
 
 

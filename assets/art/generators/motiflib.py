@@ -336,6 +336,33 @@ def debris():
     ])
 
 
+def plastic_island():
+    """A raft-sized heap of tangled plastic drifting on a swell: bottles, a crate, scraps and
+    netting, its foot in the water."""
+    bottle = "".join([
+        rect(-5, -20, 10, 6, SEA_LIGHT, rx=2, sw=2.5),
+        path("M-7 -14 H7 V-10 Q13 -6 13 0 V16 Q13 20 9 20 H-9 Q-13 20 -13 16 V0 Q-13 -6 -7 -10 Z",
+             WATER_LIGHT, sw=3),
+        rect(-13, 2, 26, 7, CORAL, sw=2.5),
+    ])
+    return "".join([
+        path("M6 72 Q8 48 26 42 Q38 24 56 32 Q76 26 86 46 Q96 56 94 72 Z", "#8fb3ae"),
+        poly([(16, 58), (26, 50), (32, 60)], CORAL_LIGHT, sw=2.5),
+        poly([(70, 40), (82, 44), (76, 52)], LEAF_LIGHT, sw=2.5),
+        poly([(44, 40), (54, 38), (50, 48)], CLOTH, sw=2.5),
+        path("M14 64 Q30 52 46 60 T84 56", None, ROPE_DARK, 2.4, 'stroke-dasharray="4 3"'),
+        path("M22 52 L40 66 M34 44 L56 64 M56 38 L76 60", None, ROPE, 2.4),
+        group(rect(-12, -10, 24, 20, GOLD, rx=3, sw=3) + line(-12, -2, 12, -2, INK, 2), 66, 52, 1, 12),
+        group(bottle, 32, 50, 1.0, -58),
+        group(bottle, 50, 30, 0.8, 18),
+        group(bottle, 84, 60, 0.7, 72),
+        # The swell in front, cut round like the frame it sits in.
+        path("M2 72 Q16 66 30 72 T58 72 T98 70 L98 84 A60 60 0 0 1 2 84 Z", SEA_LIGHT, None),
+        path("M2 72 Q16 66 30 72 T58 72 T98 70", None, INK, 3),
+        path("M12 84 Q24 78 36 84 M58 88 Q70 82 84 88", None, FOAM, 3),
+    ])
+
+
 def coral_reef():
     return "".join([
         path("M6 88 Q50 74 94 88 Z", SEA_LIGHT),

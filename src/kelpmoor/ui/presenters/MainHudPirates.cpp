@@ -1,6 +1,8 @@
 // The pirate chip in the status bar and the battle panel: the result of a resolved wave, held
 // back while the sea scene's ship sails in; a lost battle can be reversed by a video.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 
@@ -45,7 +48,90 @@ void ShowButton(engine::ui::Button* button, bool visible, bool interactable) {
     button->interactable = interactable;
 }
 
+// Every node under `container` whose name starts with "resChip_", hidden ones included.
+void CollectChips(engine::Node* container, std::vector<engine::Node*>& chips) {
+    for (size_t i = 0; i < container->ChildCount(); ++i) {
+        engine::Node* child = container->Child(i);
+        if (child->Name().starts_with("resChip_")) {
+            chips.push_back(child);
+        }
+        CollectChips(child, chips);
+    }
+}
+
+// The rectangles of `node` and everything under it, in the local space of `space` (an
+// ancestor): the extent a chip draws with its label.
+void GrowBounds(const engine::Node* node, const engine::Node* space, float& minX, float& minY,
+                float& maxX, float& maxY) {
+    if (node->IsUi()) {
+        engine::Affine m = node->LocalToParent();
+        for (const engine::Node* n = node->Parent(); n && n != space; n = n->Parent()) {
+            m = n->LocalToParent() * m;
+        }
+        const engine::Rect r = node->GetRect();
+        for (const engine::Vec2 corner :
+             {engine::Vec2{r.x, r.y}, engine::Vec2{r.x + r.width, r.y},
+              engine::Vec2{r.x, r.y + r.height}, engine::Vec2{r.x + r.width, r.y + r.height}}) {
+            const engine::Vec2 p = m.Apply(corner);
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+    }
+    for (size_t i = 0; i < node->ChildCount(); ++i) {
+        GrowBounds(node->Child(i), space, minX, minY, maxX, maxY);
+    }
+}
+
+PirateResourceChipWidget ChipWidget(engine::Node* node) {
+    return {node, node->GetComponent<engine::ui::Image>(),
+            MainHudPresenter::FindWidgetComponent<engine::ui::Text>(node, "resCountText")};
+}
+
 }  // namespace
+
+// The chip grid: the template's own size and place, and how wide a chip draws with its label,
+// which sets the columns' step and the content's width.
+void MainHudPresenter::CachePirateResourceChips(PiratePanelWidget& w, engine::Node* reward) {
+    engine::Node* viewport = FindWidget(reward, "ResourceViewport");
+    engine::Node* content = viewport ? FindWidget(viewport, "Content") : nullptr;
+    engine::Node* container = content ? content : reward;
+    w.resourceViewport = viewport;
+    w.resourceContent = content;
+    w.resourceScrollRect = viewport ? viewport->GetComponent<engine::ui::ScrollRect>() : nullptr;
+    std::vector<engine::Node*> chips;
+    CollectChips(container, chips);
+    std::stable_sort(chips.begin(), chips.end(),
+                     [](engine::Node* a, engine::Node* b) { return a->Name() < b->Name(); });
+    for (engine::Node* node : chips) {
+        w.resourceChips.push_back(ChipWidget(node));
+    }
+    w.resourceTemplate = FindWidget(container, "resChip_0");
+    if (engine::Node* templ = w.resourceTemplate.Get()) {
+        const engine::Vec2 size = templ->SizeDelta();
+        w.resourceChipWidth = size.x > 1.0f ? size.x : 37.41f;
+        w.resourceChipBasePosition = templ->AnchoredPosition();
+        if (content && templ->IsDescendantOf(content)) {
+            float minX = std::numeric_limits<float>::max();
+            float minY = minX;
+            float maxX = std::numeric_limits<float>::lowest();
+            float maxY = maxX;
+            GrowBounds(templ, content, minX, minY, maxX, maxY);
+            const float cx = 0.5f * (minX + maxX);
+            const float ex = 0.5f * (maxX - minX);
+            const float ey = 0.5f * (maxY - minY);
+            w.resourceChipVisualWidth = std::max(size.x, 2.0f * ex);
+            w.resourceChipFirstRight = cx + ex;
+            w.resourceChipVisualHeight = std::max(size.y, 2.0f * ey);
+            w.resourceChipRowStep =
+                std::max(w.resourceChipVisualHeight, 2.0f * std::abs(w.resourceChipBasePosition.y));
+        }
+    }
+    const float step =
+        chips.size() >= 2 ? chips[1]->AnchoredPosition().x - chips[0]->AnchoredPosition().x : 0.0f;
+    w.resourceChipStep = step > 1.0f ? step : w.resourceChipVisualWidth + 12.0f;
+}
 
 void MainHudPresenter::CachePirateWidgets() {
     engine::Node* hud = GetNode();
@@ -93,37 +179,8 @@ void MainHudPresenter::CachePirateWidgets() {
         reward = FindWidget(dialog, "rewardstatic");
     }
     if (reward) {
-        engine::Node* viewport = FindWidget(reward, "ResourceViewport");
-        engine::Node* content = viewport ? FindWidget(viewport, "Content") : nullptr;
-        engine::Node* container = content ? content : reward;
-        w.resourceContent = container;
-        std::vector<engine::Node*> chips;
-        for (size_t i = 0; i < container->ChildCount(); ++i) {
-            if (container->Child(i)->Name().starts_with("resChip_")) {
-                chips.push_back(container->Child(i));
-            }
-        }
-        std::sort(chips.begin(), chips.end(),
-                  [](engine::Node* a, engine::Node* b) { return a->Name() < b->Name(); });
-        for (engine::Node* node : chips) {
-            w.resourceChips.push_back(
-                {node, node->GetComponent<engine::ui::Image>(),
-                 FindWidgetComponent<engine::ui::Text>(node, "resCountText")});
-        }
-        w.resourceTemplate = FindWidget(container, "resChip_0");
-        if (engine::Node* templ = w.resourceTemplate.Get()) {
-            w.resourceChipBasePosition = templ->AnchoredPosition();
-            const float width = templ->SizeDelta().x > 1.0f ? templ->SizeDelta().x : 37.41f;
-            w.resourceChipStep = width + 12.0f;
-            w.resourceChipRowStep =
-                std::max(templ->SizeDelta().y, 2.0f * std::abs(w.resourceChipBasePosition.y));
-            if (chips.size() >= 2) {
-                const float step = chips[1]->AnchoredPosition().x - chips[0]->AnchoredPosition().x;
-                if (step > 1.0f) {
-                    w.resourceChipStep = step;
-                }
-            }
-        }
+        CachePirateResourceChips(w, reward);
+        w.expRoot = FindWidget(reward, "exp_icon");
         w.expText = TextAt(reward, "expText");
     }
     w.adReverseButton = ButtonAt(dialog, "AdReverseButton");
@@ -217,7 +274,8 @@ void MainHudPresenter::RefreshPiratePanel() {
     ShowButton(w.failConfirmButton.Get(), !won, true);
 }
 
-// Columns of two, top then bottom, left to right.
+// Columns of two, top then bottom, left to right; the strip scrolls sideways only when its
+// columns are wider than the viewport.
 void MainHudPresenter::RefreshPirateResourceChips(
     const runtime::state::PirateBattleResultState& result) {
     PiratePanelWidget& w = piratePanelWidget_;
@@ -229,21 +287,34 @@ void MainHudPresenter::RefreshPirateResourceChips(
     }
     engine::Node* templ = w.resourceTemplate.Get();
     engine::Node* content = w.resourceContent.Get();
-    while (templ && content && w.resourceChips.size() < entries.size()) {
-        engine::Node* copy = GetWorld()->Instantiate(*templ, content);
+    engine::Node* holder = content ? content : (templ ? templ->Parent() : nullptr);
+    while (templ && holder && w.resourceChips.size() < entries.size()) {
+        engine::Node* copy = GetWorld()->Instantiate(*templ, holder);
         copy->SetName(fmt::format("resChip_{}", w.resourceChips.size()));
-        w.resourceChips.push_back({copy, copy->GetComponent<engine::ui::Image>(),
-                                   FindWidgetComponent<engine::ui::Text>(copy, "resCountText")});
+        w.resourceChips.push_back(ChipWidget(copy));
     }
     const engine::Color ink = result.victory ? engine::Color::FromBytes(0, 188, 7)
                                              : engine::Color::FromBytes(220, 48, 42);
+    const engine::Vec2 size =
+        templ ? templ->SizeDelta() : engine::Vec2{std::max(w.resourceChipWidth, 1.0f), 37.41f};
+    const float step = std::max(w.resourceChipVisualWidth, w.resourceChipStep);
     for (size_t i = 0; i < w.resourceChips.size(); ++i) {
         PirateResourceChipWidget& chip = w.resourceChips[i];
-        if (!chip.root) {
+        engine::Node* node = chip.root.Get();
+        if (!node) {
             continue;
         }
         const bool used = i < entries.size();
-        chip.root->SetActive(used);
+        node->SetActive(used);
+        if (content && node->Parent() != content) {
+            node->SetParent(content);
+        }
+        node->SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+        node->SetPivot({0.5f, 0.5f});
+        node->SetSizeDelta(size);
+        node->SetAnchoredPosition(
+            {step * static_cast<float>(i / 2) + w.resourceChipBasePosition.x,
+             w.resourceChipBasePosition.y - w.resourceChipRowStep * static_cast<float>(i % 2)});
         if (!used) {
             continue;
         }
@@ -252,22 +323,40 @@ void MainHudPresenter::RefreshPirateResourceChips(
             const auto icon = resourceIconSprites_.find(entry.resourceId);
             chip.icon->sprite = icon == resourceIconSprites_.end() ? nullptr : icon->second;
             chip.icon->color = engine::Color::White();
+            // An icon without a picture stays off rather than drawing a white square.
+            chip.icon->SetEnabled(static_cast<bool>(chip.icon->sprite));
         }
         if (chip.count) {
             chip.count->text = fmt::format("{}{}{}", gameplay_->GetResourceName(entry.resourceId),
                                            result.victory ? "+" : "-", entry.amount);
             chip.count->color = ink;
         }
-        engine::Vec2 position = w.resourceChipBasePosition;
-        position.x += w.resourceChipStep * static_cast<float>(i / 2);
-        position.y -= w.resourceChipRowStep * static_cast<float>(i % 2);
-        chip.root->SetAnchoredPosition(position);
+    }
+    engine::ui::ScrollRect* scroll = w.resourceScrollRect.Get();
+    engine::Node* viewport = w.resourceViewport.Get();
+    if (content) {
+        const size_t columns = (entries.size() + 1) / 2;
+        float width =
+            columns == 0 ? 0.0f : step * static_cast<float>(columns - 1) + w.resourceChipFirstRight;
+        const float viewWidth = viewport ? viewport->GetRect().width : 0.0f;
+        width = std::max(width, viewWidth);
+        content->SetSizeWithCurrentAnchors(0, width);
+        if (scroll) {
+            scroll->horizontal = width > viewWidth + 0.5f;
+            scroll->vertical = false;
+        }
     }
     std::string key = fmt::format("{}:{}:", result.wave, result.victory ? "True" : "False");
     for (size_t i = 0; i < entries.size(); ++i) {
         key += fmt::format("{}{}:{}", i ? "," : "", entries[i].resourceId, entries[i].amount);
     }
-    pirateResourceScrollKey_ = key;
+    if (key != pirateResourceScrollKey_) {
+        pirateResourceScrollKey_ = key;
+        if (scroll) {
+            scroll->StopMovement();
+            scroll->SetHorizontalNormalizedPosition(0.0f);
+        }
+    }
 }
 
 void MainHudPresenter::HandlePirateReverse() {

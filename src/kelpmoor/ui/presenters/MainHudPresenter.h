@@ -370,6 +370,7 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     void RefreshEventPanel();
     // Pirate chip and battle panel (MainHudPirates.cpp).
     void CachePirateWidgets();
+    void CachePirateResourceChips(PiratePanelWidget& widget, engine::Node* reward);
     void RefreshPirateStatusChip();
     void RefreshPiratePanel();
     void RefreshPirateResourceChips(const runtime::state::PirateBattleResultState& result);

@@ -13,6 +13,7 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -116,12 +117,20 @@ struct PiratePanelWidget {
     Ref<engine::Node> battleBar;
     Ref<engine::ui::Image> defenseFill;
     Ref<engine::ui::Image> pirateFill;
+    Ref<engine::Node> resourceViewport;
     Ref<engine::Node> resourceContent;
+    Ref<engine::ui::ScrollRect> resourceScrollRect;
     Ref<engine::Node> resourceTemplate;
+    float resourceChipWidth = 37.41f;
+    // Drawn size of a chip with its label, and the right edge of the first column.
+    float resourceChipVisualWidth = 148.0f;
+    float resourceChipVisualHeight = 37.41f;
+    float resourceChipFirstRight = 148.0f;
     float resourceChipStep = 160.0f;
     float resourceChipRowStep = 49.6f;
     engine::Vec2 resourceChipBasePosition{18.7f, 24.8f};
     std::vector<PirateResourceChipWidget> resourceChips;
+    Ref<engine::Node> expRoot;
     TextWidget expText;
     Ref<engine::ui::Button> adReverseButton;
     Ref<engine::ui::Button> confirmButton;

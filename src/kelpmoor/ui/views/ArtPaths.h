@@ -9,6 +9,8 @@
 namespace kelpmoor::ui::views::art {
 
 inline constexpr std::string_view IntroStoryBackground = "Images/intro_story_bg";
+// The one event drawn with a picture beside its title.
+inline constexpr std::string_view PlasticIslandEventTitle = "Images/Events/plastic_island";
 inline constexpr std::string_view PirateShip = "Generated/prop_pirate_ship_q";
 // The pirate ship is drawn for this many pixels per scene unit (the presenter's default).
 inline constexpr float PirateShipPixelsPerUnit = 760.0f;

@@ -464,12 +464,19 @@ void EventPanelView::Refresh(const runtime::state::ActiveEventState* activeEvent
     ++redrawCount_;
     CaptureMetrics();
 
+    // The event's own picture replaces the authored one only while that event shows: the next
+    // event gets the authored picture (or none) back instead of an island it is not about.
+    if (!titleSpriteCaptured_) {
+        authoredTitleSprite_ = eventTitleIcon->sprite;
+        titleSpriteCaptured_ = true;
+    }
     const bool plastic = eventTitleSprite && ui::presenters::text::EqualsIgnoreCase(
                                                  activeEvent->eventId, PlasticIslandEventId);
-    if (plastic) {
-        eventTitleIcon->sprite = eventTitleSprite;
-    }
-    ShowNode(eventTitleIcon->GetNode(), eventTitleIcon->sprite != nullptr);
+    eventTitleIcon->sprite = plastic ? eventTitleSprite : authoredTitleSprite_;
+    const bool hasPicture = eventTitleIcon->sprite != nullptr;
+    // A loaded icon without a picture is switched off; one that gets a picture draws again.
+    eventTitleIcon->SetEnabled(hasPicture);
+    ShowNode(eventTitleIcon->GetNode(), hasPicture);
     eventTitleText->text = RemoveMappedEventEmoji(activeEvent->title);
     eventDescriptionText->text = activeEvent->description;
     const int size = static_cast<int>(std::max(1, eventTitleText->fontSize));

@@ -146,6 +146,8 @@ class EventPanelView final : public engine::Component {
     engine::Vec2 baseOptionScrollPosition_;
     engine::Vec2 baseOptionScrollSize_;
     int redrawCount_ = 0;
+    std::shared_ptr<engine::Sprite> authoredTitleSprite_;
+    bool titleSpriteCaptured_ = false;
 };
 
 }  // namespace kelpmoor::ui::views

@@ -166,16 +166,24 @@ void BuildStatusBar(Node& hud) {
     Node& node = *bar->GetNode();
     Label(node, "StatusText", Fill({16, 6}, {16, 6}), "",
           TextStyle{24, false, TextAnchor::MiddleLeft, kInk, 18});
-    // The pirate countdown hangs below the line, over the top of the scene.
-    auto* chip = Panel(hud, "PirateStatusChip", Span({0, 1}, {1, 1}, {176, -700}, {-176, -612}),
-                       Color{0.722f, 0.196f, 0.173f, 0.85f});
+    // The pirate countdown hangs below the line, over the top of the scene: a chip like the
+    // resource chips, a red edge marking it as the pirates'. Skull and days, then the
+    // shelter's defence (shield) against the next wave's strength (red skull).
+    auto* chip =
+        Panel(hud, "PirateStatusChip", At({0.5f, 1}, {0.5f, 1}, {0, -610}, {480, 68}), kPanel);
     Node& chipNode = *chip->GetNode();
-    Label(chipNode, "CountdownText", Span({0, 0.5f}, {1, 1}, {16, 0}, {-16, -2}), "",
-          TextStyle{26, true, TextAnchor::MiddleLeft, kInk, 18});
-    Label(chipNode, "DefenseText", Span({0, 0}, {0.5f, 0.5f}, {16, 2}, {-4, 0}), "",
-          TextStyle{24, false, TextAnchor::MiddleLeft, kInk, 18});
-    Label(chipNode, "NextPirateText", Span({0.5f, 0}, {1, 0.5f}, {4, 2}, {-16, 0}), "",
-          TextStyle{24, false, TextAnchor::MiddleRight, kInk, 18});
+    Panel(chipNode, "Edge", Span({0, 0}, {0, 1}, {0, 0}, {6, 0}),
+          Color{0.722f, 0.196f, 0.173f, 1.0f});
+    Icon(chipNode, "PirateIcon", At({0, 0.5f}, {0, 0.5f}, {14, 0}, {48, 48}), "UI/Icons/pirate");
+    Label(chipNode, "CountdownText", Span({0, 0}, {0, 1}, {66, 4}, {190, -4}), "",
+          TextStyle{28, true, TextAnchor::MiddleLeft, kInk, 18});
+    Icon(chipNode, "DefenseIcon", At({0, 0.5f}, {0, 0.5f}, {196, 0}, {40, 40}), "UI/Icons/defense");
+    Label(chipNode, "DefenseText", Span({0, 0}, {0, 1}, {240, 4}, {334, -4}), "",
+          TextStyle{26, true, TextAnchor::MiddleLeft, Color{0.35f, 0.85f, 1, 1}, 18});
+    Icon(chipNode, "StrengthIcon", At({0, 0.5f}, {0, 0.5f}, {340, 0}, {40, 40}), "UI/Icons/pirate")
+        ->color = Color{1.0f, 0.45f, 0.42f, 1.0f};
+    Label(chipNode, "NextPirateText", Span({0, 0}, {0, 1}, {384, 4}, {472, -4}), "",
+          TextStyle{26, true, TextAnchor::MiddleLeft, Color{1.0f, 0.45f, 0.42f, 1.0f}, 18});
     chipNode.SetActive(false);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 #include "kelpmoor/ui/views/EventPanelView.h"
 #include "kelpmoor/ui/views/MainHudAssetParts.h"
 
@@ -120,6 +121,7 @@ engine::Node* MainHudAssetBuilder::BuildEventPanel(engine::World& world) {
     view->eventTitleIcon =
         Icon(box, "eventTitleIcon", At({0, 1}, {0, 1}, {28, -24}, {104, 104}), "");
     view->eventTitleIcon->sprite = nullptr;
+    view->eventTitleSprite = MainHudAssetBuilder::Picture(art::PlasticIslandEventTitle);
     view->eventTitleText =
         Label(box, "eventTitleText", Span({0, 1}, {1, 1}, {140, -128}, {-140, -24}), "",
               TextStyle{44, true, TextAnchor::MiddleCenter, kGold, 0});

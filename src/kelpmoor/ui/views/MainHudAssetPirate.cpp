@@ -73,18 +73,19 @@ engine::Node* MainHudAssetBuilder::BuildPiratePanel(engine::World& world) {
     scroll->horizontal = true;
     scroll->vertical = false;
     scroll->movementType = engine::ui::MovementType::Clamped;
-    // The first chip is the template; the rows sit above and below the middle.
-    auto* chip = Panel(*content, "resChip_0", At({0, 0.5f}, {0.5f, 0.5f}, {130, 44}, {48, 48}),
+    // The first chip is the template: the icon is the chip, its label runs to its right. Three
+    // columns of two fit the viewport; more scroll sideways.
+    auto* chip = Panel(*content, "resChip_0", At({0, 0.5f}, {0.5f, 0.5f}, {44, 32}, {56, 56}),
                        Color::White());
     chip->preserveAspect = true;
-    auto* count = Label(*chip->GetNode(), "resCountText", Span({1, 0}, {1, 1}, {8, -4}, {200, 4}),
-                        "", TextStyle{28, true, TextAnchor::MiddleLeft, kWin, 0});
+    auto* count = Label(*chip->GetNode(), "resCountText", Span({1, 0}, {1, 1}, {8, -4}, {168, 4}),
+                        "", TextStyle{30, true, TextAnchor::MiddleLeft, kWin, 0});
     count->horizontalOverflow = engine::ui::HorizontalWrapMode::Overflow;
     // A second chip one column on: the distance between the two is the grid's column step.
     Node* second = world.Instantiate(*chip->GetNode(), content);
     second->SetName("resChip_1");
-    second->SetAnchoredPosition(chip->GetNode()->AnchoredPosition() + engine::Vec2{280, 0});
-    Icon(*reward, "exp_icon", At({0, 0}, {0, 0}, {16, 8}, {56, 56}), "UI/Icons/energy");
+    second->SetAnchoredPosition(chip->GetNode()->AnchoredPosition() + engine::Vec2{268, 0});
+    Icon(*reward, "exp_icon", At({0, 0}, {0, 0}, {16, 8}, {56, 56}), "UI/Icons/exp_star");
     Label(*reward, "expText", Span({0, 0}, {1, 0}, {84, 8}, {-16, 64}), "+0Exp",
           TextStyle{30, true, TextAnchor::MiddleLeft, kGold, 0});
 
