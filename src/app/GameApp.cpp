@@ -395,6 +395,7 @@ int RunGameMode(int argc, char** argv) {
     appOptions.width = options.width;
     appOptions.height = options.height;
     appOptions.safeArea = options.safeArea;
+    appOptions.headlessPreferencesOnDisk = options.keepPreferences;
     engine::app::Application app(appOptions);
     std::string error;
     if (!app.Init(error)) {

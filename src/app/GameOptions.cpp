@@ -126,6 +126,10 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
                    "the picture's name; the last four only when the node has such a component. "
                    "FILE or FILE@FRAME; may repeat");
     cli.add_option("--data", out.dataDir, "Folder for the save file and preferences");
+    cli.add_flag("--keep-preferences", out.keepPreferences,
+                 "Headless: read and write the preferences (volumes, video limits) in the data "
+                 "folder, so a later run starts from them; by default headless runs keep them in "
+                 "memory");
     cli.add_option("--streaming-assets", out.streamingAssetsDir,
                    "Folder holding the content files (config/*.json)");
     cli.add_flag("--bench", out.bench, "Headless: print frame-time percentiles");

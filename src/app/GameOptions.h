@@ -43,6 +43,9 @@ struct GameOptions {
     // Persistent data folder (save file, preferences); headless runs use a fresh temporary
     // folder when none is given, so they never touch the player's save.
     std::string dataDir;
+    // Headless: read and write the preferences file in the data folder instead of keeping
+    // the preferences in memory.
+    bool keepPreferences = false;
     std::string streamingAssetsDir;
     bool bench = false;
     bool complianceGate = true;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,194 @@ TEST_F(HeadlessPanels, AFallenShelterIsRevivedByAVideoAndABuffIsBought) {
     ASSERT_FALSE(ui.empty()) << output;
     EXPECT_EQ(TextOf(ui, "adsCard_1/statusText"), "状态：已激活");
     EXPECT_EQ(TextOf(ui, "adsCard_1/timeStatusText").rfind("剩余时间：", 0), 0u);
+}
+
+// One save played on through every video flow of the HUD, as a player would: the offline reward
+// claimed three times over, a dangerous dive that fells the shelter and a revive, a job whose
+// materials are missing filled by video, a privilege activated and a buff bought. The frames
+// are a quarter second, so the limiter's minute between videos passes in 240 frames.
+TEST_F(HeadlessPanels, OneRunClaimsFillsFallsRevivesActivatesAPrivilegeAndBuysABuff) {
+    PrepareSave([](nlohmann::json& save) {
+        // A short time away: the reward is small, so the shelter still lacks wood afterwards.
+        save["savedAtTicks"] = save["savedAtTicks"].get<int64_t>() - 900LL * 10'000'000LL;
+        save["baseLevel"] = 8;
+        save["hp"] = 2;
+        for (auto& level : save["functionLevels"]) {
+            if (level["key"] == "salvage") {
+                level["value"] = 8;
+            }
+        }
+        // The beacon opens the deep-sea salvage scene.
+        save["buildings"] = nlohmann::json::array({{{"key", "build_beacon"}, {"value", true}}});
+        for (auto& resource : save["resources"]) {
+            if (resource["key"] == "wood" || resource["key"] == "plastic" ||
+                resource["key"] == "rope") {
+                resource["value"] = 0;
+            }
+        }
+    });
+    HeadlessRun run;
+    run.dt = 0.25f;
+    run.frames = 1230;
+    run.taps = {"TripleRewardButton@100",
+                // The dive's danger, on 2 HP, fells the shelter when the dive ends.
+                "SceneTab_2@350", "Card_0@352", "ReviveAdButton@400",
+                // Building the shelter needs 40 wood.
+                "Nav_扩建@660", "Card_0@662", "HUD_ResourceShortagePanel/Dialog/FillButton@664",
+                "Nav_特权@930", "privilegeCard01/ActivateButton@932",
+                "PrivilegePanel/Dialog/closeButton@960", "EnergyBotton@1200",
+                "adsCard_1/adsBottom@1202"};
+    run.dumpFrames = {5, 106, 130, 360, 390, 430, 663, 700, 934, 958, 1204, 1230};
+    std::map<int, std::vector<UiNode>> ui;
+    std::string output;
+    ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, ui, output)) << output;
+    const auto chip = [&](int frame) { return TextOf(ui[frame], "TopBar/ResourceChip_0/Text"); };
+    const auto stock = [&](int frame) {
+        const std::string text = chip(frame);  // "木材 24/295"
+        return std::stoi(text.substr(text.find(' ') + 1));
+    };
+    const auto shown = [&](int frame, const std::string& suffix) {
+        return Find(ui[frame], suffix) != nullptr;
+    };
+
+    // The offline reward, its wood, and the video for three times as much.
+    ASSERT_TRUE(shown(5, "OfflineRewardPanel/Dialog")) << "no offline reward";
+    std::string wood;
+    for (const UiNode& node : ui[5]) {
+        if (node.active && node.text == "木材" && node.path.ends_with("/NameText")) {
+            wood = TextOf(ui[5], node.path.substr(0, node.path.size() - 8) + "AmountText");
+        }
+    }
+    ASSERT_EQ(wood.rfind('+', 0), 0u) << wood;
+    const int reward = std::stoi(wood.substr(1));
+    EXPECT_EQ(stock(5), 0);
+    EXPECT_TRUE(shown(106, "LocalAdOverlay/Cover"));
+    EXPECT_EQ(TextOf(ui[106], "TripleRewardButton/Text"), "广告播放中…");
+    EXPECT_FALSE(shown(130, "OfflineRewardPanel/Dialog"));
+    EXPECT_EQ(stock(130), 3 * reward) << chip(130);
+    ASSERT_LT(3 * reward, 40) << "the reward covers the shelter's wood";
+
+    // The dive runs, the shelter falls, a watched video revives it.
+    EXPECT_EQ(TextOf(ui[360], "Card_0/Header"), "深海打捞");
+    EXPECT_TRUE(shown(390, "FailedPanel/Dialog"));
+    EXPECT_EQ(TextOf(ui[390], "HpBar/HpText").rfind("HP 0 /", 0), 0u)
+        << TextOf(ui[390], "HpBar/HpText");
+    EXPECT_FALSE(shown(430, "FailedPanel/Dialog"));
+    EXPECT_EQ(TextOf(ui[430], "HpBar/HpText").rfind("HP 0 /", 0), std::string::npos);
+
+    // The shelter's card without its wood offers the fill; the video fills every store and
+    // starts the build, which is done by the next look.
+    EXPECT_TRUE(shown(663, "HUD_ResourceShortagePanel/Dialog"));
+    EXPECT_EQ(TextOf(ui[663], "Card_0/Header"), "建造庇护所");
+    EXPECT_FALSE(shown(700, "HUD_ResourceShortagePanel/Dialog"));
+    EXPECT_GT(stock(700), 3 * reward) << chip(700);
+    std::string built = "<no shelter card>";
+    for (const UiNode& node : ui[700]) {
+        if (node.active && node.path.ends_with("/Header") && node.text == "建造庇护所") {
+            built = TextOf(ui[700], node.path.substr(0, node.path.size() - 6) + "Footer");
+        }
+    }
+    EXPECT_EQ(built, "已建成");
+
+    // A privilege unlocked at level 3, activated by video.
+    EXPECT_TRUE(shown(934, "LocalAdOverlay/Cover"));
+    EXPECT_EQ(TextOf(ui[934], "privilegeCard01/ActivateButton/Text"), "广告播放中…");
+    const std::string count = TextOf(ui[934], "PrivilegePanel/Dialog/CountText");
+    EXPECT_EQ(count.rfind("0/", 0), 0u) << count;
+    EXPECT_EQ(TextOf(ui[958], "privilegeCard01/StatusText"), "已激活");
+    EXPECT_EQ(TextOf(ui[958], "PrivilegePanel/Dialog/CountText"), "1" + count.substr(1));
+    EXPECT_TRUE(count.ends_with("已激活 | 基地Lv.8")) << count;
+
+    // The output buff, bought by video.
+    EXPECT_TRUE(shown(1204, "LocalAdOverlay/Cover"));
+    EXPECT_EQ(TextOf(ui[1204], "adsCard_1/statusText"), "状态：未激活");
+    EXPECT_EQ(TextOf(ui[1230], "adsCard_1/statusText"), "状态：已激活");
+    EXPECT_EQ(TextOf(ui[1230], "adsCard_1/timeStatusText").rfind("剩余时间：", 0), 0u);
+}
+
+TEST_F(HeadlessPanels, APrivilegeVideoClosedEarlyActivatesNothingAndTheNextIsRefusedWithWhy) {
+    PrepareSave([](nlohmann::json& save) { save["baseLevel"] = 3; });
+    HeadlessRun run;
+    run.frames = kReady + 30;
+    run.taps = {fmt::format("Nav_特权@{}", kReady - 2),
+                fmt::format("privilegeCard01/ActivateButton@{}", kReady),
+                fmt::format("LocalAdOverlay/Cover/CloseButton@{}", kReady + 10),
+                // Inside the limiter's minute.
+                fmt::format("privilegeCard01/ActivateButton@{}", kReady + 20)};
+    run.dumpFrames = {kReady + 5, kReady + 15, kReady + 25};
+    std::map<int, std::vector<UiNode>> ui;
+    std::string output;
+    ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, ui, output)) << output;
+    const auto& playing = ui[kReady + 5];
+    EXPECT_NE(Find(playing, "LocalAdOverlay/Cover"), nullptr);
+    EXPECT_EQ(TextOf(playing, "privilegeCard01/ActivateButton/Text"), "广告播放中…");
+
+    const auto& closed = ui[kReady + 15];
+    EXPECT_EQ(Find(closed, "LocalAdOverlay/Cover"), nullptr);
+    EXPECT_EQ(TextOf(closed, "StatusBar/StatusText"), "提示: 广告未完成，特权未激活。");
+    EXPECT_EQ(TextOf(closed, "privilegeCard01/ActivateButton/Text"), "解锁");
+    EXPECT_EQ(Find(closed, "privilegeCard01/StatusText"), nullptr);
+
+    const auto& refused = ui[kReady + 25];
+    EXPECT_EQ(Find(refused, "LocalAdOverlay/Cover"), nullptr);
+    const std::string status = TextOf(refused, "StatusBar/StatusText");
+    EXPECT_EQ(status.rfind("提示: 广告冷却中", 0), 0u) << status;
+    const std::string tip = TextOf(refused, "HUD_TipPopup/PopupRoot/MessageText");
+    EXPECT_NE(tip.find("广告冷却中"), std::string::npos) << tip;
+    EXPECT_EQ(TextOf(refused, "privilegeCard01/ActivateButton/Text"), "解锁");
+    EXPECT_EQ(Find(refused, "privilegeCard01/StatusText"), nullptr);
+}
+
+// The volumes live in the preferences file of the data folder: set in one run of the game, they
+// are what the panel shows in the next.
+TEST_F(HeadlessPanels, VolumesSetInTheSettingsPanelSurviveARestartOfTheGame) {
+    PrepareSave([](nlohmann::json&) {});
+    const auto open = [&](bool keepPreferences, std::vector<std::string> pixelTaps,
+                          std::vector<UiNode>& ui) {
+        HeadlessRun run;
+        run.frames = 12;
+        run.keepPreferences = keepPreferences;
+        run.taps = {"Nav_设置@5", "HUD_settingsPanel/Dialog/closeButton@11"};
+        run.pixelTaps = std::move(pixelTaps);
+        run.dumpFrames = {10};
+        std::map<int, std::vector<UiNode>> dumps;
+        std::string output;
+        ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, dumps, output)) << output;
+        ui = dumps[10];
+    };
+    std::vector<UiNode> ui;
+    open(true, {}, ui);
+    ASSERT_EQ(TextOf(ui, "musicCard/musicText"), "55%");
+    ASSERT_EQ(TextOf(ui, "sfxCard/sfxText"), "75%");
+    // Taps a fifth and nine tenths of the way along the sliders' handle travel.
+    const auto along = [&](const std::string& slider, float fraction) {
+        const UiNode* area = Find(ui, slider + "/Handle Slide Area");
+        EXPECT_NE(area, nullptr) << slider;
+        if (!area) {
+            return std::string("0,0@7");
+        }
+        const auto& r = area->rect;
+        return fmt::format("{},{}", static_cast<int>(r[0] + fraction * r[2]),
+                           static_cast<int>(r[1] + r[3] / 2));
+    };
+    const std::string music = along("musicCard/musicSlider", 0.2f) + "@7";
+    const std::string sfx = along("sfxCard/sfxSlider", 0.9f) + "@8";
+
+    open(true, {music, sfx}, ui);
+    const std::string musicSet = TextOf(ui, "musicCard/musicText");
+    const std::string sfxSet = TextOf(ui, "sfxCard/sfxText");
+    EXPECT_NE(musicSet, "55%");
+    EXPECT_NE(sfxSet, "75%");
+    ASSERT_TRUE(fs::exists(data.Path() / "preferences.json"));
+
+    // The next start of the game reads them back.
+    open(true, {}, ui);
+    EXPECT_EQ(TextOf(ui, "musicCard/musicText"), musicSet);
+    EXPECT_EQ(TextOf(ui, "sfxCard/sfxText"), sfxSet);
+    // Without the flag a headless run keeps its preferences in memory: the defaults again.
+    open(false, {}, ui);
+    EXPECT_EQ(TextOf(ui, "musicCard/musicText"), "55%");
+    EXPECT_EQ(TextOf(ui, "sfxCard/sfxText"), "75%");
 }
 
 }  // namespace

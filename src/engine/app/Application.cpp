@@ -56,9 +56,10 @@ bool Application::Init(std::string& error) {
     }
     dispatcher_ = std::make_unique<platform::MainThreadDispatcher>();
     platform::MainThreadDispatcher::SetCurrent(dispatcher_.get());
-    // Headless runs (screenshots, tests) leave the player's settings alone.
-    preferences_ = std::make_unique<platform::PreferenceStore>(
-        options_.headless ? std::filesystem::path{} : AppPaths::PersistentData());
+    // Headless runs (screenshots, tests) leave the player's settings alone unless asked.
+    const bool onDisk = !options_.headless || options_.headlessPreferencesOnDisk;
+    preferences_ = std::make_unique<platform::PreferenceStore>(onDisk ? AppPaths::PersistentData()
+                                                                      : std::filesystem::path{});
     world_ = std::make_unique<World>();
     world_->AddFrameHook([this] { dispatcher_->Drain(); });
     SyncScreenSize();

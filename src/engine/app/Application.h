@@ -25,6 +25,9 @@ struct AppOptions {
     std::optional<Rect> safeArea;
     bool vsync = true;
     bool audio = true;
+    // Headless runs keep the preferences in memory unless this asks for the file in the
+    // persistent data folder (a run that plays on where an earlier one stopped).
+    bool headlessPreferencesOnDisk = false;
 };
 
 // SDL start-up, the window (or the offscreen target), and the frame loop: events → world frame
