@@ -188,6 +188,11 @@ class AttentivePolicy final : public BalancePolicy {
         return units * rt.GetOutputMultiplier(job.functionId) / rt.GetAdjustedInterval(job);
     }
 
+    // Base experience per second: how fast a job grows the base.
+    static float ExpRate(const GameplayRuntime& rt, const JobDefinition& job) {
+        return static_cast<float>(std::max(1, job.baseExpReward)) / rt.GetAdjustedInterval(job);
+    }
+
     template <typename Score>
     const JobDefinition* BestJob(const GameplayRuntime& rt, Score score) const {
         const JobDefinition* best = nullptr;
@@ -262,11 +267,31 @@ class AttentivePolicy final : public BalancePolicy {
         }
     }
 
+    // A quest's function level (or count of work) comes from working the function's best job,
+    // the one that grows the base fastest, as a player does; not from its quickest cycle, which
+    // only the hidden rule of a fixed function experience per cycle would favour.
     const JobDefinition* BestInFunction(const GameplayRuntime& rt,
                                         const std::string& functionId) const {
         return BestJob(rt, [&](const JobDefinition& job) {
-            return job.functionId == functionId ? 1.0f / rt.GetAdjustedInterval(job) : 0.0f;
+            return job.functionId == functionId ? ExpRate(rt, job) : 0.0f;
         });
+    }
+
+    // The function of a job that makes `resourceId` and waits only for that function's level;
+    // empty when there is none.
+    std::string FunctionThatWouldMake(const GameplayRuntime& rt,
+                                      const std::string& resourceId) const {
+        for (const auto& job : rt.Config().Jobs()) {
+            const bool makes = std::any_of(
+                job.output.begin(), job.output.end(),
+                [&](const auto& out) { return out.resourceId == resourceId && out.amount > 0; });
+            if (makes && !job.isConstruction &&
+                rt.GetFunctionLevel(job.functionId) < std::max(1, job.unlockLevel) &&
+                (job.requireBuildingId.empty() || rt.IsBuildingBuilt(job.requireBuildingId))) {
+                return job.functionId;
+            }
+        }
+        return {};
     }
 
     const JobDefinition* QuestWork(const GameplayRuntime& rt) const {
@@ -362,7 +387,7 @@ class AttentivePolicy final : public BalancePolicy {
             if (!uses || overflows) {
                 return 0.0f;
             }
-            return static_cast<float>(std::max(1, job.baseExpReward)) / rt.GetAdjustedInterval(job);
+            return ExpRate(rt, job);
         });
     }
 
@@ -427,8 +452,14 @@ class AttentivePolicy final : public BalancePolicy {
             if (const auto* job = BestProducer(rt, resourceId)) {
                 return job;
             }
+            // Nothing open makes it yet: levels for the function whose job would.
+            if (functionId.empty()) {
+                functionId = FunctionThatWouldMake(rt, resourceId);
+            }
         }
         if (!functionId.empty()) {
+            // While saving for a building, its function is levelled with the quickest work,
+            // which levels soonest and leaves the materials to the building.
             if (const auto* job = BestJob(rt, [&](const JobDefinition& job) {
                     return job.functionId == functionId ? 1.0f / rt.GetAdjustedInterval(job) : 0.0f;
                 })) {
@@ -443,9 +474,7 @@ class AttentivePolicy final : public BalancePolicy {
             }
         }
         // Otherwise whatever grows the base fastest.
-        return BestJob(rt, [&](const JobDefinition& job) {
-            return static_cast<float>(std::max(1, job.baseExpReward)) / rt.GetAdjustedInterval(job);
-        });
+        return BestJob(rt, [&](const JobDefinition& job) { return ExpRate(rt, job); });
     }
 
     void ChooseJob(GameplayRuntime& rt) {

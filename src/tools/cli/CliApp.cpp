@@ -99,7 +99,10 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   attentive  a careful player without advertisements (a rebirth after a fall excepted): keeps
              food and water above two days' need, heals below half HP (and up to 80 % when an
              expedition is due), builds every building as soon as it is affordable, works for
-             the current quest, gathers the material the next building lacks, adds defence in
+             the current quest (a function level with that function's best job, the one giving
+             most base experience per second), gathers the material the next building lacks
+             (levelling, with its quickest job, a function whose locked job would make it or
+             build it), adds defence in
              the four days before a wave that would break through, explores the richest open
              dungeon every other day with at least 80 % HP; once everything is built it refills
              a store below 10 % of capacity and spends one above 90 % (on work that grows the
