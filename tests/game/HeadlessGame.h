@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,6 +124,77 @@ inline std::vector<DumpedNode> PlayHeadless(const std::filesystem::path& data, i
         return {};
     }
     return dumps[frames];
+}
+
+using DumpedUi = std::vector<DumpedNode>;
+
+// Plays `frames` frames of 0.05 s with the taps given as PATH@FRAME and returns the UI dumped
+// after each of `dumpFrames`, then after the last frame. Empty, with the exit status in
+// `output`, when the run fails.
+inline std::vector<DumpedUi> PlayHeadlessDumps(const std::filesystem::path& data, int frames,
+                                               const std::vector<std::string>& taps,
+                                               const std::vector<int>& dumpFrames,
+                                               std::string& output) {
+    HeadlessRun run;
+    run.frames = frames;
+    run.taps = taps;
+    run.dumpFrames = dumpFrames;
+    run.dumpFrames.push_back(frames);
+    std::map<int, DumpedUi> dumps;
+    if (!PlayHeadlessRun(data, run, dumps, output)) {
+        return {};
+    }
+    std::vector<DumpedUi> ordered;
+    for (const int frame : run.dumpFrames) {
+        ordered.push_back(dumps[frame]);
+    }
+    return ordered;
+}
+
+// The first node active in the hierarchy whose path ends with `suffix` at a name boundary;
+// nullptr when none.
+inline const DumpedNode* FindActive(const DumpedUi& nodes, const std::string& suffix) {
+    for (const DumpedNode& node : nodes) {
+        if (node.active && node.path.ends_with(suffix) &&
+            (node.path.size() == suffix.size() ||
+             node.path[node.path.size() - suffix.size() - 1] == '/')) {
+            return &node;
+        }
+    }
+    return nullptr;
+}
+
+inline std::string ActiveText(const DumpedUi& nodes, const std::string& suffix) {
+    const DumpedNode* node = FindActive(nodes, suffix);
+    return node ? node->text : "<no active " + suffix + ">";
+}
+
+// A save in `data` written by the game itself (past the intro, saved from its settings panel),
+// with no pirate wave and no random event due for ages, then changed by `edit`. False, with
+// the run's output, when the game wrote none.
+inline bool PrepareSave(const std::filesystem::path& data,
+                        const std::function<void(nlohmann::json&)>& edit, std::string& output) {
+    PlayHeadless(
+        data, 12,
+        {"HUD_IntroStoryPanel/SkipButton@2", "Nav_设置@5", "HUD_settingsPanel/Dialog/saveBtn@8"},
+        output);
+    const std::filesystem::path file = data / "save.json";
+    if (!std::filesystem::exists(file)) {
+        return false;
+    }
+    nlohmann::json save;
+    {
+        std::ifstream in(file);
+        save = nlohmann::json::parse(in, nullptr, false);
+    }
+    if (!save.is_object()) {
+        return false;
+    }
+    save["pirateNextDay"] = 9999;
+    save["eventTimer"] = 1.0e6;
+    edit(save);
+    std::ofstream(file) << save.dump();
+    return true;
 }
 
 }  // namespace kelpmoor::testing

@@ -60,26 +60,11 @@ class HeadlessPanels : public ::testing::Test {
         }
     }
 
-    // A save written by the game itself, then edited.
+    // A save written by the game itself, then edited. No pirate wave and no event during these
+    // runs: their panels would cover the panels under test.
     void PrepareSave(const std::function<void(nlohmann::json&)>& edit) {
         std::string output;
-        Play(data.Path(), 12,
-             {"HUD_IntroStoryPanel/SkipButton@2", "Nav_设置@5",
-              "HUD_settingsPanel/Dialog/saveBtn@8"},
-             output);
-        const fs::path file = data.Path() / "save.json";
-        ASSERT_TRUE(fs::exists(file)) << output;
-        nlohmann::json save;
-        {
-            std::ifstream in(file);
-            save = nlohmann::json::parse(in);
-        }
-        // No pirate wave and no event during these runs: their panels would cover the panels
-        // under test.
-        save["pirateNextDay"] = 9999;
-        save["eventTimer"] = 1.0e6;
-        edit(save);
-        std::ofstream(file) << save.dump();
+        ASSERT_TRUE(testing::PrepareSave(data.Path(), edit, output)) << output;
     }
     void CopyData(const TempDir& to) const {
         fs::copy_file(data.Path() / "save.json", to.Path() / "save.json",
