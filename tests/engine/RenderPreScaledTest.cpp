@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineTestUtil.h"
+#include "engine/render/BlendCopy.h"
 #include "engine/render/Renderer.h"
 #include "engine/sprites/Camera.h"
 #include "engine/sprites/Sprite.h"
@@ -15,9 +16,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 
-// Scaled pictures drawn from copies kept at their drawn size must give the very bytes SDL's
-// own scaling gives: the same scene is drawn by a renderer that keeps copies and by one that
-// does not, and every byte is compared.
+// Pictures the renderer copies into the output itself, scaled ones from copies kept at their
+// drawn size, must give the very bytes SDL's own scaling and blitting give: the same scene is
+// drawn by a renderer that does so and by one that leaves it to SDL, and every byte is compared.
 
 namespace kelpmoor::testing {
 namespace {
@@ -72,7 +73,7 @@ struct Placed {
 };
 
 // Up and down, opaque and translucent, tinted and faded, across the screen's edges, mirrored
-// (drawn without a copy), and cut from a larger picture.
+// (drawn by SDL), cut from a larger picture, and unscaled.
 const Placed kSprites[] = {
     {"Sky", 0, {0.0f, 1.2f}, {24.3f, 9.1f}, Color(1, 1, 1, 1), false},
     {"SkyTinted", 0, {-0.3f, 0.2f}, {9.77f, 4.33f}, Color(0.8f, 0.9f, 0.7f, 1), false},
@@ -82,7 +83,9 @@ const Placed kSprites[] = {
     {"ShipEdge", 1, {1.05f, 1.6f}, {0.77f, 0.55f}, Color(1, 1, 1, 1), false},
     {"ShipMirrored", 1, {-0.7f, 1.1f}, {0.5f, 0.5f}, Color(1, 1, 1, 1), true},
     {"Cut", 2, {0.6f, -1.5f}, {2.35f, 1.7f}, Color(1, 1, 1, 0.9f), false},
-    {"Unscaled", 1, {-0.5f, 0.5f}, {1.0f, 1.0f}, Color(1, 1, 1, 1), false},
+    {"Unscaled", 3, {-0.505f, 0.5f}, {1.0f, 1.0f}, Color(1, 1, 1, 1), false},
+    {"UnscaledTinted", 3, {0.7f, -0.9f}, {1.0f, 1.0f}, Color(0.9f, 0.5f, 0.2f, 0.8f), false},
+    {"UnscaledOpaque", 4, {-1.1f, -1.85f}, {1.0f, 1.0f}, Color(1, 1, 1, 1), false},
 };
 
 struct Scene {
@@ -101,7 +104,9 @@ struct Scene {
                     Gradient(64, 48, false, 3)};
         pictures = {
             Sprite::FromTexture(textures[0], 10.0f), Sprite::FromTexture(textures[1], 76.0f),
-            std::make_shared<Sprite>(textures[2], Rect(8, 6, 30, 22), Vec2{0.5f, 0.5f}, 22.0f)};
+            std::make_shared<Sprite>(textures[2], Rect(8, 6, 30, 22), Vec2{0.5f, 0.5f}, 22.0f),
+            // A pixel per screen pixel.
+            Sprite::FromTexture(textures[1], 100.0f), Sprite::FromTexture(textures[0], 100.0f)};
         int order = 0;
         for (const Placed& p : kSprites) {
             Node* n = f.world.CreateNode(p.name);
@@ -160,12 +165,72 @@ struct Pair {
     std::unique_ptr<Renderer> direct = Renderer::CreateOffscreen(kW, kH);
     std::unique_ptr<Renderer> kept = Renderer::CreateOffscreen(kW, kH);
 
-    Pair() { direct->SetPreScaling(false); }
+    Pair() { direct->SetOwnCopies(false); }
     std::string Compare() {
         std::vector<uint8_t> want = Frame(scene.f.world, *direct);
         return FirstDifference(Frame(scene.f.world, *kept), want);
     }
 };
+
+// Every alpha over varied colours, modulated or not, blended or not, in the vector body and the
+// tail of a row, against SDL's own blit of an RGBA picture onto the output's pixels.
+TEST(BlendCopy, MatchesSdlsBlitterForEveryAlpha) {
+    constexpr int kWidth = 256 * 4 + 3;
+    struct Mod {
+        uint8_t rgba[4];
+        bool blend;
+    };
+    const Mod mods[] = {
+        {{255, 255, 255, 255}, false}, {{255, 255, 255, 255}, true}, {{200, 17, 255, 255}, true},
+        {{255, 255, 255, 130}, true},  {{90, 250, 3, 255}, false},   {{255, 255, 255, 7}, false},
+        {{0, 128, 255, 1}, true},      {{255, 255, 255, 0}, true},   {{33, 66, 99, 254}, true},
+    };
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kWidth, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kWidth, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(src && dst);
+    auto* from = static_cast<uint8_t*>(src->pixels);
+    auto* to = static_cast<uint8_t*>(dst->pixels);
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint8_t>(seed >> 16);
+    };
+    for (const Mod& m : mods) {
+        SCOPED_TRACE(std::to_string(m.rgba[0]) + "," + std::to_string(m.rgba[1]) + "," +
+                     std::to_string(m.rgba[2]) + "," + std::to_string(m.rgba[3]) +
+                     (m.blend ? " blended" : " copied"));
+        for (int round = 0; round < 4; ++round) {
+            std::vector<uint8_t> before(static_cast<size_t>(kWidth * 4));
+            for (int i = 0; i < kWidth; ++i) {
+                for (int c = 0; c < 3; ++c) {
+                    from[i * 4 + c] = next();
+                }
+                from[i * 4 + 3] = static_cast<uint8_t>((i + round * 85) % 256);  // every alpha
+                for (int c = 0; c < 4; ++c) {
+                    before[static_cast<size_t>(i * 4 + c)] = next();
+                }
+            }
+            std::copy(before.begin(), before.end(), to);
+            SDL_SetSurfaceBlendMode(src, m.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetSurfaceColorMod(src, m.rgba[0], m.rgba[1], m.rgba[2]);
+            SDL_SetSurfaceAlphaMod(src, m.rgba[3]);
+            ASSERT_EQ(SDL_BlitSurface(src, nullptr, dst, nullptr), 0);
+            std::vector<uint8_t> want(to, to + kWidth * 4);
+            std::vector<uint8_t> got = before;
+            BlendCopy(m.rgba, m.blend).Row(got.data(), from, kWidth);
+            int differing = 0;
+            for (int i = 0; i < kWidth * 4; i += 4) {
+                if (!std::equal(got.begin() + i, got.begin() + i + 4, want.begin() + i) &&
+                    differing++ == 0) {
+                    ADD_FAILURE() << "pixel " << i / 4 << ": source alpha " << int{from[i + 3]};
+                }
+            }
+            EXPECT_EQ(differing, 0);
+        }
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
 
 TEST(RenderPreScaled, KeptCopiesGiveTheBytesOfSdlsScaling) {
     LinearFilter linear;

@@ -257,8 +257,9 @@ const Renderer::TextureEntry* Renderer::UploadEntry(const Texture& texture) {
     return entry.get();
 }
 
-SDL_Texture* Renderer::PreScaled(const TextureEntry& info, const SDL_Rect& src, int w, int h) {
-    if (!preScaling_ || !surface_ || !info.source || w <= 0 || h <= 0) {
+const Renderer::ScaledEntry* Renderer::PreScaled(const TextureEntry& info, const SDL_Rect& src,
+                                                 int w, int h) {
+    if (!ownCopies_ || !surface_ || !info.source || w <= 0 || h <= 0) {
         return nullptr;
     }
     SDL_ScaleMode mode = SDL_ScaleModeNearest;
@@ -282,8 +283,8 @@ SDL_Texture* Renderer::PreScaled(const TextureEntry& info, const SDL_Rect& src, 
         entry.firstFrame = stats_.frames;
     }
     entry.lastFrame = stats_.frames;
-    if (entry.texture) {
-        return entry.texture;
+    if (!entry.pixels.empty()) {
+        return &entry;
     }
     // A size seen in one frame only (a picture growing in a tween) is not worth keeping.
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
@@ -291,43 +292,30 @@ SDL_Texture* Renderer::PreScaled(const TextureEntry& info, const SDL_Rect& src, 
         return nullptr;
     }
     const Texture& texture = *info.source;
+    std::vector<uint8_t> pixels(bytes);
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(texture.Pixels().data()), texture.Width(), texture.Height(), 32,
         texture.Width() * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Texture* kept = nullptr;
-    if (from && to) {
-        SDL_Rect cut = src;
-        // The filter SDL's software renderer scales with before it blends.
-        if (SDL_SoftStretchLinear(from, &cut, to, nullptr) == 0) {
-            const bool native = info.opaque;
-            kept = SDL_CreateTexture(renderer_,
-                                     native ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
-                                     SDL_TEXTUREACCESS_STATIC, w, h);
-            if (kept && native) {
-                converted_.resize(bytes);
-                SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, to->pixels, to->pitch,
-                                  SDL_PIXELFORMAT_ARGB8888, converted_.data(), w * 4);
-                SDL_UpdateTexture(kept, nullptr, converted_.data(), w * 4);
-            } else if (kept) {
-                SDL_UpdateTexture(kept, nullptr, to->pixels, to->pitch);
-            }
-        }
-    }
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect cut = src;
+    // The filter SDL's software renderer scales with before it blends.
+    const bool scaled = from && to && SDL_SoftStretchLinear(from, &cut, to, nullptr) == 0;
     if (from) {
         SDL_FreeSurface(from);
     }
     if (to) {
         SDL_FreeSurface(to);
     }
-    if (!kept) {
+    if (!scaled) {
         return nullptr;
     }
-    entry.texture = kept;
-    entry.bytes = bytes;
+    entry.pixels = std::move(pixels);
+    entry.w = w;
+    entry.h = h;
     preScaledBytes_ += bytes;
     ++stats_.preScaledBuilds;
-    return kept;
+    return &entry;
 }
 
 void Renderer::Render(World& world) {
@@ -570,11 +558,6 @@ void Renderer::DrawOverlays(World& world) {
 }
 
 void Renderer::DropPreScaled() {
-    for (auto& [key, entry] : scaled_) {
-        if (entry.texture) {
-            SDL_DestroyTexture(entry.texture);
-        }
-    }
     scaled_.clear();
     preScaledBytes_ = 0;
 }
@@ -584,10 +567,7 @@ void Renderer::Prune() {
         // Sizes not drawn lately: the picture changed, moved on in a tween, or is hidden.
         for (auto it = scaled_.begin(); it != scaled_.end();) {
             if (stats_.frames - it->second.lastFrame >= kPreScaledPruneFrames) {
-                if (it->second.texture) {
-                    SDL_DestroyTexture(it->second.texture);
-                }
-                preScaledBytes_ -= it->second.bytes;
+                preScaledBytes_ -= it->second.pixels.size();
                 it = scaled_.erase(it);
             } else {
                 ++it;

@@ -80,10 +80,10 @@ class Renderer {
     // default, draws everything at once.
     void SetNewTextBudget(double seconds) { newTextBudget_ = seconds; }
 
-    // Offscreen, a picture drawn scaled to the same size in two frames is kept at that size and
-    // then copied unscaled; on by default. Off draws every scaled picture through SDL's scaler
-    // (the same pixels, for tests).
-    void SetPreScaling(bool on) { preScaling_ = on; }
+    // Offscreen, axis-aligned pictures are copied and blended into the output here rather than
+    // by SDL (with its bytes), and one drawn scaled at the same size in two frames is kept at
+    // that size and then copied unscaled; on by default. Off leaves every picture to SDL.
+    void SetOwnCopies(bool on) { ownCopies_ = on; }
     // Bytes held by the pre-scaled copies.
     size_t PreScaledBytes() const { return preScaledBytes_; }
 
@@ -117,10 +117,12 @@ class Renderer {
     void ApplyClip(const Rect* clip);
     void DrawOverlays(World& world);
     // The picture's copy at w x h pixels when one is kept (or now made), else null.
-    SDL_Texture* PreScaled(const TextureEntry& info, const SDL_Rect& src, int w, int h);
-    // The kept copy for a draw of a picture's cut into dst (SDL's top-left pixels) when one can
-    // stand in for SDL's own scaling, else null.
-    SDL_Texture* PreScaledFor(const TextureEntry* info, const SDL_Rect* src, const SDL_FRect& dst);
+    const ScaledEntry* PreScaled(const TextureEntry& info, const SDL_Rect& src, int w, int h);
+    // Offscreen: an axis-aligned picture drawn into dst (SDL's top-left pixels) copied or
+    // blended straight into the output, from the picture or its kept copy at the drawn size,
+    // with the bytes SDL would give. False when SDL must draw it.
+    bool CopyInMemory(const TextureEntry* info, const SDL_Rect* src, const SDL_FRect& dst,
+                      const uint8_t mod[4]);
     void Prune();
     void DropPreScaled();
 
@@ -132,7 +134,7 @@ class Renderer {
     std::map<uint64_t, std::unique_ptr<TextEntry>> texts_;
     std::map<ScaledKey, ScaledEntry> scaled_;
     size_t preScaledBytes_ = 0;
-    bool preScaling_ = true;
+    bool ownCopies_ = true;
     RenderStats stats_;
     double newTextBudget_ = 0.0;
     double newTextSeconds_ = 0.0;

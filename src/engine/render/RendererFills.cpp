@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/BlendCopy.h"
 #include "engine/render/BlendFill.h"
 #include "engine/render/RendererInternal.h"
 
@@ -149,37 +150,72 @@ void Renderer::FillQuad(Vec2 p0, Vec2 ex, Vec2 ey, bool axisAligned, const uint8
     }
 }
 
-SDL_Texture* Renderer::PreScaledFor(const TextureEntry* info, const SDL_Rect* src,
-                                    const SDL_FRect& dst) {
-    if (!info || !info->source || !surface_) {
-        return nullptr;
+bool Renderer::CopyInMemory(const TextureEntry* info, const SDL_Rect* src, const SDL_FRect& dst,
+                            const uint8_t mod[4]) {
+    if (!ownCopies_ || !info || !info->source || !surface_ ||
+        surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        return false;
     }
+    const Texture& picture = *info->source;
     // The rectangles as the software renderer takes them: the cut within the picture, the
     // destination in whole pixels (truncated).
-    SDL_Rect cut{0, 0, info->source->Width(), info->source->Height()};
+    SDL_Rect cut{0, 0, picture.Width(), picture.Height()};
     if (src && !SDL_IntersectRect(src, &cut, &cut)) {
-        return nullptr;
+        return true;  // nothing of the picture to draw
     }
     const int x = static_cast<int>(dst.x);
     const int y = static_cast<int>(dst.y);
     const int w = static_cast<int>(dst.w);
     const int h = static_cast<int>(dst.h);
-    if (w <= 0 || h <= 0 || (w == cut.w && h == cut.h)) {
-        return nullptr;  // nothing to scale
+    if (w <= 0 || h <= 0) {
+        return false;
     }
-    // Inside the output, SDL scales only the part a clip leaves, sampling it afresh; a kept
-    // copy would fall differently there. Across the output's edge it scales the whole picture
-    // and then cuts, as the copy does.
-    const bool inside = x >= 0 && y >= 0 && x + w <= surface_->w && y + h <= surface_->h;
-    if (inside && clipOn_) {
-        const bool within = x >= clipPixels_[0] && y >= clipPixels_[1] &&
-                            x + w <= clipPixels_[0] + clipPixels_[2] &&
-                            y + h <= clipPixels_[1] + clipPixels_[3];
-        if (!within) {
-            return nullptr;
+    SDL_Rect area{0, 0, surface_->w, surface_->h};
+    if (clipOn_) {
+        SDL_Rect clip{clipPixels_[0], clipPixels_[1], clipPixels_[2], clipPixels_[3]};
+        if (!SDL_IntersectRect(&area, &clip, &area)) {
+            return true;
         }
     }
-    return PreScaled(*info, cut, w, h);
+    const uint8_t* pixels = picture.Pixels().data();
+    int pitch = picture.Width() * 4;
+    int fromX = cut.x;
+    int fromY = cut.y;
+    if (w != cut.w || h != cut.h) {
+        // Inside the output SDL scales only the part a clip leaves, sampling it afresh, which a
+        // kept copy would not repeat; across the output's edge it scales the whole picture
+        // and then cuts, as the copy does.
+        const bool inside = x >= 0 && y >= 0 && x + w <= surface_->w && y + h <= surface_->h;
+        const bool clipped =
+            x < area.x || y < area.y || x + w > area.x + area.w || y + h > area.y + area.h;
+        if (inside && clipped) {
+            return false;
+        }
+        const ScaledEntry* kept = PreScaled(*info, cut, w, h);
+        if (!kept) {
+            return false;
+        }
+        pixels = kept->pixels.data();
+        pitch = w * 4;
+        fromX = 0;
+        fromY = 0;
+        ++stats_.preScaledDraws;
+    }
+    SDL_Rect r{x, y, w, h};
+    if (!SDL_IntersectRect(&r, &area, &r)) {
+        return true;
+    }
+    SDL_RenderFlush(renderer_);
+    const BlendCopy copy(mod, !(info->opaque && mod[3] == 255));
+    auto* out = static_cast<uint8_t*>(surface_->pixels);
+    for (int row = r.y; row < r.y + r.h; ++row) {
+        copy.Row(
+            out + static_cast<ptrdiff_t>(row) * surface_->pitch + static_cast<ptrdiff_t>(r.x) * 4,
+            pixels + static_cast<ptrdiff_t>(fromY + row - y) * pitch +
+                static_cast<ptrdiff_t>(fromX + r.x - x) * 4,
+            r.w);
+    }
+    return true;
 }
 
 void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const int* src,
@@ -237,19 +273,9 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
             dst.y = std::round(dst.y);
         }
         if (flip == SDL_FLIP_NONE) {
-            if (SDL_Texture* kept = PreScaledFor(info, srcPtr, dst)) {
-                // The copy is the picture already at the size the software renderer would
-                // scale it to (its rectangle in whole pixels), so it is drawn unscaled.
-                SDL_FRect at{dst.x, dst.y, std::trunc(dst.w), std::trunc(dst.h)};
-                SDL_SetTextureColorMod(kept, mod[0], mod[1], mod[2]);
-                SDL_SetTextureAlphaMod(kept, mod[3]);
-                SDL_SetTextureBlendMode(
-                    kept, info->opaque && mod[3] == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_RenderCopyF(renderer_, kept, nullptr, &at);
-                ++stats_.preScaledDraws;
-                return;
+            if (!CopyInMemory(info, srcPtr, dst, mod)) {
+                SDL_RenderCopyF(renderer_, texture, srcPtr, &dst);
             }
-            SDL_RenderCopyF(renderer_, texture, srcPtr, &dst);
         } else {
             SDL_RenderCopyExF(renderer_, texture, srcPtr, &dst, 0.0, nullptr, flip);
         }

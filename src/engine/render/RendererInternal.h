@@ -44,10 +44,12 @@ struct Renderer::ScaledKey {
 };
 
 struct Renderer::ScaledEntry {
-    SDL_Texture* texture = nullptr;  // null until the size is asked for in a second frame
+    // RGBA bytes, rows from the top; empty until the size is asked for in a second frame.
+    std::vector<uint8_t> pixels;
+    int w = 0;
+    int h = 0;
     uint64_t firstFrame = 0;
     uint64_t lastFrame = 0;
-    size_t bytes = 0;
 };
 
 struct Renderer::TextEntry {
