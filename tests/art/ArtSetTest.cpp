@@ -105,7 +105,8 @@ TEST(ArtSet, NamedPicturesOfTheGameAreShipped) {
     std::vector<std::string> paths = {
         std::string(art::IntroStoryBackground), std::string(art::PlasticIslandEventTitle),
         std::string(art::PirateShip),           std::string(art::WhiteSquare),
-        std::string(art::DefaultDungeonIcon),   std::string(art::DefaultAchievementIcon)};
+        std::string(art::DefaultDungeonIcon),   std::string(art::DefaultAchievementIcon),
+        std::string(art::PrivilegeCardLocked),  std::string(art::PrivilegeCardActivated)};
     for (auto p : art::HudMarks)
         paths.emplace_back(p);
     for (const auto& state : art::NavStates)

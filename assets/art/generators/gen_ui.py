@@ -47,6 +47,12 @@ PICTURES = {
     "UI/Panels/panel_header": lambda: frame(160, 96, 20, WOOD, lip=WOOD_DARK, inner=WOOD_LIGHT),
     "UI/Panels/card_job": lambda: frame(160, 160, 24, CLOTH, lip=CLOTH_SHADE, inner=WOOD_LIGHT, sheen=0.3),
     "UI/Panels/panel_toast": lambda: frame(160, 96, 28, "#123746", GOLD, 5, alpha=0.95, sheen=0.12),
+    # Privilege cards, drawn at the card's own size (canvas units) and stretched whole: waiting
+    # or locked, and activated.
+    "UI/Panels/card_privilege": lambda: frame(912, 208, 24, "#1b3a58", ink="#0c1e2e", sheen=0.12,
+                                              inner=SEA_LIGHT),
+    "UI/Panels/card_privilege_active": lambda: frame(912, 208, 24, "#2c5979", GOLD, 6, sheen=0.22,
+                                                     inner=GOLD_LIGHT),
     # Buttons
     "UI/Buttons/button_primary": lambda: frame(128, 96, 36, CORAL, lip=RED_DARK, sheen=0.35),
     "UI/Buttons/button_secondary": lambda: frame(128, 96, 36, SEA_LIGHT, lip=SEA_DEEP, sheen=0.3),

@@ -80,6 +80,10 @@ inline std::string PrivilegeIconPath(std::string_view kind) {
 inline constexpr std::array<std::string_view, 9> PrivilegeIconKinds = {
     "output", "defense", "salvage", "build_speed", "explore", "food_save", "exp", "hp", "default"};
 
+// Privilege card backgrounds, drawn at the card's size and stretched whole.
+inline constexpr std::string_view PrivilegeCardLocked = "UI/Panels/card_privilege";
+inline constexpr std::string_view PrivilegeCardActivated = "UI/Panels/card_privilege_active";
+
 // Small HUD marks.
 inline constexpr std::array<std::string_view, 12> HudMarks = {
     "UI/Icons/lock",  "UI/Icons/sun",     "UI/Icons/moon",   "UI/Icons/exp_star",

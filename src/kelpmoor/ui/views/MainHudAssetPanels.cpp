@@ -334,13 +334,8 @@ engine::Node* MainHudAssetBuilder::BuildPrivilegePanel(engine::World& world) {
                       ->GetNode();
     auto* cardView = card.AddComponent<PrivilegeCardView>();
     auto* background = card.GetComponent<engine::ui::Image>();
-    // Drawn at twice the size the card shows them.
-    background->type = engine::ui::ImageType::Sliced;
-    background->sliceLeft = background->sliceBottom = background->sliceRight =
-        background->sliceTop = 40.0f;
-    background->sliceScale = 0.5f;
-    cardView->lockedBackgroundSprite = Picture(art::NavStates[0].path);
-    cardView->activatedBackgroundSprite = Picture(art::NavStates[1].path);
+    cardView->lockedBackgroundSprite = Picture(art::PrivilegeCardLocked);
+    cardView->activatedBackgroundSprite = Picture(art::PrivilegeCardActivated);
     background->sprite = cardView->lockedBackgroundSprite;
     cardView->cardBackground = background;
     cardView->privilegeIcon = Icon(card, "Icon", At({0, 0.5f}, {0, 0.5f}, {24, 0}, {128, 128}),
