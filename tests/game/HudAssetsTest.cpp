@@ -161,6 +161,10 @@ const std::vector<Lookup> kHudLookups = {
     {"Nav_设置", "SettingsText", Lookup::Text},
     {"specialBottom", "DamageButton", Lookup::Button},
     {"", "ResourceGainPopupRoot", Lookup::AnyNode},
+    {"", "InfoOverlay", Lookup::Image},
+    {"InfoOverlay", "TitleText", Lookup::Text},
+    {"InfoOverlay", "BodyText", Lookup::Text},
+    {"InfoOverlay", "CloseButton", Lookup::Button},
 };
 
 bool HasNeeded(Node* node, Lookup::Needs needs) {
@@ -476,9 +480,9 @@ TEST(HudAssets, FitsEveryPortraitScreenWithFingerSizedTargetsAndNothingOverlappi
         // in the explore panel its dungeon and room card templates and the retreat button, and
         // the two buttons each of the failure and offline reward panels, the event panel's
         // option card template, the battle panel's three buttons, the achievement panel's
-        // close button, and the privilege panel's close button and card template's unlock
-        // button.
-        ASSERT_EQ(controls.size(), 33u);
+        // close button, the privilege panel's close button and card template's unlock button,
+        // and the info overlay's close button.
+        ASSERT_EQ(controls.size(), 34u);
         for (Node* control : controls) {
             const Rect r = engine::app::ScreenRectFromTop(hud.world, *control);
             EXPECT_GE(r.width / scale + 0.01f, MainHudAssetBuilder::MinTouchTarget)

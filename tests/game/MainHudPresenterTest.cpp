@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
@@ -307,6 +308,9 @@ TEST(MainHudMessages, CopiedTextsTakeTheHudsCaptionFont) {
 
 TEST(MainHudMessages, TheInfoOverlayIsBuiltOnFirstUseAndReused) {
     BoundHud app;
+    // A HUD that authors no overlay of its own.
+    ASSERT_NE(app.hud->Find("InfoOverlay"), nullptr);
+    app.hud->Find("InfoOverlay")->DestroyImmediate();
     app.Bind();
     ASSERT_EQ(app.hud->Find("InfoOverlay"), nullptr);
     app.presenter->ShowInfoOverlay("排行榜", "云服务暂未接入。");
@@ -327,6 +331,40 @@ TEST(MainHudMessages, TheInfoOverlayIsBuiltOnFirstUseAndReused) {
     EXPECT_EQ(app.hud->FindPath("InfoOverlay"), overlay);
     EXPECT_EQ(close->onClick.ListenerCount(), 1u);
     EXPECT_EQ(app.TextAt("InfoOverlay/Dialog/TitleText")->text, "日志");
+}
+
+// The shipped HUD authors its overlay: finger-sized close button, and a body that scrolls
+// inside the dialog, from the top at each showing.
+TEST(MainHudMessages, TheAuthoredInfoOverlayScrollsALongBodyInsideItsDialog) {
+    BoundHud app;
+    app.Bind();
+    Node* overlay = app.hud->Find("InfoOverlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->ActiveSelf());
+    std::string body;
+    for (int i = 0; i < 80; ++i) {
+        body += "第" + std::to_string(i) + "条 开始工作 打捞浮木，获得木材+2\n";
+    }
+    app.presenter->ShowInfoOverlay("日志", body);
+    EXPECT_TRUE(overlay->ActiveSelf());
+    EXPECT_EQ(app.presenter->InfoOverlay().root.Get(), overlay);
+    EXPECT_EQ(app.presenter->InfoOverlay().title.text->text, "日志");
+    EXPECT_EQ(app.presenter->InfoOverlay().body.text->text, body);
+    app.world.Step(1.0f / 60.0f);
+    const auto scrolls = overlay->GetComponentsInChildren<engine::ui::ScrollRect>(true);
+    ASSERT_EQ(scrolls.size(), 1u);
+    auto* scroll = scrolls.front();
+    const engine::Rect viewport = scroll->GetNode()->GetRect();
+    Node* text = app.presenter->InfoOverlay().body.text->GetNode();
+    // Taller than the viewport, so it scrolls; clipped to it, so nothing spills out.
+    EXPECT_GT(text->GetRect().height, viewport.height);
+    EXPECT_NE(scroll->GetNode()->GetComponent<engine::ui::RectClip>(), nullptr);
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
+    scroll->SetVerticalNormalizedPosition(0.0f);
+    app.presenter->InfoOverlay().closeButton->Click();
+    EXPECT_FALSE(overlay->ActiveSelf());
+    app.presenter->ShowInfoOverlay("日志", body);
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
 }
 
 // ---------------------------------------------------------------- feedback and tips

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/presenters/MainHudText.h"
@@ -150,6 +151,13 @@ void MainHudPresenter::ShowInfoOverlay(const std::string& title, const std::stri
     root->SetAsLastSibling();
     infoOverlay_.title.SetText(title);
     infoOverlay_.body.SetText(body);
+    // An authored overlay may scroll its body: each showing starts at the top (the newest log).
+    auto scrolls = root->GetComponentsInChildren<engine::ui::ScrollRect>(true);
+    if (!scrolls.empty()) {
+        GetWorld()->RebuildLayoutNow();
+        scrolls.front()->StopMovement();
+        scrolls.front()->SetVerticalNormalizedPosition(1.0f);
+    }
     engine::Ref<engine::Node> overlay(root);
     BindButton(infoOverlay_.closeButton.Get(), [overlay] {
         if (overlay) {

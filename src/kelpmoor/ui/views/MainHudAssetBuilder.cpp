@@ -56,6 +56,7 @@ engine::Node* MainHudAssetBuilder::BuildHud(engine::World& world) {
     BuildStatusBar(*hud);
     BuildSideColumns(*hud);
     BuildBottomArea(*hud);
+    BuildInfoOverlay(*hud);
     // In front of everything else, so gains rise over the panels.
     Ui(*hud, "ResourceGainPopupRoot", Fill());
     return hud;

@@ -89,6 +89,33 @@ engine::ui::ScrollRect* ScrollList(Node& dialog, float top) {
 
 }  // namespace
 
+namespace hudasset {
+
+// The dialog the log and the leaderboard open: a long log scrolls inside it instead of running
+// down the screen.
+void BuildInfoOverlay(Node& hud) {
+    Node* overlay = Ui(hud, "InfoOverlay", Fill());
+    Node& dialog = ModalDialog(*overlay, {960, 1600});
+    Label(dialog, "TitleText", Span({0, 1}, {1, 1}, {32, -110}, {-128, -24}), "",
+          TextStyle{40, true, TextAnchor::MiddleLeft, kGold, 0});
+    auto* close =
+        ButtonPanel(dialog, "CloseButton", At({1, 1}, {1, 1}, {-20, -20}, {96, 96}), kPanelLight);
+    Label(*close->GetNode(), "Text", Fill(), "×",
+          TextStyle{48, true, TextAnchor::MiddleCenter, kInk, 0});
+    engine::ui::ScrollRect* scroll = ScrollList(dialog, -132.0f);
+    Node& content = *scroll->content;
+    // The body is the whole list: as tall as its lines, starting at the top.
+    auto* list = content.GetComponent<engine::ui::VerticalLayoutGroup>();
+    list->padding = {12, 12, 8, 24};
+    list->childControlHeight = true;
+    auto* body = Label(content, "BodyText", Box{{0, 1}, {1, 1}, {0, -100}, {0, 0}, {0.5f, 1}}, "",
+                       TextStyle{28, false, TextAnchor::UpperLeft, kInk, 0});
+    body->verticalOverflow = engine::ui::VerticalWrapMode::Overflow;
+    overlay->SetActive(false);
+}
+
+}  // namespace hudasset
+
 engine::Node* MainHudAssetBuilder::BuildEnergyPanel(engine::World& world) {
     Node* panel = world.CreateUiNode("HUD_energyPanel");
     Node& dialog = ModalDialog(*panel, {920, 1280});

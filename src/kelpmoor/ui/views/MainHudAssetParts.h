@@ -142,5 +142,6 @@ void BuildUpperArea(Node& hud);
 void BuildStatusBar(Node& hud);
 void BuildSideColumns(Node& hud);
 void BuildBottomArea(Node& hud);
+void BuildInfoOverlay(Node& hud);
 
 }  // namespace kelpmoor::ui::views::hudasset
