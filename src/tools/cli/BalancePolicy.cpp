@@ -277,21 +277,28 @@ class AttentivePolicy final : public BalancePolicy {
         });
     }
 
-    // The function of a job that makes `resourceId` and waits only for that function's level;
-    // empty when there is none.
+    // When no open job makes `resourceId`, the function of a job that would and waits only for
+    // that function's level; empty otherwise.
     std::string FunctionThatWouldMake(const GameplayRuntime& rt,
                                       const std::string& resourceId) const {
+        std::string functionId;
         for (const auto& job : rt.Config().Jobs()) {
             const bool makes = std::any_of(
                 job.output.begin(), job.output.end(),
                 [&](const auto& out) { return out.resourceId == resourceId && out.amount > 0; });
-            if (makes && !job.isConstruction &&
+            if (!makes || job.isConstruction) {
+                continue;
+            }
+            if (rt.IsJobUnlocked(&job)) {
+                return {};
+            }
+            if (functionId.empty() &&
                 rt.GetFunctionLevel(job.functionId) < std::max(1, job.unlockLevel) &&
                 (job.requireBuildingId.empty() || rt.IsBuildingBuilt(job.requireBuildingId))) {
-                return job.functionId;
+                functionId = job.functionId;
             }
         }
-        return {};
+        return functionId;
     }
 
     const JobDefinition* QuestWork(const GameplayRuntime& rt) const {
@@ -452,7 +459,7 @@ class AttentivePolicy final : public BalancePolicy {
             if (const auto* job = BestProducer(rt, resourceId)) {
                 return job;
             }
-            // Nothing open makes it yet: levels for the function whose job would.
+            // Nothing open makes it: levels for the function whose job would.
             if (functionId.empty()) {
                 functionId = FunctionThatWouldMake(rt, resourceId);
             }

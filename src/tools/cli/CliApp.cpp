@@ -101,9 +101,9 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
              expedition is due), builds every building as soon as it is affordable, works for
              the current quest (a function level with that function's best job, the one giving
              most base experience per second), gathers the material the next building lacks
-             (levelling, with its quickest job, a function whose locked job would make it or
-             build it), adds defence in
-             the four days before a wave that would break through, explores the richest open
+             (when no open job makes it, or the building itself waits for a level, it levels
+             the function that would, with that function's quickest job), adds defence in the
+             four days before a wave that would break through, explores the richest open
              dungeon every other day with at least 80 % HP; once everything is built it refills
              a store below 10 % of capacity and spends one above 90 % (on work that grows the
              base and fills no other nearly full store), else works what grows the base fastest.
