@@ -624,6 +624,13 @@ TEST(MainHudPresenterBinding, MissingPanelsAreReportedOnceAndAHudWithoutWidgetsS
     EXPECT_NE(bare->FindPath("HUD_AchievementToast"), nullptr);
     EXPECT_NE(bare->FindPath("HUD_ResourceShortagePanel"), nullptr);
     EXPECT_EQ(log.Count("Tip popup prefab is missing"), 0u);
+    // So are the achievement and privilege panels, configured.
+    ASSERT_NE(presenter->PrivilegePanel(), nullptr);
+    EXPECT_EQ(presenter->PrivilegePanel()->GetNode(), bare->FindPath("PrivilegePanel"));
+    EXPECT_TRUE(presenter->PrivilegePanel()->IsConfigured());
+    EXPECT_EQ(log.Count("PrivilegePanel requires a configured PrivilegePanelView"), 0u);
+    EXPECT_NE(bare->FindPath("AchievementPanel"), nullptr);
+    EXPECT_EQ(log.Count("AchievementPanel requires a configured AchievementPanelView"), 0u);
 }
 
 }  // namespace
