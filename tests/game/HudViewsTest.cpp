@@ -14,9 +14,11 @@
 #include "engine/ui/Text.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/PrivilegePanelView.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
 #include "platform/Log.h"
+#include "runtime/RuntimeFixture.h"
 #include "support/TempDir.h"
 
 namespace kelpmoor::testing {
@@ -115,6 +117,39 @@ TEST(PrototypePrefabLoader, IconsWithoutTheirPictureAreNotDrawn) {
     EXPECT_TRUE(
         loader->hudInstance->FindPath("Panel")->GetComponent<engine::ui::Image>()->Enabled());
     EXPECT_TRUE(log.Contains("Icons/NotDrawnYet"));
+}
+
+// Without a configured privilege panel (none in the HUD and none among the resources, or one
+// whose view lacks its parts), the privilege button says so and the panel is reported once.
+TEST(MainHudPrivileges, WithoutAConfiguredPanelTheButtonSaysSo) {
+    TempDir dir;
+    ResourceRoot root(dir.Path());
+    core::GameScenes::RegisterComponents();
+    for (const bool unconfigured : {false, true}) {
+        SCOPED_TRACE(unconfigured ? "a view without its parts" : "no view");
+        platform::LogCapture log;
+        engine::World world;
+        Node* hud = world.CreateUiNode("HudOverlayView");
+        auto* presenter = hud->AddComponent<ui::presenters::MainHudPresenter>();
+        Node* row = world.CreateUiNode("specialBottom", hud);
+        Node* button = world.CreateUiNode("Nav_特权", row);
+        auto* status = world.CreateUiNode("StatusText", world.CreateUiNode("StatusBar", hud))
+                           ->AddComponent<engine::ui::Text>();
+        if (unconfigured) {
+            world.CreateUiNode("PrivilegePanel", hud)
+                ->AddComponent<ui::views::PrivilegePanelView>();
+        }
+        Shelter shelter;
+        shelter.Build();
+        presenter->Bind(shelter.rt());
+        presenter->Bind(shelter.rt());
+        EXPECT_EQ(log.Count("PrivilegePanel requires a configured PrivilegePanelView"), 1u);
+        auto* tap = button->GetComponent<engine::ui::Button>();
+        ASSERT_NE(tap, nullptr);
+        tap->onClick.Invoke();
+        EXPECT_EQ(status->text, "提示: 特权面板未正确配置");
+        EXPECT_FALSE(presenter->IsPrivilegePanelVisible());
+    }
 }
 
 }  // namespace
