@@ -396,6 +396,9 @@ int RunGameMode(int argc, char** argv) {
     appOptions.height = options.height;
     appOptions.safeArea = options.safeArea;
     appOptions.headlessPreferencesOnDisk = options.keepPreferences;
+    // Decoding the pictures start-up shows is most of its work: it runs on other cores while
+    // the window, the fonts, the content and the gate start, and a load waits for its picture.
+    engine::Resources::PrefetchPictures(core::GameScenes::PicturesAhead());
     engine::app::Application app(appOptions);
     std::string error;
     if (!app.Init(error)) {

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "engine/audio/AudioClip.h"
@@ -37,6 +40,222 @@ std::vector<fs::path> DefaultSearchPath(const fs::path& root) {
     return folders;
 }
 
+std::string Normalise(std::string_view path);
+std::optional<fs::path> FindIn(const std::vector<fs::path>& searchPath, const std::string& p,
+                               std::initializer_list<const char*> exts);
+
+// Pictures decoded ahead on background threads. Only this class's own fields are shared with
+// the threads; the resources' state stays the main thread's.
+class Prefetcher {
+  public:
+    Prefetcher() = default;
+    Prefetcher(const Prefetcher&) = delete;
+    Prefetcher& operator=(const Prefetcher&) = delete;
+    ~Prefetcher() { Stop(); }
+
+    // Pictures and prefabs (whose pictures are gathered on a thread) by resolved file.
+    void Add(const std::vector<std::pair<std::string, fs::path>>& pictures,
+             const std::vector<fs::path>& prefabs, std::vector<fs::path> searchPath) {
+        std::unique_lock lock(m_);
+        searchPath_ = std::move(searchPath);
+        for (const auto& [key, file] : pictures) {
+            QueuePicture(key, file);
+        }
+        for (const fs::path& prefab : prefabs) {
+            queue_.push_back(Job{{}, prefab, true});
+        }
+        if (running_ == 0) {
+            lock.unlock();
+            JoinAll();
+            lock.lock();
+            const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+            const unsigned count = std::clamp(cores - 1, 1u, 3u);
+            running_ = static_cast<int>(count);
+            for (unsigned i = 0; i < count; ++i) {
+                threads_.emplace_back([this] { Work(); });
+            }
+        }
+        work_.notify_all();
+    }
+
+    // The picture decoded ahead for a key, waiting while a thread decodes it. Null when none was
+    // asked for, it did not decode, or it is still queued (then the caller decodes it at once
+    // rather than wait behind the others).
+    std::shared_ptr<Texture> Take(const std::string& key) {
+        std::unique_lock lock(m_);
+        auto it = entries_.find(key);
+        if (it == entries_.end()) {
+            return nullptr;
+        }
+        if (it->second.state == State::Queued) {
+            entries_.erase(it);
+            return nullptr;
+        }
+        done_.wait(lock, [&] {
+            it = entries_.find(key);
+            return it == entries_.end() || it->second.state == State::Done;
+        });
+        if (it == entries_.end()) {
+            return nullptr;
+        }
+        std::shared_ptr<Texture> texture = std::move(it->second.texture);
+        entries_.erase(it);
+        return texture;
+    }
+
+    // A picture already decoded, held for a load to come.
+    void Keep(const std::string& key, std::shared_ptr<Texture> texture) {
+        std::lock_guard lock(m_);
+        Entry& e = entries_[key];
+        if (e.state == State::Queued) {
+            e.state = State::Done;
+            e.texture = std::move(texture);
+        }
+    }
+
+    // Loaded without it (the picture was still held elsewhere): no longer kept here.
+    void Forget(const std::string& key) {
+        std::lock_guard lock(m_);
+        if (auto it = entries_.find(key); it != entries_.end() && it->second.state == State::Done) {
+            entries_.erase(it);
+        }
+    }
+
+    size_t Decoded() const {
+        std::lock_guard lock(m_);
+        return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](auto& e) {
+            return e.second.state == State::Done && e.second.texture;
+        }));
+    }
+
+    // Forgets everything; waits for the decodes under way.
+    void Stop() {
+        {
+            std::lock_guard lock(m_);
+            stopping_ = true;
+            queue_.clear();
+            entries_.clear();
+        }
+        work_.notify_all();
+        done_.notify_all();
+        JoinAll();
+        std::lock_guard lock(m_);
+        stopping_ = false;
+    }
+
+  private:
+    enum class State { Queued, Decoding, Done };
+    struct Entry {
+        State state = State::Queued;
+        std::shared_ptr<Texture> texture;
+    };
+    struct Job {
+        std::string key;
+        fs::path file;
+        bool prefab = false;
+    };
+
+    void QueuePicture(const std::string& key, const fs::path& file) {
+        if (entries_.emplace(key, Entry{}).second) {
+            queue_.push_back(Job{key, file, false});
+        }
+    }
+
+    void JoinAll() {
+        for (std::thread& t : threads_) {
+            if (t.joinable()) {
+                t.join();
+            }
+        }
+        threads_.clear();
+    }
+
+    void Work() {
+        std::unique_lock lock(m_);
+        for (;;) {
+            work_.wait(lock, [&] { return stopping_ || !queue_.empty() || scanning_ == 0; });
+            if (stopping_ || queue_.empty()) {
+                break;
+            }
+            Job job = std::move(queue_.front());
+            queue_.pop_front();
+            if (job.prefab) {
+                ++scanning_;
+                std::vector<fs::path> searchPath = searchPath_;
+                lock.unlock();
+                std::vector<std::pair<std::string, fs::path>> found =
+                    PicturesOf(job.file, searchPath);
+                lock.lock();
+                --scanning_;
+                if (!stopping_) {
+                    for (const auto& [key, file] : found) {
+                        QueuePicture(key, file);
+                    }
+                }
+                work_.notify_all();
+                continue;
+            }
+            auto it = entries_.find(job.key);
+            if (it == entries_.end() || it->second.state != State::Queued) {
+                continue;  // taken by the main thread meanwhile
+            }
+            it->second.state = State::Decoding;
+            lock.unlock();
+            std::shared_ptr<Texture> texture = DecodePicture(job.file, nullptr);
+            lock.lock();
+            if (auto e = entries_.find(job.key); e != entries_.end()) {
+                e->second.state = State::Done;
+                e->second.texture = std::move(texture);
+            }
+            done_.notify_all();
+        }
+        --running_;
+        work_.notify_all();
+    }
+
+    // Every string of a prefab (values and object members alike) that names a picture.
+    static std::vector<std::pair<std::string, fs::path>> PicturesOf(
+        const fs::path& file, const std::vector<fs::path>& searchPath) {
+        std::vector<std::pair<std::string, fs::path>> found;
+        std::ifstream in(file, std::ios::binary);
+        const auto json = nlohmann::json::parse(in, nullptr, false);
+        if (json.is_discarded()) {
+            return found;
+        }
+        std::set<std::string> seen;
+        std::vector<const nlohmann::json*> stack{&json};
+        while (!stack.empty()) {
+            const nlohmann::json* j = stack.back();
+            stack.pop_back();
+            if (j->is_string()) {
+                const std::string key = Normalise(j->get_ref<const std::string&>());
+                if (key.empty() || key.size() > 200 || !seen.insert(key).second) {
+                    continue;
+                }
+                if (auto picture = FindIn(searchPath, key, {".png", ".jpg"})) {
+                    found.emplace_back(key, *picture);
+                }
+            } else if (j->is_structured()) {
+                for (const auto& child : *j) {
+                    stack.push_back(&child);
+                }
+            }
+        }
+        return found;
+    }
+
+    mutable std::mutex m_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<Job> queue_;
+    std::map<std::string, Entry> entries_;
+    std::vector<fs::path> searchPath_;
+    std::vector<std::thread> threads_;
+    int running_ = 0;
+    int scanning_ = 0;
+    bool stopping_ = false;
+};
+
 // A picture cut: texture path, rectangle, pivot, pixels per unit.
 using SpriteKey = std::tuple<std::string, float, float, float, float, float, float, float>;
 
@@ -54,11 +273,30 @@ struct State {
         nlohmann::ordered_json json;
     };
     std::map<std::string, CachedJson, std::less<>> json;
+    // Last, so that its threads stop before the rest goes.
+    Prefetcher prefetch;
 };
 
 State& S() {
     static State state;
     return state;
+}
+
+std::optional<fs::path> FindIn(const std::vector<fs::path>& searchPath, const std::string& p,
+                               std::initializer_list<const char*> exts) {
+    if (p.empty() || p.find("..") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::error_code ec;
+    for (const fs::path& folder : searchPath) {
+        for (const char* ext : exts) {
+            fs::path candidate = folder / (p + ext);
+            if (fs::is_regular_file(candidate, ec)) {
+                return candidate;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 std::string Normalise(std::string_view path) {
@@ -97,20 +335,37 @@ const std::vector<fs::path>& Resources::SearchPath() {
 
 std::optional<fs::path> Resources::FindFile(std::string_view path,
                                             std::initializer_list<const char*> exts) {
-    std::string p = Normalise(path);
-    if (p.empty() || p.find("..") != std::string::npos) {
-        return std::nullopt;
-    }
-    std::error_code ec;
-    for (const fs::path& folder : S().searchPath) {
-        for (const char* ext : exts) {
-            fs::path candidate = folder / (p + ext);
-            if (fs::is_regular_file(candidate, ec)) {
-                return candidate;
+    return FindIn(S().searchPath, Normalise(path), exts);
+}
+
+void Resources::PrefetchPictures(const std::vector<std::string>& paths) {
+    // The decoders' own set-up runs here, once, not racing on the threads.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    std::vector<std::pair<std::string, fs::path>> pictures;
+    std::vector<fs::path> prefabs;
+    for (const std::string& path : paths) {
+        const std::string key = Normalise(path);
+        if (auto it = S().textures.find(key); it != S().textures.end()) {
+            if (auto alive = it->second.lock()) {
+                S().prefetch.Keep(key, std::move(alive));
+                continue;
             }
         }
+        if (auto picture = FindFile(key, {".png", ".jpg"})) {
+            pictures.emplace_back(key, *picture);
+        } else if (auto prefab = FindFile(key, {".json"})) {
+            prefabs.push_back(*prefab);
+        }
     }
-    return std::nullopt;
+    S().prefetch.Add(pictures, prefabs, S().searchPath);
+}
+
+size_t Resources::PrefetchedPictures() {
+    return S().prefetch.Decoded();
+}
+
+void Resources::DropPrefetched() {
+    S().prefetch.Stop();
 }
 
 std::optional<nlohmann::ordered_json> Resources::LoadJson(std::string_view path) {
@@ -172,22 +427,26 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
     auto& cache = S().textures;
     if (auto it = cache.find(key); it != cache.end()) {
         if (auto alive = it->second.lock()) {
+            S().prefetch.Forget(key);
             return alive;
         }
     }
-    auto file = FindFile(key, {".png", ".jpg"});
-    if (!file) {
-        return nullptr;
-    }
-    std::string error;
-    auto texture = DecodePicture(*file, &error);
+    std::shared_ptr<Texture> texture = S().prefetch.Take(key);
     if (!texture) {
-        if (!S().reportedBroken[key]) {
-            S().reportedBroken[key] = true;
-            platform::LogWarning("[Resources] Picture {} does not decode: {}", file->string(),
-                                 error);
+        std::string error;
+        auto file = FindFile(key, {".png", ".jpg"});
+        if (!file) {
+            return nullptr;
         }
-        return nullptr;
+        texture = DecodePicture(*file, &error);
+        if (!texture) {
+            if (!S().reportedBroken[key]) {
+                S().reportedBroken[key] = true;
+                platform::LogWarning("[Resources] Picture {} does not decode: {}", file->string(),
+                                     error);
+            }
+            return nullptr;
+        }
     }
     texture->SetResourcePath(key);
     cache[key] = texture;
@@ -315,6 +574,7 @@ std::optional<fs::path> Resources::FindFont(std::string_view path) {
 }
 
 void Resources::ClearCache() {
+    S().prefetch.Stop();
     S().textures.clear();
     S().sprites.clear();
     S().reportedBroken.clear();

@@ -1,5 +1,7 @@
 #include "kelpmoor/game/Bootstrapper.h"
 
+#include "engine/resources/Resources.h"
+
 #include <exception>
 
 #include "engine/core/Node.h"
@@ -109,6 +111,8 @@ void Bootstrapper::OnGateAnswered(bool canEnter) {
         return;
     }
     phase_ = Phase::EnteringGame;
+    // A new game's intro story shows the gate's picture again: kept, not decoded twice.
+    engine::Resources::PrefetchPictures({ui::views::StartupGateView::BackgroundResourcePath});
     if (ui::views::StartupGateView* view = startupGateView.Get()) {
         view->GetNode()->Destroy();
     }

@@ -8,6 +8,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/resources/Resources.h"
 #include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/leaderboard/ILeaderboardService.h"
@@ -88,6 +89,9 @@ void GameController::CompleteStart() {
         platform::LogDebug(BuildStartupSummary());
     }
     TryBindAudioVfxService();
+    // The main scene and its HUD are built: what start-up decoded ahead and nothing asked for
+    // is let go.
+    engine::Resources::DropPrefetched();
 }
 
 void GameController::Update() {

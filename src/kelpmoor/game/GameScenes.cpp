@@ -126,6 +126,13 @@ void GameScenes::RegisterComponents() {
     registry.Register<views::EventEffectItemView>("EventEffectItemView");
 }
 
+std::vector<std::string> GameScenes::PicturesAhead() {
+    return {views::StartupGateView::BackgroundResourcePath,
+            views::StartupGateView::WhiteSquareResourcePath,
+            ui::presenters::MainHudPresenter::IntroStoryBackgroundPath,
+            views::ScenePrototypeLoader::CurrentScenePrefabPath, HudPrefabPath};
+}
+
 void GameScenes::Register(engine::World& world, Options options) {
     RegisterComponents();
     world.RegisterScene(BootSceneName, [options](engine::World& w) { BuildBootScene(w, options); });

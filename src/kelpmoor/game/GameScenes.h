@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -28,6 +31,9 @@ struct GameScenes {
     // Registers the game's component types by name (prefabs and the controller's bindings use
     // the registry). Safe to call more than once.
     static void RegisterComponents();
+    // What start-up draws, to decode ahead while it starts: the gate screen's pictures, the
+    // intro story's background, and the prefabs of the sea scene and the HUD.
+    static std::vector<std::string> PicturesAhead();
     // Registers both scenes, boot first (build index 0).
     static void Register(engine::World& world, Options options);
 };

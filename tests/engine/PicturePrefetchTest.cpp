@@ -1,0 +1,144 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/resources/Resources.h"
+#include "engine/sprites/Texture.h"
+#include "support/TempDir.h"
+
+// Pictures decoded ahead on background threads: a load takes them (the same pixels a decode on
+// the spot gives), a prefab's pictures are found in its strings, nothing else is decoded, and
+// what nobody loads is let go.
+
+namespace kelpmoor::testing {
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+struct Folder {
+    TempDir dir;
+    fs::path root = dir.Path();
+    fs::path previous = Resources::Root();
+    Folder() {
+        fs::create_directories(root / "Scene" / "Sky");
+        fs::create_directories(root / "Prefabs");
+        Resources::SetRoot(root);
+        // Pictures of different sizes and colours, so that a mix-up shows.
+        Png("Scene/Sky/sky", 40, 30, 10);
+        Png("Scene/Sky/moon", 8, 8, 20);
+        Png("Scene/ship", 17, 9, 30);
+        Png("Images/alone", 5, 3, 40);
+        std::ofstream(root / "Scene" / "broken.png") << "not a picture";
+        // A picture named as a value, one as a cut's texture, one twice, and strings that name
+        // no picture (a node path, a text, a missing file, one that climbs out).
+        std::ofstream(root / "Prefabs" / "Sea.json") << R"({
+          "name": "Sea",
+          "components": [{"type": "Image", "sprite": "Scene/Sky/sky"}],
+          "children": [
+            {"name": "Moon", "components": [{"type": "SpriteRenderer",
+              "sprite": {"texture": "Scene/Sky/moon", "rect": [0, 0, 8, 8]}}]},
+            {"name": "Ship", "target": "Sea/Moon", "label": "海上 Scene/ship",
+             "sprites": ["Scene/ship", "Scene/ship", "Scene/missing", "../outside", "Scene/broken"]}
+          ]})";
+    }
+    ~Folder() {
+        Resources::DropPrefetched();
+        Resources::SetRoot(previous);
+    }
+    void Png(const std::string& rel, int w, int h, int seed) const {
+        fs::create_directories((root / rel).parent_path());
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        auto* px = static_cast<uint8_t*>(s->pixels);
+        for (int i = 0; i < w * h * 4; ++i) {
+            px[i] = static_cast<uint8_t>(i * 7 + seed);
+        }
+        IMG_SavePNG(s, (root / (rel + ".png")).string().c_str());
+        SDL_FreeSurface(s);
+    }
+    // Waits (bounded) until the threads have decoded `count` pictures.
+    static bool WaitForDecoded(size_t count) {
+        for (int i = 0; i < 1000 && Resources::PrefetchedPictures() < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return Resources::PrefetchedPictures() == count;
+    }
+};
+
+TEST(PicturePrefetch, APrefabsPicturesAreDecodedAheadAndTakenByTheirLoads) {
+    Folder f;
+    Resources::PrefetchPictures({"Prefabs/Sea", "Images/alone", "Images/none"});
+    // The prefab's three pictures and the one named directly; no broken or missing one.
+    ASSERT_TRUE(Folder::WaitForDecoded(4)) << Resources::PrefetchedPictures();
+    struct Case {
+        const char* path;
+        const char* file;
+    };
+    for (const Case& c :
+         {Case{"Scene/Sky/sky", "Scene/Sky/sky.png"}, Case{"Scene/Sky/moon", "Scene/Sky/moon.png"},
+          Case{"Scene/ship", "Scene/ship.png"}, Case{"Images/alone", "Images/alone.png"}}) {
+        SCOPED_TRACE(c.path);
+        const size_t before = Resources::PrefetchedPictures();
+        std::shared_ptr<Texture> got = Resources::LoadTexture(c.path);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(Resources::PrefetchedPictures(), before - 1);  // taken, not decoded again
+        std::shared_ptr<Texture> direct = DecodePicture(f.root / c.file, nullptr);
+        ASSERT_NE(direct, nullptr);
+        EXPECT_EQ(got->Width(), direct->Width());
+        EXPECT_EQ(got->Height(), direct->Height());
+        EXPECT_EQ(got->Pixels(), direct->Pixels());
+        EXPECT_EQ(got->ResourcePath(), c.path);
+        // Shared as any loaded picture is.
+        EXPECT_EQ(Resources::LoadTexture(c.path), got);
+    }
+    EXPECT_EQ(Resources::PrefetchedPictures(), 0u);
+    EXPECT_EQ(Resources::LoadTexture("Scene/broken"), nullptr);
+}
+
+TEST(PicturePrefetch, ALoadBeforeTheThreadsGetThereDecodesAtOnce) {
+    Folder f;
+    // Asked for again and again while the threads may not have reached it: every load gives
+    // the picture, whichever side decoded it.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        Resources::PrefetchPictures({"Prefabs/Sea", "Images/alone"});
+        for (const char* path : {"Images/alone", "Scene/ship", "Scene/Sky/sky"}) {
+            std::shared_ptr<Texture> got = Resources::LoadTexture(path);
+            ASSERT_NE(got, nullptr) << path;
+            EXPECT_EQ(got->ResourcePath(), path);
+        }
+        Resources::ClearCache();  // drops what is left, waiting for decodes under way
+        EXPECT_EQ(Resources::PrefetchedPictures(), 0u);
+    }
+}
+
+TEST(PicturePrefetch, AHeldPictureIsKeptForItsNextLoadAndWhatNobodyLoadsIsLetGo) {
+    Folder f;
+    std::shared_ptr<Texture> shown = Resources::LoadTexture("Scene/ship");
+    ASSERT_NE(shown, nullptr);
+    std::weak_ptr<Texture> watch = shown;
+    Resources::PrefetchPictures({"Scene/ship"});
+    EXPECT_EQ(Resources::PrefetchedPictures(), 1u);
+    shown.reset();  // its holder goes; the picture stays for the next load
+    ASSERT_FALSE(watch.expired());
+    EXPECT_EQ(Resources::LoadTexture("Scene/ship"), watch.lock());
+    EXPECT_EQ(Resources::PrefetchedPictures(), 0u);
+
+    Resources::PrefetchPictures({"Prefabs/Sea"});
+    ASSERT_TRUE(Folder::WaitForDecoded(3));
+    Resources::DropPrefetched();
+    EXPECT_EQ(Resources::PrefetchedPictures(), 0u);
+    // Still loadable, decoded on the spot.
+    EXPECT_NE(Resources::LoadTexture("Scene/Sky/moon"), nullptr);
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
