@@ -269,6 +269,8 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     std::vector<FrameSample> samples;
     double startupMs = -1.0;
     double entryWorstMs = 0.0;  // the longest frame before the main scene (start-up, gate, load)
+    std::vector<double> entryFrames;  // each frame before the main scene, with --bench
+    double firstFrameMs = -1.0;       // from the process's start to the first frame
     const float height = static_cast<float>(options.height);
     int64_t lastFrame = 0;
     for (int64_t frame = 1; frame <= options.frames && !world.QuitRequested(); ++frame) {
@@ -308,9 +310,13 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
         lastFrame = frame;
         world.EndFrame();
         const auto t3 = Clock::now();
+        if (firstFrameMs < 0) {
+            firstFrameMs = std::chrono::duration<double, std::milli>(t0 - processStart).count();
+        }
         if (!mainScene && options.bench) {
-            entryWorstMs =
-                std::max(entryWorstMs, std::chrono::duration<double, std::milli>(t3 - t0).count());
+            const double ms = std::chrono::duration<double, std::milli>(t3 - t0).count();
+            entryWorstMs = std::max(entryWorstMs, ms);
+            entryFrames.push_back(ms);
         }
         if (mainScene) {
             if (startupMs < 0) {
@@ -340,6 +346,12 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     if (options.bench) {
         PrintBench(samples, startupMs, options.width, options.height, options.complianceGate);
         std::printf("longest frame before the main scene: %.3f ms\n", entryWorstMs);
+        std::printf("before the first frame: %.1f ms; frames before the main scene (ms):",
+                    firstFrameMs);
+        for (double ms : entryFrames) {
+            std::printf(" %.1f", ms);
+        }
+        std::printf("\n");
     }
     return StartupFailed(world) ? kExitFailure : kExitOk;
 }

@@ -15,6 +15,7 @@
 #include "engine/sprites/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 // Pictures the renderer copies into the output itself, scaled ones from copies kept at their
 // drawn size, must give the very bytes SDL's own scaling and blitting give: the same scene is
@@ -73,7 +74,7 @@ struct Placed {
 };
 
 // Up and down, opaque and translucent, tinted and faded, across the screen's edges, mirrored
-// (drawn by SDL), cut from a larger picture, and unscaled.
+// (drawn by SDL), cut from a larger picture, and unscaled; and texts over them.
 const Placed kSprites[] = {
     {"Sky", 0, {0.0f, 1.2f}, {24.3f, 9.1f}, Color(1, 1, 1, 1), false},
     {"SkyTinted", 0, {-0.3f, 0.2f}, {9.77f, 4.33f}, Color(0.8f, 0.9f, 0.7f, 1), false},
@@ -133,6 +134,34 @@ struct Scene {
             f.Panel("Faded", nullptr, {0.05f, 0.6f}, {0.7f, 0.95f})->AddComponent<ui::Image>();
         faded->sprite = pictures[0];
         faded->GetNode()->AddComponent<ui::CanvasGroup>()->alpha = 0.6f;
+        // Texts: tinted, faded, plain white (left to SDL), and one cut by the clip.
+        struct Label {
+            const char* text;
+            Vec2 min, max;
+            Color color;
+            Node* parent;
+        };
+        for (const Label& l : {Label{"雾港 <b>孤灯</b>",
+                                     {0.0f, 0.8f},
+                                     {1.0f, 1.0f},
+                                     Color(0.9f, 0.6f, 0.2f, 1.0f),
+                                     nullptr},
+                               Label{"Kelpmoor 42",
+                                     {0.0f, 0.5f},
+                                     {1.0f, 0.7f},
+                                     Color(0.3f, 1.0f, 0.8f, 0.55f),
+                                     nullptr},
+                               Label{"白色", {0.2f, 0.3f}, {1.0f, 0.5f}, Color::White(), nullptr},
+                               Label{"<color=#FF8040FF>剪</color>切",
+                                     {-0.2f, 0.0f},
+                                     {0.6f, 0.5f},
+                                     Color::White(),
+                                     window}}) {
+            auto* t = f.Panel(l.text, l.parent, l.min, l.max)->AddComponent<ui::Text>();
+            t->text = l.text;
+            t->fontSize = 90;
+            t->color = l.color;
+        }
     }
 };
 
@@ -172,8 +201,9 @@ struct Pair {
     }
 };
 
-// Every alpha over varied colours, modulated or not, blended or not, in the vector body and the
-// tail of a row, against SDL's own blit of an RGBA picture onto the output's pixels.
+// Every alpha over varied colours, modulated or not, blended or not, in the vector body (with
+// runs of clear and solid pixels) and the tail of a row, against SDL's own blit of an RGBA picture
+// onto the output's pixels.
 TEST(BlendCopy, MatchesSdlsBlitterForEveryAlpha) {
     constexpr int kWidth = 256 * 4 + 3;
     struct Mod {
@@ -205,7 +235,10 @@ TEST(BlendCopy, MatchesSdlsBlitterForEveryAlpha) {
                 for (int c = 0; c < 3; ++c) {
                     from[i * 4 + c] = next();
                 }
-                from[i * 4 + 3] = static_cast<uint8_t>((i + round * 85) % 256);  // every alpha
+                // Every alpha, then runs of clear and solid pixels across four-pixel blocks.
+                from[i * 4 + 3] = static_cast<uint8_t>(i < 512 ? (i + round * 85) % 256
+                                                       : ((i + round) / 6) % 2 == 0 ? 0
+                                                                                    : 255);
                 for (int c = 0; c < 4; ++c) {
                     before[static_cast<size_t>(i * 4 + c)] = next();
                 }

@@ -114,8 +114,12 @@ class BlendCopy {
         };
         for (; x + 4 <= width; x += 4) {
             auto* out = reinterpret_cast<__m128i*>(dst + x * 4);
-            const __m128i s =
-                Swizzle(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x * 4)));
+            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x * 4));
+            if (blend_ &&
+                _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(raw, 24), zero)) == 0xffff) {
+                continue;  // four clear pixels leave the output as it is
+            }
+            const __m128i s = Swizzle(raw);
             const __m128i d = _mm_loadu_si128(out);
             const __m128i lo = two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
             const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
@@ -175,8 +179,17 @@ class BlendCopy {
             auto* out = reinterpret_cast<__m128i*>(dst + x * 4);
             const __m128i s =
                 Swizzle(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x * 4)));
-            const __m128i d = _mm_loadu_si128(out);
             const __m128i alpha = _mm_srli_epi32(s, 24);
+            // Runs of clear or solid pixels (most of a sprite's edges and body) take a shortcut.
+            const int clearMask = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
+            if (clearMask == 0xffff) {
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, byte)) == 0xffff) {
+                _mm_storeu_si128(out, s);
+                continue;
+            }
+            const __m128i d = _mm_loadu_si128(out);
             const __m128i s1 = _mm_and_si128(s, rbMask);
             __m128i d1 = _mm_and_si128(d, rbMask);
             d1 = _mm_and_si128(

@@ -97,6 +97,7 @@ class Renderer {
     struct DrawState;
     struct ScaledKey;
     struct ScaledEntry;
+    struct TextPixels;
 
     // The uploaded texture with what was learnt about its pixels (null if it has none).
     const TextureEntry* UploadEntry(const Texture& texture);
@@ -108,8 +109,10 @@ class Renderer {
     void DrawGraphicWithEffects(ui::Graphic& graphic, const DrawState& state);
     // Draws a texture (or a region of it) over a rectangle of local space mapped by m. `info`
     // (optional) tells whether the picture is one flat colour or fully opaque.
+    // `text` (optional): the texture's own pixels, kept for a piece of text.
     void DrawQuad(SDL_Texture* texture, const TextureEntry* info, const int* srcRect,
-                  const Rect& local, const Affine& m, Color color, bool flipX, bool snap);
+                  const Rect& local, const Affine& m, Color color, bool flipX, bool snap,
+                  const TextPixels* text = nullptr);
     // A quad of one colour: a fill when axis-aligned, else two untextured triangles.
     void FillQuad(Vec2 p0, Vec2 ex, Vec2 ey, bool axisAligned, const uint8_t rgba[4]);
     // Translucent fills of whole-pixel rectangles, clipped.
@@ -123,6 +126,10 @@ class Renderer {
     // with the bytes SDL would give. False when SDL must draw it.
     bool CopyInMemory(const TextureEntry* info, const SDL_Rect* src, const SDL_FRect& dst,
                       const uint8_t mod[4]);
+    // RGBA pixels (w x h, rows from the top) copied unscaled into dst, clipped; false (and
+    // nothing drawn) when dst is not w x h in whole pixels.
+    bool BlitPixels(const uint8_t* pixels, int pitch, int w, int h, const SDL_FRect& dst,
+                    const uint8_t mod[4], bool blend);
     void Prune();
     void DropPreScaled();
 

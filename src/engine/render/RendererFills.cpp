@@ -201,25 +201,49 @@ bool Renderer::CopyInMemory(const TextureEntry* info, const SDL_Rect* src, const
         fromY = 0;
         ++stats_.preScaledDraws;
     }
+    SDL_FRect at{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                 static_cast<float>(h)};
+    return BlitPixels(
+        pixels + static_cast<ptrdiff_t>(fromY) * pitch + static_cast<ptrdiff_t>(fromX) * 4, pitch,
+        w, h, at, mod, !(info->opaque && mod[3] == 255));
+}
+
+bool Renderer::BlitPixels(const uint8_t* pixels, int pitch, int w, int h, const SDL_FRect& dst,
+                          const uint8_t mod[4], bool blend) {
+    if (!ownCopies_ || !surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        return false;
+    }
+    const int x = static_cast<int>(dst.x);
+    const int y = static_cast<int>(dst.y);
+    if (static_cast<int>(dst.w) != w || static_cast<int>(dst.h) != h) {
+        return false;
+    }
     SDL_Rect r{x, y, w, h};
+    SDL_Rect area{0, 0, surface_->w, surface_->h};
+    if (clipOn_) {
+        SDL_Rect clip{clipPixels_[0], clipPixels_[1], clipPixels_[2], clipPixels_[3]};
+        if (!SDL_IntersectRect(&area, &clip, &area)) {
+            return true;
+        }
+    }
     if (!SDL_IntersectRect(&r, &area, &r)) {
         return true;
     }
     SDL_RenderFlush(renderer_);
-    const BlendCopy copy(mod, !(info->opaque && mod[3] == 255));
+    const BlendCopy copy(mod, blend);
     auto* out = static_cast<uint8_t*>(surface_->pixels);
     for (int row = r.y; row < r.y + r.h; ++row) {
         copy.Row(
             out + static_cast<ptrdiff_t>(row) * surface_->pitch + static_cast<ptrdiff_t>(r.x) * 4,
-            pixels + static_cast<ptrdiff_t>(fromY + row - y) * pitch +
-                static_cast<ptrdiff_t>(fromX + r.x - x) * 4,
+            pixels + static_cast<ptrdiff_t>(row - y) * pitch + static_cast<ptrdiff_t>(r.x - x) * 4,
             r.w);
     }
     return true;
 }
 
 void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const int* src,
-                        const Rect& local, const Affine& m, Color color, bool flipX, bool snap) {
+                        const Rect& local, const Affine& m, Color color, bool flipX, bool snap,
+                        const TextPixels* text) {
     if (!texture || color.a <= 0.0f || local.width == 0.0f || local.height == 0.0f) {
         return;
     }
@@ -273,7 +297,14 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
             dst.y = std::round(dst.y);
         }
         if (flip == SDL_FLIP_NONE) {
-            if (!CopyInMemory(info, srcPtr, dst, mod)) {
+            // Tinted or faded text is blended here with SDL's sums; plain white text is left to
+            // SDL, whose blend of its glyph textures differs.
+            const bool tinted =
+                text && (mod[0] != 255 || mod[1] != 255 || mod[2] != 255 || mod[3] != 255);
+            const bool drawn = tinted ? BlitPixels(text->rgba.data(), text->w * 4, text->w, text->h,
+                                                   dst, mod, true)
+                                      : CopyInMemory(info, srcPtr, dst, mod);
+            if (!drawn) {
                 SDL_RenderCopyF(renderer_, texture, srcPtr, &dst);
             }
         } else {

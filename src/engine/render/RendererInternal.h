@@ -52,6 +52,12 @@ struct Renderer::ScaledEntry {
     uint64_t lastFrame = 0;
 };
 
+struct Renderer::TextPixels {
+    std::vector<uint8_t> rgba;  // rows from the top
+    int w = 0;
+    int h = 0;
+};
+
 struct Renderer::TextEntry {
     std::weak_ptr<char> alive;
     uint64_t generation = 0;
@@ -59,6 +65,8 @@ struct Renderer::TextEntry {
         SDL_Texture* texture = nullptr;
         int w = 0;
         int h = 0;
+        // Drawing in memory: the glyphs' pixels, which tinted text is blended from here.
+        TextPixels pixels;
     };
     std::vector<Piece> pieces;
     void Release() {

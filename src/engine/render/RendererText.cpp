@@ -79,6 +79,18 @@ void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
                     out.texture = SDL_CreateTextureFromSurface(renderer_, surface);
                     out.w = surface->w;
                     out.h = surface->h;
+                    if (surface_) {
+                        out.pixels.w = surface->w;
+                        out.pixels.h = surface->h;
+                        out.pixels.rgba.resize(static_cast<size_t>(surface->w) *
+                                               static_cast<size_t>(surface->h) * 4);
+                        if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format,
+                                              surface->pixels, surface->pitch,
+                                              SDL_PIXELFORMAT_RGBA32, out.pixels.rgba.data(),
+                                              surface->w * 4) != 0) {
+                            out.pixels = {};
+                        }
+                    }
                     SDL_FreeSurface(surface);
                     if (out.texture) {
                         SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
@@ -116,7 +128,7 @@ void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
         float x = rect.x + piece.x / ppu + offset.x;
         float top = rect.y + rect.height - piece.y / ppu + offset.y;
         DrawQuad(tex.texture, nullptr, nullptr, Rect(x, top - h, w, h), state.matrix, c, false,
-                 true);
+                 true, tex.pixels.rgba.empty() ? nullptr : &tex.pixels);
     }
 }
 
