@@ -1,6 +1,8 @@
 #include "kelpmoor/game/LocalAdOverlay.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -9,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "kelpmoor/services/ads/TakuRewardedAdService.h"
 #include "kelpmoor/ui/views/MainHudPrototypeBuilder.h"
 #include "kelpmoor/ui/views/UiBuild.h"
 
@@ -16,6 +19,35 @@ namespace kelpmoor::core {
 
 namespace build = ui::views::build;
 using engine::Color;
+using runtime::services::RewardAdPlacement;
+
+namespace {
+
+constexpr const char* kTitle = "观看视频";
+
+// What each placement's video earns, in the words of the buttons that ask for it. Keyed by
+// placement, so the scenario ids stay the ad service's own.
+constexpr std::array<std::pair<RewardAdPlacement, const char*>, 7> kCaptions = {{
+    {RewardAdPlacement::EnergyBuff, "获得能量增益"},
+    {RewardAdPlacement::Rebirth, "复活避难所"},
+    {RewardAdPlacement::PirateReverse, "逆转海盗战斗"},
+    {RewardAdPlacement::OfflineTriple, "三倍领取离线奖励"},
+    {RewardAdPlacement::ActivatePrivilege, "激活特权"},
+    {RewardAdPlacement::RewardDouble, "奖励翻倍"},
+    {RewardAdPlacement::ResourceFill, "补满所有资源"},
+}};
+
+}  // namespace
+
+std::string LocalAdOverlay::TitleFor(std::string_view scenario) {
+    for (const auto& [placement, caption] : kCaptions) {
+        if (!scenario.empty() &&
+            runtime::services::TakuRewardedAdService::GetSceneForPlacement(placement) == scenario) {
+            return std::string(kTitle) + " · " + caption;
+        }
+    }
+    return kTitle;
+}
 
 LocalAdOverlay* LocalAdOverlay::Create(engine::World& world) {
     engine::Node* node = world.CreateUiNode(NodeName);
@@ -45,8 +77,8 @@ void LocalAdOverlay::Build() {
     cover->raycastTarget = true;
     engine::Node* root = cover->GetNode();
     titleText_ = build::CreateLabel(
-        *root, "TitleText", build::Offset({0, 0.5f}, {1, 0.5f}, {60, 120}, {-60, 260}),
-        "广告播放中", build::LabelStyle{56, true, engine::ui::TextAnchor::MiddleCenter, ink, ""});
+        *root, "TitleText", build::Offset({0, 0.5f}, {1, 0.5f}, {60, 120}, {-60, 260}), kTitle,
+        build::LabelStyle{56, true, engine::ui::TextAnchor::MiddleCenter, ink, ""});
     countdownText_ = build::CreateLabel(
         *root, "CountdownText", build::Offset({0, 0.5f}, {1, 0.5f}, {60, -60}, {-60, 80}), "",
         build::LabelStyle{40, false, engine::ui::TextAnchor::MiddleCenter,
@@ -82,7 +114,7 @@ void LocalAdOverlay::ShowLocalVideo(const std::string& scenario, double seconds,
     remaining_ = static_cast<float>(seconds);
     shownSeconds_ = -1;
     if (auto* title = titleText_.Get()) {
-        title->text = scenario.empty() ? "广告播放中" : "广告播放中\n" + scenario;
+        title->text = TitleFor(scenario);
     }
     ShowCountdown();
     if (auto* root = root_.Get()) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -33,6 +34,11 @@ class LocalAdOverlay final : public engine::Component,
 
     // A canvas of its own, above every other, in `world`'s current scene.
     static LocalAdOverlay* Create(engine::World& world);
+
+    // The title a player reads for a video of the given ad scenario: "观看视频" and what the
+    // video is for; a scenario the game does not know (or none) shows "观看视频" alone, never the
+    // raw id.
+    static std::string TitleFor(std::string_view scenario);
 
   private:
     void Build();
