@@ -366,3 +366,86 @@ TEST(RenderPreScaled, ASizeSeenInOneFrameOnlyIsNotKept) {
 
 }  // namespace
 }  // namespace kelpmoor::testing
+
+namespace kelpmoor::testing {
+namespace {
+
+using namespace engine;
+using namespace engine::render;
+
+// A full-screen opaque panel hides what is drawn before it: those draws are skipped, and the
+// frame is the same byte for byte, also in the frame where the panel stops covering.
+TEST(RenderCover, WhatAnOpaqueFullScreenPanelHidesIsNotDrawn) {
+    LinearFilter linear;
+    Pair p;
+    // Over the scene: a panel with an opaque picture, and a label and a badge above it.
+    auto panelPicture = Gradient(30, 50, true, 5);
+    // A little past the screen's edges: a panel of exactly its size may fall short of the last
+    // pixel by a rounding, and then covers nothing.
+    auto* panel = p.scene.f.Panel("Panel", nullptr, {0, 0}, {1, 1}, {-2, -2}, {2, 2})
+                      ->AddComponent<ui::Image>();
+    panel->sprite = Sprite::FromTexture(panelPicture, 100.0f);
+    auto* badge =
+        p.scene.f.Panel("Badge", nullptr, {0.3f, 0.3f}, {0.6f, 0.5f})->AddComponent<ui::Image>();
+    badge->sprite = p.scene.pictures[1];
+    badge->color = Color(1, 0.8f, 0.6f, 0.9f);
+    EXPECT_EQ(p.Compare(), "");
+    const uint64_t fullDraws = p.kept->Stats().drawCalls;
+    EXPECT_EQ(p.Compare(), "");
+    // From the second frame on, only the panel and what lies above it are drawn.
+    const uint64_t coveredDraws = p.kept->Stats().drawCalls - fullDraws;
+    EXPECT_LT(coveredDraws, fullDraws / 2);
+    EXPECT_EQ(p.direct->Stats().drawCalls, 2 * fullDraws);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool covers;
+    };
+    const Change changes[] = {
+        {"the panel faded a little", [&] { panel->color = Color(1, 1, 1, 0.99f); }, false},
+        {"back to opaque", [&] { panel->color = Color::White(); }, true},
+        {"the panel a pixel short of the edge",
+         [&] {
+             panel->GetNode()->SetOffsets({-2, -2}, {2, -6.0f});
+         },
+         false},
+        {"back over the edge",
+         [&] {
+             panel->GetNode()->SetOffsets({-2, -2}, {2, 2});
+         },
+         true},
+        {"its picture made translucent",
+         [&] {
+             panelPicture->SetPixel(3, 3, Color(1, 0, 0, 0.5f));
+             panelPicture->Apply();
+         },
+         false},
+        {"opaque again",
+         [&] {
+             panelPicture->SetPixel(3, 3, Color(1, 0, 0, 1));
+             panelPicture->Apply();
+         },
+         true},
+        {"a fade group above it",
+         [&] { panel->GetNode()->AddComponent<ui::CanvasGroup>()->alpha = 0.5f; }, false},
+        {"the panel hidden", [&] { panel->GetNode()->SetActive(false); }, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        EXPECT_EQ(p.Compare(), "");
+        // The frame after a change skips again only if the panel still covers.
+        const uint64_t before = p.kept->Stats().drawCalls;
+        EXPECT_EQ(p.Compare(), "");
+        const uint64_t drawn = p.kept->Stats().drawCalls - before;
+        if (c.covers) {
+            EXPECT_EQ(drawn, coveredDraws);
+        } else {
+            EXPECT_GE(drawn, fullDraws - 1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing

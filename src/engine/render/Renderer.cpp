@@ -332,14 +332,6 @@ void Renderer::Render(World& world) {
         SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
     }
     ApplyClip(nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    Color clear = Color::Black();
-    if (sprites::Camera* camera = world.MainCamera()) {
-        clear = camera->backgroundColor;
-    }
-    SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
-    SDL_RenderClear(renderer_);
-    DrawSprites(world);
 
     // Kept between frames so that a frame allocates nothing for its walk.
     std::vector<ui::Canvas*>& canvases = canvases_;
@@ -366,10 +358,33 @@ void Renderer::Render(World& world) {
     std::stable_sort(canvases.begin(), canvases.end(), [](ui::Canvas* a, ui::Canvas* b) {
         return a->sortingOrder < b->sortingOrder;
     });
+    // A full-screen opaque panel (last frame's, checked again as this frame draws it) hides
+    // the clear, the scene and the UI before it: those are not drawn.
+    skipUntil_ = StillCovering();
+    coverNext_ = Ref<ui::Image>();
+    if (!skipUntil_) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        Color clear = Color::Black();
+        if (sprites::Camera* camera = world.MainCamera()) {
+            clear = camera->backgroundColor;
+        }
+        SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
+        SDL_RenderClear(renderer_);
+        DrawSprites(world);
+    }
     for (ui::Canvas* canvas : canvases) {
         DrawState state;
         state.matrix = Affine{};
         DrawCanvasTree(canvas->GetNode(), state);
+    }
+    cover_ = coverNext_;
+    if (skipUntil_) {
+        // The walk never came to the cover: draw the frame whole.
+        skipUntil_ = nullptr;
+        cover_ = Ref<ui::Image>();
+        --stats_.frames;
+        Render(world);
+        return;
     }
     ApplyClip(nullptr);
     DrawOverlays(world);
@@ -439,10 +454,15 @@ void Renderer::DrawCanvasTree(Node* node, const DrawState& parent) {
         return;  // fully faded: nothing below can show
     }
     ApplyClip(state.hasClip ? &state.clip : nullptr);
-    for (const auto& component : node->Components()) {
-        auto* graphic = dynamic_cast<ui::Graphic*>(component.get());
-        if (graphic && graphic->IsActiveAndEnabled()) {
-            DrawGraphicWithEffects(*graphic, state);
+    if (skipUntil_ == node) {
+        skipUntil_ = nullptr;
+    }
+    if (!skipUntil_) {
+        for (const auto& component : node->Components()) {
+            auto* graphic = dynamic_cast<ui::Graphic*>(component.get());
+            if (graphic && graphic->IsActiveAndEnabled()) {
+                DrawGraphicWithEffects(*graphic, state);
+            }
         }
     }
     if (auto* clip = node->GetComponent<ui::RectClip>(); clip && clip->Enabled()) {
@@ -483,8 +503,86 @@ void Renderer::DrawGraphicWithEffects(ui::Graphic& graphic, const DrawState& sta
     draw({0, 0}, nullptr);
 }
 
+bool Renderer::CoversOutput(ui::Image& image, const DrawState& state) {
+    if (!ownCopies_ || !surface_ || state.hasClip || !image.sprite || !image.sprite->GetTexture()) {
+        return false;
+    }
+    const TextureEntry* info = UploadEntry(*image.sprite->GetTexture());
+    if (!info || !info->opaque) {
+        return false;
+    }
+    Color c = image.color * image.TintColor();
+    c.a *= state.alpha * image.DrawAlpha();
+    if (ToByte(c.a) != 255) {
+        return false;
+    }
+    std::array<ui::Image::Patch, 9> patches;
+    if (image.Patches(image.GetNode()->GetRect(), patches) != 1) {
+        return false;
+    }
+    const Affine& m = state.matrix;
+    const Rect& r = patches[0].draw;
+    const Vec2 ex = m.ApplyVector({r.width, 0});
+    const Vec2 ey = m.ApplyVector({0, r.height});
+    if (std::abs(ex.y) >= 0.001f || std::abs(ey.x) >= 0.001f || ex.x <= 0 || ey.y <= 0) {
+        return false;
+    }
+    // The whole pixels the draw fills (as DrawQuad hands them to SDL) hold the output.
+    const Vec2 p0 = m.Apply(r.Min());
+    const float top = static_cast<float>(surface_->h) - (p0.y + ey.y);
+    const int x = static_cast<int>(p0.x);
+    const int y = static_cast<int>(top);
+    return x <= 0 && y <= 0 && x + static_cast<int>(ex.x) >= surface_->w &&
+           y + static_cast<int>(ey.y) >= surface_->h;
+}
+
+Node* Renderer::StillCovering() {
+    ui::Image* image = cover_.Get();
+    if (!image || !image->IsActiveAndEnabled() || !image->GetNode()->ActiveInHierarchy()) {
+        return nullptr;
+    }
+    // The state DrawCanvasTree would reach the image with: from the canvas it is drawn under
+    // (the topmost drawn one above it) down to its node.
+    std::vector<Node*>& path = walk_;
+    path.clear();
+    Node* root = nullptr;
+    for (Node* n = image->GetNode(); n; n = n->Parent()) {
+        path.push_back(n);
+        if (ui::Canvas* c = n->CanvasComponent(); c && c->IsActiveAndEnabled()) {
+            root = n;
+        }
+    }
+    if (!root || std::find_if(canvases_.begin(), canvases_.end(), [root](ui::Canvas* c) {
+                     return c->GetNode() == root;
+                 }) == canvases_.end()) {
+        return nullptr;
+    }
+    while (path.back() != root) {
+        path.pop_back();
+    }
+    DrawState state;
+    for (size_t i = path.size(); i-- > 0;) {
+        Node* n = path[i];
+        state.matrix = state.matrix * n->LocalToParent();
+        for (auto* group : n->GetComponents<ui::CanvasGroup>()) {
+            if (group->Enabled()) {
+                state.alpha = group->ignoreParentGroups ? group->alpha : state.alpha * group->alpha;
+            }
+        }
+        if (i > 0) {
+            if (auto* clip = n->GetComponent<ui::RectClip>(); clip && clip->Enabled()) {
+                state.hasClip = true;
+            }
+        }
+    }
+    return CoversOutput(*image, state) ? image->GetNode() : nullptr;
+}
+
 void Renderer::DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
                          const Color* overrideColor) {
+    if (offset.x == 0.0f && offset.y == 0.0f && !overrideColor && CoversOutput(image, state)) {
+        coverNext_ = Ref<ui::Image>(&image);
+    }
     Rect rect = image.GetNode()->GetRect();
     std::array<ui::Image::Patch, 9> patches;
     const int count = image.Patches(rect, patches);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 struct SDL_FRect;
 struct SDL_Rect;
@@ -119,6 +120,12 @@ class Renderer {
     void BlendFillRects(const SDL_Rect* rects, int count, const uint8_t rgba[4]);
     void ApplyClip(const Rect* clip);
     void DrawOverlays(World& world);
+    // Offscreen: an image drawn opaque over the whole output, unclipped, in this state (then
+    // nothing drawn before it shows).
+    bool CoversOutput(ui::Image& image, const DrawState& state);
+    // The node of last frame's covering image when it still covers the output as this frame
+    // would draw it, else null.
+    Node* StillCovering();
     // The picture's copy at w x h pixels when one is kept (or now made), else null.
     const ScaledEntry* PreScaled(const TextureEntry& info, const SDL_Rect& src, int w, int h);
     // Offscreen: an axis-aligned picture drawn into dst (SDL's top-left pixels) copied or
@@ -154,6 +161,11 @@ class Renderer {
     // Pixels converted to the output's layout before an upload.
     std::vector<uint8_t> converted_;
     std::vector<ui::Canvas*> canvases_;
+    // The last image of a frame drawn over the whole output, and while a frame skips what
+    // lies under it, its node (drawing resumes there).
+    Ref<ui::Image> cover_;
+    Ref<ui::Image> coverNext_;
+    Node* skipUntil_ = nullptr;
     std::vector<Node*> walk_;
 };
 
