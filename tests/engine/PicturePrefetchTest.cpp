@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,70 @@ TEST(PicturePrefetch, AHeldPictureIsKeptForItsNextLoadAndWhatNobodyLoadsIsLetGo)
     EXPECT_EQ(Resources::PrefetchedPictures(), 0u);
     // Still loadable, decoded on the spot.
     EXPECT_NE(Resources::LoadTexture("Scene/Sky/moon"), nullptr);
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
+
+namespace kelpmoor::testing {
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+// Pictures of the layouts a PNG comes in decode to the RGBA bytes SDL's own conversion of the
+// loaded surface gives: with alpha, without, with a palette, with a transparent palette entry.
+TEST(DecodePicture, EveryLayoutGivesTheBytesOfSdlsConversion) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        Uint32 format;
+        bool colorKey;
+    };
+    for (const Case& c :
+         {Case{"rgba", SDL_PIXELFORMAT_RGBA32, false}, Case{"rgb", SDL_PIXELFORMAT_RGB24, false},
+          Case{"palette", SDL_PIXELFORMAT_INDEX8, false},
+          Case{"keyed-palette", SDL_PIXELFORMAT_INDEX8, true}}) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 13, 7, 0, c.format);
+        ASSERT_NE(s, nullptr);
+        if (s->format->palette) {
+            SDL_Color colours[4] = {
+                {10, 20, 30, 255}, {200, 100, 50, 255}, {0, 255, 0, 255}, {90, 90, 90, 255}};
+            SDL_SetPaletteColors(s->format->palette, colours, 0, 4);
+        }
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w * s->format->BytesPerPixel; ++x) {
+                row[x] = static_cast<uint8_t>(s->format->palette ? (x + y) % 4 : x * 19 + y * 7);
+            }
+        }
+        if (c.colorKey) {
+            SDL_SetColorKey(s, SDL_TRUE, s->format->palette ? 2 : SDL_MapRGB(s->format, 0, 19, 38));
+        }
+        const fs::path file = dir.Path() / (std::string(c.name) + ".png");
+        ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
+        SDL_FreeSurface(s);
+
+        SDL_Surface* loaded = IMG_Load(file.string().c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* want = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        ASSERT_NE(want, nullptr);
+        std::shared_ptr<Texture> got = DecodePicture(file, nullptr);
+        ASSERT_NE(got, nullptr);
+        ASSERT_EQ(got->Width(), want->w);
+        ASSERT_EQ(got->Height(), want->h);
+        int differing = 0;
+        for (int y = 0; y < want->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(want->pixels) + y * want->pitch;
+            differing +=
+                !std::equal(row, row + want->w * 4,
+                            got->Pixels().begin() + static_cast<ptrdiff_t>(y) * want->w * 4);
+        }
+        EXPECT_EQ(differing, 0);
+        SDL_FreeSurface(want);
+        SDL_FreeSurface(loaded);
+    }
 }
 
 }  // namespace

@@ -504,11 +504,8 @@ void Renderer::DrawGraphicWithEffects(ui::Graphic& graphic, const DrawState& sta
 }
 
 bool Renderer::CoversOutput(ui::Image& image, const DrawState& state) {
-    if (!ownCopies_ || !surface_ || state.hasClip || !image.sprite || !image.sprite->GetTexture()) {
-        return false;
-    }
-    const TextureEntry* info = UploadEntry(*image.sprite->GetTexture());
-    if (!info || !info->opaque) {
+    if (!ownCopies_ || !surface_ || state.hasClip || !image.sprite ||
+        !image.sprite->GetTexture()) {
         return false;
     }
     Color c = image.color * image.TintColor();
@@ -516,11 +513,17 @@ bool Renderer::CoversOutput(ui::Image& image, const DrawState& state) {
     if (ToByte(c.a) != 255) {
         return false;
     }
-    std::array<ui::Image::Patch, 9> patches;
-    if (image.Patches(image.GetNode()->GetRect(), patches) != 1) {
+    const Affine& m = state.matrix;
+    const Rect nodeRect = image.GetNode()->GetRect();
+    // Cheap first: most images are far smaller than the output.
+    if (std::abs(m.ApplyVector({nodeRect.width, 0}).x) < static_cast<float>(surface_->w) ||
+        std::abs(m.ApplyVector({0, nodeRect.height}).y) < static_cast<float>(surface_->h)) {
         return false;
     }
-    const Affine& m = state.matrix;
+    std::array<ui::Image::Patch, 9> patches;
+    if (image.Patches(nodeRect, patches) != 1) {
+        return false;
+    }
     const Rect& r = patches[0].draw;
     const Vec2 ex = m.ApplyVector({r.width, 0});
     const Vec2 ey = m.ApplyVector({0, r.height});
@@ -532,8 +535,12 @@ bool Renderer::CoversOutput(ui::Image& image, const DrawState& state) {
     const float top = static_cast<float>(surface_->h) - (p0.y + ey.y);
     const int x = static_cast<int>(p0.x);
     const int y = static_cast<int>(top);
-    return x <= 0 && y <= 0 && x + static_cast<int>(ex.x) >= surface_->w &&
-           y + static_cast<int>(ey.y) >= surface_->h;
+    if (x > 0 || y > 0 || x + static_cast<int>(ex.x) < surface_->w ||
+        y + static_cast<int>(ey.y) < surface_->h) {
+        return false;
+    }
+    const TextureEntry* info = UploadEntry(*image.sprite->GetTexture());
+    return info && info->opaque;
 }
 
 Node* Renderer::StillCovering() {

@@ -400,26 +400,37 @@ std::shared_ptr<Texture> DecodePicture(const fs::path& file, std::string* error)
         }
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        if (error) {
-            *error = SDL_GetError();
+    const int w = loaded->w;
+    const int h = loaded->h;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    // Straight into the texture's bytes; a picture with a palette or a transparent colour
+    // goes through a surface, which applies them.
+    bool converted = !SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) &&
+                     !SDL_HasColorKey(loaded) && SDL_LockSurface(loaded) == 0;
+    if (converted) {
+        converted = SDL_ConvertPixels(w, h, loaded->format->format, loaded->pixels, loaded->pitch,
+                                      SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0;
+        SDL_UnlockSurface(loaded);
+    }
+    if (!converted) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!rgba) {
+            if (error) {
+                *error = SDL_GetError();
+            }
+            SDL_FreeSurface(loaded);
+            return nullptr;
         }
-        return nullptr;
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            std::copy(row, row + w * 4, pixels.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
+        }
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
     }
-    auto texture = std::make_shared<Texture>(rgba->w, rgba->h, file.stem().string());
-    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-        std::copy(row, row + rgba->w * 4,
-                  pixels.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    texture->SetPixels(std::move(pixels));
-    return texture;
+    SDL_FreeSurface(loaded);
+    return std::make_shared<Texture>(w, h, std::move(pixels), file.stem().string());
 }
 
 std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {

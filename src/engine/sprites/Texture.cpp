@@ -16,6 +16,18 @@ Texture::Texture(int width, int height, std::string name)
       id_(nextTextureId.fetch_add(1)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
 
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      name_(std::move(name)),
+      id_(nextTextureId.fetch_add(1)),
+      pixels_(std::move(rgba)) {
+    const size_t size = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+    if (pixels_.size() != size) {
+        pixels_.assign(size, 0);
+    }
+}
+
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return Color::Clear();

@@ -14,6 +14,8 @@ namespace engine {
 class Texture {
   public:
     Texture(int width, int height, std::string name = {});
+    // Adopts top-row-first RGBA bytes (zeroed instead when they are not width x height).
+    Texture(int width, int height, std::vector<uint8_t> rgba, std::string name);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
