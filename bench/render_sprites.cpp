@@ -1,10 +1,14 @@
 // A block-out sea scene of 150 tinted sprites at 540 × 1170 on the software renderer: opaque
 // and translucent, axis-aligned and turned, overlapping, drawn from one flat white picture (the
-// fast path) and from the same picture with one texel marked (the stretched-picture path).
+// fast path) and from the same picture with one texel marked (the stretched-picture path); and
+// authored pictures at a phone's full resolution, scaled as the main scene scales them.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
@@ -73,5 +77,87 @@ void BM_SeaSceneFrame(benchmark::State& state) {
     state.SetLabel(state.range(0) != 0 ? "flat picture" : "marked picture");
 }
 BENCHMARK(BM_SeaSceneFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+using namespace engine;
+
+// Authored pictures as the main scene draws them at 1080 × 2340: a sky gradient stretched
+// across the screen, a tinted translucent band, the base picture scaled down, clouds faded and
+// tinted text-sized strips, each a picture with soft alpha edges. Arg 1: the renderer copies and
+// blends them itself from copies kept at their drawn size; 0: SDL scales and blits every one.
+struct PictureScene {
+    World world;
+    std::unique_ptr<render::Renderer> renderer;
+    std::vector<std::shared_ptr<Sprite>> pictures;
+
+    explicit PictureScene(bool ownCopies) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // as the game draws
+        world.GetScreen().SetSize(1080, 2340);
+        renderer = render::Renderer::CreateOffscreen(1080, 2340);
+        renderer->SetOwnCopies(ownCopies);
+        auto* camera = world.CreateNode("Camera")->AddComponent<sprites::Camera>();
+        camera->orthographicSize = 11.7f;  // 100 px per unit
+        auto picture = [&](int w, int h, bool opaque) {
+            auto t = std::make_shared<Texture>(w, h);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    // Soft edges: clear at the border, solid inside.
+                    const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
+                    const float a =
+                        opaque ? 1.0f : std::min(1.0f, static_cast<float>(edge) / 12.0f);
+                    t->SetPixel(x, y,
+                                Color(static_cast<float>(x) / static_cast<float>(w),
+                                      static_cast<float>(y) / static_cast<float>(h), 0.5f, a));
+                }
+            }
+            t->Apply();
+            pictures.push_back(Sprite::FromTexture(t, 200.0f));
+            return pictures.back();
+        };
+        auto sky = picture(100, 100, true);
+        auto base = picture(1000, 760, false);
+        auto cloud = picture(400, 160, false);
+        auto strip = picture(320, 48, false);
+        int order = 0;
+        auto place = [&](const std::shared_ptr<Sprite>& s, Vec2 at, Vec2 scale, Color tint) {
+            Node* n = world.CreateNode("Picture");
+            n->SetLocalPosition({at.x, at.y, 0});
+            n->SetLocalScale({scale.x, scale.y, 1});
+            auto* r = n->AddComponent<sprites::SpriteRenderer>();
+            r->sprite = s;
+            r->color = tint;
+            r->sortingOrder = order++;
+        };
+        place(sky, {0, 6}, {21.7f, 8.7f}, Color(0.8f, 0.85f, 1.0f, 1));
+        place(sky, {0, 2.5f}, {21.7f, 3.6f}, Color(1, 1, 1, 0.3f));
+        place(base, {0, -1}, {1.51f, 1.51f}, Color::White());
+        for (int i = 0; i < 6; ++i) {
+            place(cloud,
+                  {-4.0f + 1.6f * static_cast<float>(i), 8.0f - 0.4f * static_cast<float>(i)},
+                  {0.9f - 0.1f * static_cast<float>(i), 0.9f - 0.1f * static_cast<float>(i)},
+                  Color(1, 1, 1, 0.5f + 0.08f * static_cast<float>(i)));
+        }
+        for (int i = 0; i < 12; ++i) {
+            place(strip,
+                  {-3.0f + 0.5f * static_cast<float>(i % 4), -6.0f - 0.5f * static_cast<float>(i)},
+                  {1.5f, 1.5f}, Color(0.9f, 0.7f, 0.4f, 0.6f + 0.03f * static_cast<float>(i)));
+        }
+    }
+};
+
+void BM_AuthoredPicturesFrame(benchmark::State& state) {
+    PictureScene scene(state.range(0) != 0);
+    for (auto _ : state) {
+        scene.world.BeginFrame(1.0f / 60.0f);
+        scene.renderer->Render(scene.world);
+        scene.world.EndFrame();
+        benchmark::DoNotOptimize(scene.renderer->Stats().drawCalls);
+    }
+    state.SetLabel(state.range(0) != 0 ? "own copies, kept at drawn size" : "SDL's scaled blits");
+}
+BENCHMARK(BM_AuthoredPicturesFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
