@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "EngineTestUtil.h"
 #include "engine/render/Renderer.h"
@@ -114,6 +116,134 @@ TEST(SlicedImage, WithoutAPictureOrBordersItIsOnePatch) {
     ASSERT_EQ(image.Patches(Rect(0, 0, 50, 40), patches), 1);
     EXPECT_FLOAT_EQ(patches[0].uv.width, 1.0f);
     EXPECT_FLOAT_EQ(patches[0].draw.height, 40.0f);
+}
+
+// Where the patches land at screen scales that put their edges between pixels, and where the
+// rectangle itself starts between pixels.
+struct ScaleCase {
+    float scale;
+    Vec2 origin;  // canvas units
+    Vec2 size;
+};
+const ScaleCase kFractionalScales[] = {
+    {1.37f, {37.3f, 41.7f}, {211.9f, 133.3f}}, {0.75f, {10.1f, 20.6f}, {301.3f, 250.7f}},
+    {1.5f, {13.25f, 9.75f}, {117.5f, 97.25f}}, {0.6667f, {55.5f, 33.3f}, {177.7f, 143.1f}},
+    {2.3f, {5.1f, 7.9f}, {61.3f, 49.9f}},      {1.0f, {3.5f, 4.5f}, {40.3f, 45.6f}},
+};
+
+TEST(SlicedImage, ScreenPatchesTileTheRectangleExactlyAtFractionalScales) {
+    ui::Image image;
+    image.sprite = Framed();
+    image.type = ui::ImageType::Sliced;
+    image.sliceLeft = image.sliceBottom = image.sliceRight = image.sliceTop = 2;
+    image.sliceScale = 10;  // 20-unit borders
+    for (const ScaleCase& c : kFractionalScales) {
+        SCOPED_TRACE(::testing::Message()
+                     << "scale " << c.scale << " at " << c.origin.x << "," << c.origin.y);
+        const Affine toScreen = Affine::Translate({0.3f, 0.6f}) * Affine::Scale({c.scale, c.scale});
+        const Rect rect(c.origin.x, c.origin.y, c.size.x, c.size.y);
+        std::array<ui::Image::Patch, 9> patches;
+        // Nine, or six where a middle shorter than half a pixel rounds away.
+        const int count = image.ScreenPatches(rect, toScreen, patches);
+        ASSERT_GE(count, 6);
+        // Every patch in whole pixels, as the renderer takes them (truncated).
+        std::vector<std::array<int, 4>> cells;
+        int left = 1 << 20, bottom = 1 << 20, right = -(1 << 20), top = -(1 << 20);
+        for (int i = 0; i < count; ++i) {
+            const ui::Image::Patch& p = patches[static_cast<size_t>(i)];
+            const std::array<int, 4> cell = {
+                static_cast<int>(p.draw.x), static_cast<int>(p.draw.y),
+                static_cast<int>(p.draw.x) + static_cast<int>(p.draw.width),
+                static_cast<int>(p.draw.y) + static_cast<int>(p.draw.height)};
+            EXPECT_FLOAT_EQ(p.draw.x, static_cast<float>(cell[0]));
+            EXPECT_FLOAT_EQ(p.draw.width, static_cast<float>(cell[2] - cell[0]));
+            left = std::min(left, cell[0]);
+            bottom = std::min(bottom, cell[1]);
+            right = std::max(right, cell[2]);
+            top = std::max(top, cell[3]);
+            cells.push_back(cell);
+        }
+        // The covered area is the rectangle on the screen, to within half a pixel...
+        const Vec2 min = toScreen.Apply(rect.Min());
+        const Vec2 max = toScreen.Apply(rect.Max());
+        EXPECT_NEAR(static_cast<float>(left), min.x, 0.5f);
+        EXPECT_NEAR(static_cast<float>(bottom), min.y, 0.5f);
+        EXPECT_NEAR(static_cast<float>(right), max.x, 0.5f);
+        EXPECT_NEAR(static_cast<float>(top), max.y, 0.5f);
+        // ...every pixel of it is drawn exactly once...
+        int badPixels = 0;
+        for (int y = bottom; y < top; ++y) {
+            for (int x = left; x < right; ++x) {
+                int hits = 0;
+                for (const auto& cell : cells) {
+                    hits += x >= cell[0] && x < cell[2] && y >= cell[1] && y < cell[3] ? 1 : 0;
+                }
+                badPixels += hits == 1 ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(badPixels, 0);
+        // ...and the corners keep their size to within a pixel.
+        EXPECT_NEAR(patches[0].draw.width, 20.0f * c.scale, 1.0f);
+        EXPECT_NEAR(patches[static_cast<size_t>(count - 1)].draw.height, 20.0f * c.scale, 1.0f);
+    }
+}
+
+TEST(SlicedImage, ScreenPatchesLeaveTurnedAndSinglePatchPicturesToTheCanvasPatches) {
+    ui::Image image;
+    image.sprite = Framed();
+    image.type = ui::ImageType::Sliced;
+    image.sliceLeft = image.sliceBottom = image.sliceRight = image.sliceTop = 2;
+    std::array<ui::Image::Patch, 9> patches;
+    const Rect rect(0, 0, 50, 40);
+    EXPECT_EQ(image.ScreenPatches(rect, Affine::Rotate(30), patches), -1);
+    EXPECT_EQ(image.ScreenPatches(rect, Affine::Scale({-1.5f, 1.5f}), patches), -1);
+    image.type = ui::ImageType::Simple;
+    EXPECT_EQ(image.ScreenPatches(rect, Affine::Scale({1.5f, 1.5f}), patches), -1);
+    // Sliced without borders: one patch, drawn as a simple picture is.
+    image.type = ui::ImageType::Sliced;
+    image.sliceLeft = image.sliceBottom = image.sliceRight = image.sliceTop = 0;
+    EXPECT_EQ(image.ScreenPatches(rect, Affine::Scale({1.5f, 1.5f}), patches), -1);
+}
+
+TEST(SlicedImage, DrawnAtFractionalScalesItShowsNoSeam) {
+    for (const ScaleCase& c : kFractionalScales) {
+        SCOPED_TRACE(::testing::Message()
+                     << "scale " << c.scale << " at " << c.origin.x << "," << c.origin.y);
+        UiFixture f{400, 400};
+        f.canvas->scaleMode = ui::ScaleMode::ConstantPixelSize;
+        f.canvas->scaleFactor = c.scale;
+        Node* node = f.Panel("Frame", nullptr, {0, 0}, {0, 0}, c.origin, c.origin + c.size);
+        auto* image = node->AddComponent<ui::Image>();
+        image->sprite = Framed();
+        image->type = ui::ImageType::Sliced;
+        image->sliceLeft = image->sliceBottom = image->sliceRight = image->sliceTop = 2;
+        image->sliceScale = 10;
+        auto renderer = Renderer::CreateOffscreen(400, 400);
+        f.world.BeginFrame(0.016f);
+        renderer->Render(f.world);
+        f.world.EndFrame();
+        const Color background = renderer->ReadPixel(399, 0);
+        const Rect screen = f.ScreenRect(node);
+        ASSERT_LT(screen.x + screen.width, 398.0f);
+        // Every pixel whose centre lies inside the rectangle shows the picture.
+        int seams = 0;
+        for (int y = 0; y < 400; ++y) {
+            const float cy = static_cast<float>(y) + 0.5f;  // y up
+            if (cy <= screen.y || cy >= screen.y + screen.height) {
+                continue;
+            }
+            for (int x = 0; x < 400; ++x) {
+                const float cx = static_cast<float>(x) + 0.5f;
+                if (cx <= screen.x || cx >= screen.x + screen.width) {
+                    continue;
+                }
+                const Color got = renderer->ReadPixel(x, 399 - y);
+                seams +=
+                    got.r == background.r && got.g == background.g && got.b == background.b ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(seams, 0);
+    }
 }
 
 TEST(SlicedImage, BordersSurviveAPrefabAndOtherImagesWriteNone) {

@@ -591,8 +591,17 @@ void Renderer::DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
         coverNext_ = Ref<ui::Image>(&image);
     }
     Rect rect = image.GetNode()->GetRect();
+    rect.x += offset.x;
+    rect.y += offset.y;
     std::array<ui::Image::Patch, 9> patches;
-    const int count = image.Patches(rect, patches);
+    // Sliced pictures come in whole screen pixels where they can, so their patches meet exactly.
+    const Affine identity;
+    const Affine* toScreen = &identity;
+    int count = image.ScreenPatches(rect, state.matrix, patches);
+    if (count < 0) {
+        count = image.Patches(rect, patches);
+        toScreen = &state.matrix;
+    }
     Color c = overrideColor ? *overrideColor : image.color * image.TintColor();
     c.a *= state.alpha * image.DrawAlpha();
     SDL_Texture* texture = white_;
@@ -604,10 +613,8 @@ void Renderer::DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
         texture = info ? info->texture : nullptr;
     }
     for (int i = 0; i < count; ++i) {
-        Rect drawRect = patches[static_cast<size_t>(i)].draw;
+        const Rect& drawRect = patches[static_cast<size_t>(i)].draw;
         const Rect& uv = patches[static_cast<size_t>(i)].uv;
-        drawRect.x += offset.x;
-        drawRect.y += offset.y;
         int src[4];
         const int* srcPtr = nullptr;
         if (sprite) {
@@ -626,7 +633,7 @@ void Renderer::DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
             src[3] = std::max(1, static_cast<int>(std::lround(sh)));
             srcPtr = src;
         }
-        DrawQuad(texture, info, srcPtr, drawRect, state.matrix, c, false, false);
+        DrawQuad(texture, info, srcPtr, drawRect, *toScreen, c, false, false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/core/Node.h"
 
@@ -95,11 +96,10 @@ void FitBorders(float length, float& a, float& b) {
 
 }  // namespace
 
-int Image::Patches(const Rect& nodeRect, std::array<Patch, 9>& out) const {
+bool Image::SliceGrid(const Rect& nodeRect, Grid& grid) const {
     const Rect* pixels = sprite ? &sprite->PixelRect() : nullptr;
     if (type != ImageType::Sliced || !pixels || pixels->width <= 0 || pixels->height <= 0) {
-        DrawGeometry(nodeRect, out[0].draw, out[0].uv);
-        return 1;
+        return false;
     }
     // Borders in sprite pixels, clamped to the picture, then in canvas units.
     const float scale = std::max(sliceScale, 0.0f);
@@ -110,26 +110,60 @@ int Image::Patches(const Rect& nodeRect, std::array<Patch, 9>& out) const {
     float dl = l * scale, dr = r * scale, db = b * scale, dt = t * scale;
     FitBorders(nodeRect.width, dl, dr);
     FitBorders(nodeRect.height, db, dt);
-    const std::array<float, 4> xs = {nodeRect.x, nodeRect.x + dl, nodeRect.x + nodeRect.width - dr,
-                                     nodeRect.x + nodeRect.width};
-    const std::array<float, 4> ys = {nodeRect.y, nodeRect.y + db, nodeRect.y + nodeRect.height - dt,
-                                     nodeRect.y + nodeRect.height};
-    const std::array<float, 4> us = {0.0f, l / pixels->width, 1.0f - r / pixels->width, 1.0f};
-    const std::array<float, 4> vs = {0.0f, b / pixels->height, 1.0f - t / pixels->height, 1.0f};
+    grid.xs = {nodeRect.x, nodeRect.x + dl, nodeRect.x + nodeRect.width - dr,
+               nodeRect.x + nodeRect.width};
+    grid.ys = {nodeRect.y, nodeRect.y + db, nodeRect.y + nodeRect.height - dt,
+               nodeRect.y + nodeRect.height};
+    grid.us = {0.0f, l / pixels->width, 1.0f - r / pixels->width, 1.0f};
+    grid.vs = {0.0f, b / pixels->height, 1.0f - t / pixels->height, 1.0f};
+    return true;
+}
+
+int Image::GridPatches(const Grid& grid, std::array<Patch, 9>& out) {
     int n = 0;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            const float w = xs[col + 1] - xs[col];
-            const float h = ys[row + 1] - ys[row];
-            const float uw = us[col + 1] - us[col];
-            const float vh = vs[row + 1] - vs[row];
+            const float w = grid.xs[col + 1] - grid.xs[col];
+            const float h = grid.ys[row + 1] - grid.ys[row];
+            const float uw = grid.us[col + 1] - grid.us[col];
+            const float vh = grid.vs[row + 1] - grid.vs[row];
             if (w <= 0.0f || h <= 0.0f || uw <= 0.0f || vh <= 0.0f) {
                 continue;
             }
-            out[n++] = {Rect(xs[col], ys[row], w, h), Rect(us[col], vs[row], uw, vh)};
+            out[n++] = {Rect(grid.xs[col], grid.ys[row], w, h),
+                        Rect(grid.us[col], grid.vs[row], uw, vh)};
         }
     }
     return n;
+}
+
+int Image::Patches(const Rect& nodeRect, std::array<Patch, 9>& out) const {
+    Grid grid;
+    if (!SliceGrid(nodeRect, grid)) {
+        DrawGeometry(nodeRect, out[0].draw, out[0].uv);
+        return 1;
+    }
+    return GridPatches(grid, out);
+}
+
+int Image::ScreenPatches(const Rect& nodeRect, const Affine& toScreen,
+                         std::array<Patch, 9>& out) const {
+    const bool keepsAxes =
+        toScreen.b == 0.0f && toScreen.c == 0.0f && toScreen.a > 0.0f && toScreen.d > 0.0f;
+    Grid grid;
+    // A single patch meets no neighbour: it is drawn as any picture is.
+    if (!keepsAxes || !SliceGrid(nodeRect, grid) || GridPatches(grid, out) <= 1) {
+        return -1;
+    }
+    // A pixel belongs to the patch its centre lies in, as the translucent fills decide; edges
+    // only ever move right or up, so the grid stays in order.
+    for (float& x : grid.xs) {
+        x = std::ceil(toScreen.a * x + toScreen.tx - 0.5f);
+    }
+    for (float& y : grid.ys) {
+        y = std::ceil(toScreen.d * y + toScreen.ty - 0.5f);
+    }
+    return GridPatches(grid, out);
 }
 
 void Image::SetNativeSize() {

@@ -46,8 +46,27 @@ class Image final : public Graphic {
         Rect uv;
     };
     int Patches(const Rect& nodeRect, std::array<Patch, 9>& out) const;
+    // A sliced picture's patches in whole screen pixels, for a node drawn through `toScreen`
+    // (canvas units to y-up screen pixels). Each grid line is rounded once and shared by the
+    // patches on both sides of it, so at any scale the patches tile the rounded rectangle with
+    // no gap and no overlap (rounding each patch on its own leaves seams). Returns -1, filling
+    // nothing, when the picture is not sliced, is one patch, or the transform turns or mirrors
+    // it: draw the canvas-unit Patches then.
+    int ScreenPatches(const Rect& nodeRect, const Affine& toScreen,
+                      std::array<Patch, 9>& out) const;
     // Sets the rectangle size to the sprite's pixel size.
     void SetNativeSize();
+
+  private:
+    // A sliced picture's grid lines: x and y of the rectangle, u and v of the picture.
+    struct Grid {
+        std::array<float, 4> xs;
+        std::array<float, 4> ys;
+        std::array<float, 4> us;
+        std::array<float, 4> vs;
+    };
+    bool SliceGrid(const Rect& nodeRect, Grid& grid) const;
+    static int GridPatches(const Grid& grid, std::array<Patch, 9>& out);
 };
 
 }  // namespace engine::ui
