@@ -64,6 +64,85 @@ TEST(TextLayout, WrapsChineseBetweenCharactersAndLatinBetweenWords) {
     }
 }
 
+// Lines of `text` wrapped at `chars` widths of "一" (Chinese characters and full-width marks are
+// one such width each).
+std::vector<std::string> WrapAt(const std::string& text, float chars) {
+    const float unit = LineWidth("一", 20);
+    auto runs = ParseRichText(text, TextStyle{20.0f, false, false, Color::White()}, true);
+    TextLayoutResult r = BreakLines(runs, TextLayoutParams{"", 1.0f, unit * chars + 0.5f, 1.0f});
+    std::vector<std::string> lines;
+    for (int line = 0; line < r.lineCount; ++line) {
+        lines.push_back(LineText(r, line));
+    }
+    return lines;
+}
+
+TEST(TextLayout, ClosingMarksNeverBeginALineAndOpeningMarksNeverEndOne) {
+    ASSERT_GT(LineWidth("一", 20), 0.0f) << "no font with Chinese glyphs";
+    ASSERT_LE(LineWidth("。", 20), LineWidth("一", 20)) << "marks wider than characters";
+    struct Case {
+        std::string text;
+        float chars;
+        std::vector<std::string> lines;
+    };
+    std::vector<Case> cases = {
+        // The break moves back one character, which goes down with its mark.
+        {"一二三，四五", 3, {"一二", "三，四", "五"}},
+        {"一二三。」四", 4, {"一二", "三。」四"}},  // a run of closing marks moves as one
+        {"一二三四五。", 5, {"一二三四", "五。"}},
+        // Nothing would be left on the line: it breaks before the mark as it must.
+        {"一。二", 1, {"一", "。", "二"}},
+        {"「一", 1, {"「", "一"}},
+        // Within the width nothing moves.
+        {"一二。三四", 5, {"一二。三四"}},
+        // A style change does not open a break: the mark stays with its coloured word.
+        {"一二<color=#FF0000FF>三</color>。四", 3, {"一二", "三。四"}},
+        // After a forced line break a mark may begin the line.
+        {"一\n。二", 3, {"一", "。二"}},
+    };
+    for (const char* mark : {"。", "，", "！", "？", "、", "」", "）", "：", "；", "』", "》"}) {
+        cases.push_back(
+            {std::string("一二三") + mark + "四", 3, {"一二", std::string("三") + mark + "四"}});
+    }
+    for (const char* mark : {"「", "（", "『", "《"}) {
+        cases.push_back(
+            {std::string("一二") + mark + "三四", 3, {"一二", std::string(mark) + "三四"}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " at " + std::to_string(c.chars));
+        EXPECT_EQ(WrapAt(c.text, c.chars), c.lines);
+    }
+}
+
+TEST(TextLayout, LatinWordsStayWholeUnlessWiderThanTheLine) {
+    const float unit = LineWidth("一", 20);
+    ASSERT_GT(unit, 0.0f);
+    auto wrap = [](const std::string& text, float width) {
+        auto runs = ParseRichText(text, TextStyle{20.0f, false, false, Color::White()}, true);
+        TextLayoutResult r = BreakLines(runs, TextLayoutParams{"", 1.0f, width, 1.0f});
+        std::vector<std::string> lines;
+        for (int line = 0; line < r.lineCount; ++line) {
+            lines.push_back(LineText(r, line));
+        }
+        return lines;
+    };
+    // A word split by a style change still wraps as one word.
+    const float ab = LineWidth("ab cd", 20);
+    EXPECT_EQ(wrap("ab c<b>d</b>", ab - 0.5f), (std::vector<std::string>{"ab", "cd"}));
+    EXPECT_EQ(wrap("ab cd, ef", LineWidth("ab cd,", 20) + 0.5f),
+              (std::vector<std::string>{"ab cd,", "ef"}));
+    // A word wider than the line is cut between letters, every line holding some.
+    const std::vector<std::string> cut = wrap("abcdefghij", LineWidth("abcd", 20) + 0.5f);
+    ASSERT_GE(cut.size(), 3u);
+    std::string joined;
+    for (const std::string& line : cut) {
+        EXPECT_FALSE(line.empty());
+        EXPECT_LE(LineWidth(line, 20), LineWidth("abcd", 20) + 0.5f) << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined, "abcdefghij");
+}
+
 TEST(TextLayout, LineSpacingAndTruncation) {
     auto runs = ParseRichText("一\n二\n三", TextStyle{20.0f, false, false, Color::White()}, true);
     TextLayoutResult single = BreakLines(runs, TextLayoutParams{"", 1.0f, 0.0f, 1.0f});

@@ -7,24 +7,21 @@
 #include <cmath>
 
 #include "engine/ui/FontLibrary.h"
+#include "platform/LineBreaks.h"
+#include "platform/TextElements.h"
 
 namespace engine::ui {
 
 namespace {
-
-bool BreaksAnywhere(int32_t cp) {
-    // CJK scripts, full-width forms and pictographs break between any two characters.
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
-           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
-           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x1F000 && cp <= 0x1FAFF) ||
-           (cp >= 0x2600 && cp <= 0x27BF) || cp >= 0x20000;
-}
 
 struct Token {
     size_t run;
     std::string text;
     bool newline = false;
     float width = 0.0f;
+    // No line may begin with this token: it stays on the line of the token before it (a closing
+    // mark after its word, the word after an opening mark, a word split by a style change).
+    bool glued = false;
 };
 
 struct LineBuild {
@@ -42,75 +39,70 @@ float Measure(TTF_Font* font, const std::string& text) {
     return static_cast<float>(w);
 }
 
-std::vector<Token> Tokenise(const std::vector<TextRun>& runs) {
-    std::vector<Token> tokens;
-    for (size_t r = 0; r < runs.size(); ++r) {
-        const std::string& s = runs[r].text;
-        std::string word;
-        auto flushWord = [&] {
-            if (!word.empty()) {
-                tokens.push_back({r, std::move(word)});
-                word.clear();
-            }
-        };
+// The runs' text as it is laid out, in one string: damaged UTF-8 bytes and '\r' dropped rather
+// than drawn as garbage, tabs as spaces. `starts[r]` is where run r begins.
+std::string CleanText(const std::vector<TextRun>& runs, std::vector<size_t>& starts) {
+    std::string all;
+    starts.clear();
+    for (const TextRun& run : runs) {
+        starts.push_back(all.size());
+        const std::string& s = run.text;
         size_t i = 0;
         while (i < s.size()) {
             utf8proc_int32_t cp = 0;
             auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
                                       static_cast<utf8proc_ssize_t>(s.size() - i), &cp);
-            size_t len = n > 0 ? static_cast<size_t>(n) : 1;
-            std::string ch = s.substr(i, len);
-            i += len;
             if (n <= 0) {
-                continue;  // invalid UTF-8 byte: dropped rather than drawn as garbage
-            }
-            if (cp == '\n') {
-                flushWord();
-                tokens.push_back({r, "", true});
-            } else if (cp == '\r') {
+                ++i;
                 continue;
-            } else if (cp == ' ' || cp == '\t') {
-                word += ' ';
-                flushWord();
-            } else if (BreaksAnywhere(cp)) {
-                flushWord();
-                tokens.push_back({r, ch});
-            } else {
-                if (!word.empty() && word.back() == ' ') {
-                    flushWord();
-                }
-                word += ch;
             }
+            if (cp == '\t') {
+                all += ' ';
+            } else if (cp != '\r') {
+                all.append(s, i, static_cast<size_t>(n));
+            }
+            i += static_cast<size_t>(n);
         }
-        flushWord();
     }
-    return tokens;
+    return all;
 }
 
-// Splits a token wider than a whole line between characters.
-std::vector<Token> SplitToken(const Token& token, TTF_Font* font, float maxWidth) {
-    std::vector<Token> parts;
-    std::string current;
-    size_t i = 0;
-    const std::string& s = token.text;
-    while (i < s.size()) {
-        utf8proc_int32_t cp = 0;
-        auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
-                                  static_cast<utf8proc_ssize_t>(s.size() - i), &cp);
-        size_t len = n > 0 ? static_cast<size_t>(n) : 1;
-        std::string next = current + s.substr(i, len);
-        if (!current.empty() && Measure(font, next) > maxWidth) {
-            parts.push_back({token.run, current, false, Measure(font, current)});
-            current = s.substr(i, len);
-        } else {
-            current = std::move(next);
+// Cuts the text where a line may break (Unicode's rules, see platform/LineBreaks.h), where a run
+// ends and around each '\n'. Tokens a line must not begin with are marked glued.
+std::vector<Token> Tokenise(const std::vector<TextRun>& runs) {
+    std::vector<size_t> starts;
+    const std::string all = CleanText(runs, starts);
+    thread_local std::vector<size_t> breaks;
+    platform::LineBreakOpportunities(all, breaks);
+    std::vector<Token> tokens;
+    size_t nextBreak = 0;
+    size_t run = 0;
+    size_t at = 0;
+    bool afterNewline = true;  // the text's start, like a line's, takes any token
+    while (at < all.size()) {
+        while (run + 1 < starts.size() && starts[run + 1] <= at) {
+            ++run;
         }
-        i += len;
+        while (nextBreak < breaks.size() && breaks[nextBreak] <= at) {
+            ++nextBreak;
+        }
+        if (all[at] == '\n') {
+            tokens.push_back({run, "", true});
+            ++at;
+            afterNewline = true;
+            continue;
+        }
+        const bool mayBreak = afterNewline || (nextBreak > 0 && breaks[nextBreak - 1] == at);
+        size_t end = nextBreak < breaks.size() ? breaks[nextBreak] : all.size();
+        if (run + 1 < starts.size()) {
+            end = std::min(end, starts[run + 1]);
+        }
+        end = std::min(end, all.find('\n', at));
+        tokens.push_back({run, all.substr(at, end - at), false, 0.0f, !mayBreak});
+        at = end;
+        afterNewline = false;
     }
-    if (!current.empty()) {
-        parts.push_back({token.run, current, false, Measure(font, current)});
-    }
-    return parts;
+    return tokens;
 }
 
 std::string TrimRight(std::string s) {
@@ -138,41 +130,75 @@ TextLayoutResult BreakLines(const std::vector<TextRun>& runs, const TextLayoutPa
 
     std::vector<LineBuild> lines(1);
     bool wrap = params.wrapWidth > 0.0f;
-    for (const Token& token : tokens) {
+    auto lineHasText = [](const LineBuild& line) {
+        return std::any_of(line.tokens.begin(), line.tokens.end(),
+                           [](const Token& t) { return !t.newline; });
+    };
+    auto trimmedWidth = [&](const Token& token) {
+        if (token.text.empty() || token.text.back() != ' ') {
+            return token.width;
+        }
+        return Measure(fonts[token.run], TrimRight(token.text)) +
+               static_cast<float>(strokes[token.run]);
+    };
+    // Splits tokens too wide for a whole line between text elements: the only way to show them.
+    auto splitAcross = [&](const Token* begin, const Token* end) {
+        for (const Token* token = begin; token != end; ++token) {
+            TTF_Font* font = fonts[token->run];
+            const float stroke = static_cast<float>(strokes[token->run]);
+            std::string current;
+            for (const platform::TextElement& e : platform::TextElements(token->text)) {
+                std::string next = current + token->text.substr(e.offset, e.length);
+                LineBuild& line = lines.back();
+                const bool holdsSomething = !current.empty() || lineHasText(line);
+                if (holdsSomething &&
+                    line.width + Measure(font, TrimRight(next)) + stroke > params.wrapWidth) {
+                    if (!current.empty()) {
+                        line.width += Measure(font, current) + stroke;
+                        line.tokens.push_back({token->run, current});
+                    }
+                    lines.emplace_back();
+                    current = token->text.substr(e.offset, e.length);
+                } else {
+                    current = std::move(next);
+                }
+            }
+            if (!current.empty()) {
+                lines.back().width += Measure(font, current) + stroke;
+                lines.back().tokens.push_back({token->run, current});
+            }
+        }
+    };
+    for (size_t i = 0; i < tokens.size();) {
+        const Token& token = tokens[i];
         if (token.newline) {
             lines.emplace_back();
             lines.back().tokens.push_back(token);  // keeps the style for an empty line
-            lines.back().tokens.back().newline = true;
+            ++i;
             continue;
         }
-        LineBuild* line = &lines.back();
-        float trimmed = token.width;
-        if (!token.text.empty() && token.text.back() == ' ') {
-            trimmed = Measure(fonts[token.run], TrimRight(token.text)) +
-                      static_cast<float>(strokes[token.run]);
+        // A token and those glued to it go on one line together.
+        size_t end = i + 1;
+        float width = token.width;
+        while (end < tokens.size() && tokens[end].glued && !tokens[end].newline) {
+            width += tokens[end].width;
+            ++end;
         }
-        if (wrap && line->width + trimmed > params.wrapWidth + 0.01f) {
-            bool lineHasText = std::any_of(line->tokens.begin(), line->tokens.end(),
-                                           [](const Token& t) { return !t.newline; });
-            if (lineHasText) {
+        const float trimmed = width - tokens[end - 1].width + trimmedWidth(tokens[end - 1]);
+        if (wrap && lines.back().width + trimmed > params.wrapWidth + 0.01f) {
+            if (lineHasText(lines.back())) {
                 lines.emplace_back();
-                line = &lines.back();
             }
-            if (trimmed > params.wrapWidth) {
-                auto parts = SplitToken(token, fonts[token.run], params.wrapWidth);
-                for (size_t p = 0; p < parts.size(); ++p) {
-                    if (p > 0) {
-                        lines.emplace_back();
-                        line = &lines.back();
-                    }
-                    line->width += parts[p].width;
-                    line->tokens.push_back(parts[p]);
-                }
+            if (trimmed > params.wrapWidth + 0.01f) {
+                splitAcross(&tokens[i], &tokens[0] + end);
+                i = end;
                 continue;
             }
         }
-        line->width += token.width;
-        line->tokens.push_back(token);
+        for (; i < end; ++i) {
+            lines.back().width += tokens[i].width;
+            lines.back().tokens.push_back(tokens[i]);
+        }
     }
 
     float y = 0.0f;
