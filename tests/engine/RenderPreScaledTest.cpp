@@ -269,12 +269,12 @@ TEST(RenderPreScaled, KeptCopiesGiveTheBytesOfSdlsScaling) {
     LinearFilter linear;
     Pair p;
     EXPECT_EQ(p.Compare(), "");
-    // A size is kept from its second frame on.
-    EXPECT_EQ(p.kept->Stats().preScaledDraws, 0u);
-    EXPECT_EQ(p.Compare(), "");
+    // Copies are made as the pictures are first drawn.
     const uint64_t builds = p.kept->Stats().preScaledBuilds;
     EXPECT_GE(builds, 8u);
     EXPECT_GE(p.kept->Stats().preScaledDraws, builds);
+    EXPECT_EQ(p.Compare(), "");
+    EXPECT_GE(p.kept->Stats().preScaledDraws, 2 * builds);
     EXPECT_GT(p.kept->PreScaledBytes(), 0u);
     // Later frames draw from the copies without making new ones.
     for (int i = 0; i < 3; ++i) {
@@ -330,14 +330,16 @@ TEST(RenderPreScaled, ANewSizeOrANewPictureIsNotDrawnFromAStaleCopy) {
         SCOPED_TRACE(c.what);
         c.apply(p.scene);
         EXPECT_EQ(p.Compare(), "");
-        EXPECT_EQ(p.kept->Stats().preScaledBuilds, last);  // not in the first frame
-        EXPECT_EQ(p.Compare(), "");
+        // The changed draw gets its copy at once, and keeps it.
+        const uint64_t made = p.kept->Stats().preScaledBuilds;
         if (c.newCopy) {
-            EXPECT_GT(p.kept->Stats().preScaledBuilds, last);
+            EXPECT_GT(made, last);
         } else {
-            EXPECT_EQ(p.kept->Stats().preScaledBuilds, last);
+            EXPECT_EQ(made, last);
         }
-        last = p.kept->Stats().preScaledBuilds;
+        EXPECT_EQ(p.Compare(), "");
+        EXPECT_EQ(p.kept->Stats().preScaledBuilds, made);
+        last = made;
     }
     // Copies no longer drawn are let go.
     const size_t held = p.kept->PreScaledBytes();
@@ -348,20 +350,32 @@ TEST(RenderPreScaled, ANewSizeOrANewPictureIsNotDrawnFromAStaleCopy) {
     EXPECT_EQ(p.Compare(), "");
 }
 
-TEST(RenderPreScaled, ASizeSeenInOneFrameOnlyIsNotKept) {
+TEST(RenderPreScaled, SizesDrawnInOneFrameOnlyAreLetGoAtOnce) {
     LinearFilter linear;
     Pair p;
-    // A picture growing every frame, as in a tween.
-    for (int i = 0; i < 6; ++i) {
-        p.scene.nodes[3]->SetLocalScale({0.61f + 0.05f * static_cast<float>(i), 0.47f, 1});
+    EXPECT_EQ(p.Compare(), "");
+    EXPECT_EQ(p.Compare(), "");
+    const size_t steady = p.kept->PreScaledBytes();
+    // A picture changing its size a little every frame, as in a tween: a copy each frame,
+    // each of about the same size.
+    p.scene.nodes[3]->SetLocalScale({0.9f, 0.47f, 1});
+    EXPECT_EQ(p.Compare(), "");
+    const size_t one = p.kept->PreScaledBytes() - steady;
+    ASSERT_GT(one, 0u);
+    for (int i = 1; i < 40; ++i) {
+        p.scene.nodes[3]->SetLocalScale({0.9f + 0.01f * static_cast<float>(i), 0.47f, 1});
         EXPECT_EQ(p.Compare(), "");
     }
-    const uint64_t builds = p.kept->Stats().preScaledBuilds;
-    p.scene.nodes[3]->SetLocalScale({1.5f, 0.47f, 1});
+    // The steady copies, the ship's first size (drawn in several frames, let go later) and
+    // the last few tween sizes; not forty.
+    EXPECT_LT(p.kept->PreScaledBytes(), steady + 6 * one);
+    const size_t during = p.kept->PreScaledBytes();
+    // Once the size stays, only its copy is left of the tween.
     p.Compare();
     p.Compare();
-    // Only the steady pictures (and the grown one once it stays) were ever kept.
-    EXPECT_EQ(p.kept->Stats().preScaledBuilds, builds + 1);
+    p.Compare();
+    EXPECT_LT(p.kept->PreScaledBytes(), during);
+    EXPECT_EQ(p.Compare(), "");
 }
 
 }  // namespace

@@ -183,7 +183,9 @@ bool Renderer::ResizeOffscreen(int width, int height) {
     }
     texts_.clear();
     for (auto& [id, entry] : textures_) {
-        SDL_DestroyTexture(entry->texture);
+        if (entry->texture) {
+            SDL_DestroyTexture(entry->texture);
+        }
     }
     textures_.clear();
     if (white_) {
@@ -207,31 +209,41 @@ const Renderer::TextureEntry* Renderer::UploadEntry(const Texture& texture) {
     entry->lastFrame = stats_.frames;
     entry->source = &texture;
     entry->id = texture.Id();
-    if (entry->texture && entry->version == texture.Version()) {
-        return entry.get();
-    }
-    if (entry->texture) {
-        SDL_DestroyTexture(entry->texture);
-        entry->texture = nullptr;
-    }
     if (texture.Width() <= 0 || texture.Height() <= 0) {
         return nullptr;
     }
-    const std::vector<uint8_t>& pixels = texture.Pixels();
-    bool flat = true;
-    bool opaque = true;
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        flat =
-            flat && std::equal(pixels.begin() + static_cast<std::ptrdiff_t>(i),
-                               pixels.begin() + static_cast<std::ptrdiff_t>(i) + 4, pixels.begin());
-        opaque = opaque && pixels[i + 3] == 255;
-        if (!flat && !opaque) {
-            break;
-        }
+    if (entry->version != texture.Version()) {
+        const Texture::Traits& traits = texture.PixelTraits();
+        entry->version = texture.Version();
+        entry->flat = traits.flat;
+        entry->opaque = traits.opaque;
+        std::copy(traits.first, traits.first + 4, entry->flatRgba);
     }
+    // In memory most pictures are copied from their own pixels: SDL gets a texture only when
+    // it draws one (turned, mirrored, cut by a clip while scaled).
+    if (!surface_) {
+        SdlTexture(*entry);
+    }
+    return entry.get();
+}
+
+SDL_Texture* Renderer::SdlTexture(const TextureEntry& info) {
+    auto& entry = const_cast<TextureEntry&>(info);
+    if (entry.texture && entry.uploadedVersion == entry.version) {
+        return entry.texture;
+    }
+    if (entry.texture) {
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    if (!entry.source) {
+        return nullptr;
+    }
+    const Texture& texture = *entry.source;
+    const std::vector<uint8_t>& pixels = texture.Pixels();
     // In memory an opaque picture is kept in the output's own layout: drawn unblended it is
     // then a plain copy, and blended or tinted SDL works it out with the same sums either way.
-    const bool native = surface_ && opaque;
+    const bool native = surface_ && entry.opaque;
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, native ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
                           SDL_TEXTUREACCESS_STATIC, texture.Width(), texture.Height());
@@ -248,13 +260,10 @@ const Renderer::TextureEntry* Renderer::UploadEntry(const Texture& texture) {
         SDL_UpdateTexture(t, nullptr, pixels.data(), texture.Width() * 4);
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    entry->texture = t;
-    entry->version = texture.Version();
-    entry->flat = flat;
-    entry->opaque = opaque;
-    std::copy(pixels.begin(), pixels.begin() + 4, entry->flatRgba);
+    entry.texture = t;
+    entry.uploadedVersion = entry.version;
     ++stats_.textureUploads;
-    return entry.get();
+    return t;
 }
 
 const Renderer::ScaledEntry* Renderer::PreScaled(const TextureEntry& info, const SDL_Rect& src,
@@ -262,10 +271,10 @@ const Renderer::ScaledEntry* Renderer::PreScaled(const TextureEntry& info, const
     if (!ownCopies_ || !surface_ || !info.source || w <= 0 || h <= 0) {
         return nullptr;
     }
-    SDL_ScaleMode mode = SDL_ScaleModeNearest;
     // Only the linear filter scales the whole picture before blending it, which a kept copy
-    // can repeat exactly.
-    if (SDL_GetTextureScaleMode(info.texture, &mode) != 0 || mode != SDL_ScaleModeLinear) {
+    // can repeat exactly; SDL gives a texture the filter the hint names when it makes it.
+    const char* filter = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    if (!filter || (SDL_strcmp(filter, "1") != 0 && SDL_strcasecmp(filter, "linear") != 0)) {
         return nullptr;
     }
     ScaledKey key;
@@ -286,9 +295,10 @@ const Renderer::ScaledEntry* Renderer::PreScaled(const TextureEntry& info, const
     if (!entry.pixels.empty()) {
         return &entry;
     }
-    // A size seen in one frame only (a picture growing in a tween) is not worth keeping.
+    // Made at once: scaling it costs what SDL's own scaling of the draw would. A size drawn in
+    // one frame only (a picture growing in a tween) is let go two frames later.
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    if (entry.firstFrame == stats_.frames || preScaledBytes_ + bytes > kPreScaledBudget) {
+    if (preScaledBytes_ + bytes > kPreScaledBudget) {
         return nullptr;
     }
     const Texture& texture = *info.source;
@@ -314,6 +324,7 @@ const Renderer::ScaledEntry* Renderer::PreScaled(const TextureEntry& info, const
     entry.w = w;
     entry.h = h;
     preScaledBytes_ += bytes;
+    oneFrameCopies_ = true;
     ++stats_.preScaledBuilds;
     return &entry;
 }
@@ -423,8 +434,8 @@ void Renderer::DrawSprites(World& world) {
         Vec2 min = -sprite.Pivot().Scale(size);
         Affine m = view * s->GetNode()->LocalToWorld();
         Affine flipY = s->flipY ? Affine::Scale({1, -1}) : Affine{};
-        DrawQuad(info ? info->texture : nullptr, info, src, Rect(min.x, min.y, size.x, size.y),
-                 m * flipY, s->color, s->flipX, false);
+        DrawQuad(nullptr, info, src, Rect(min.x, min.y, size.x, size.y), m * flipY, s->color,
+                 s->flipX, false);
     }
     for (sprites::ParticleEmitter* emitter : world.FindComponents<sprites::ParticleEmitter>()) {
         if (!emitter->IsActiveAndEnabled()) {
@@ -504,8 +515,7 @@ void Renderer::DrawGraphicWithEffects(ui::Graphic& graphic, const DrawState& sta
 }
 
 bool Renderer::CoversOutput(ui::Image& image, const DrawState& state) {
-    if (!ownCopies_ || !surface_ || state.hasClip || !image.sprite ||
-        !image.sprite->GetTexture()) {
+    if (!ownCopies_ || !surface_ || state.hasClip || !image.sprite || !image.sprite->GetTexture()) {
         return false;
     }
     Color c = image.color * image.TintColor();
@@ -610,7 +620,10 @@ void Renderer::DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
         image.sprite && image.sprite->GetTexture() ? image.sprite.get() : nullptr;
     if (sprite) {
         info = UploadEntry(*sprite->GetTexture());
-        texture = info ? info->texture : nullptr;
+        texture = nullptr;  // the picture's, made when SDL draws it
+        if (!info) {
+            return;
+        }
     }
     for (int i = 0; i < count; ++i) {
         const Rect& drawRect = patches[static_cast<size_t>(i)].draw;
@@ -659,8 +672,10 @@ class Painter final : public OverlayPainter {
 void Renderer::DrawOverlays(World& world) {
     Painter painter(Width(), Height(), [this](const Texture* t, const Rect& r, Color c) {
         const TextureEntry* info = t ? UploadEntry(*t) : nullptr;
-        DrawQuad(t ? (info ? info->texture : nullptr) : white_, info, nullptr, r, Affine{}, c,
-                 false, false);
+        if (t && !info) {
+            return;
+        }
+        DrawQuad(t ? nullptr : white_, info, nullptr, r, Affine{}, c, false, false);
     });
     for (Component* c : world.FindComponents<Component>()) {
         if (auto* overlay = dynamic_cast<IScreenOverlay*>(c); overlay && c->IsActiveAndEnabled()) {
@@ -675,10 +690,16 @@ void Renderer::DropPreScaled() {
 }
 
 void Renderer::Prune() {
-    if (stats_.frames % kPreScaledPruneFrames == 0) {
-        // Sizes not drawn lately: the picture changed, moved on in a tween, or is hidden.
+    const bool pruneAll = stats_.frames % kPreScaledPruneFrames == 0;
+    if (pruneAll || oneFrameCopies_) {
+        // Sizes drawn in one frame only and not since (a tween), and sizes not drawn lately:
+        // the picture changed, moved on, or is hidden.
+        oneFrameCopies_ = false;
         for (auto it = scaled_.begin(); it != scaled_.end();) {
-            if (stats_.frames - it->second.lastFrame >= kPreScaledPruneFrames) {
+            const ScaledEntry& e = it->second;
+            const bool once = e.firstFrame == e.lastFrame && e.lastFrame + 1 < stats_.frames;
+            oneFrameCopies_ = oneFrameCopies_ || (e.firstFrame == e.lastFrame && !once);
+            if (once || (pruneAll && stats_.frames - e.lastFrame >= kPreScaledPruneFrames)) {
                 preScaledBytes_ -= it->second.pixels.size();
                 it = scaled_.erase(it);
             } else {

@@ -100,8 +100,10 @@ class Renderer {
     struct ScaledEntry;
     struct TextPixels;
 
-    // The uploaded texture with what was learnt about its pixels (null if it has none).
+    // What was learnt about a picture's pixels (null if it has none).
     const TextureEntry* UploadEntry(const Texture& texture);
+    // SDL's texture of a picture, made (or remade for new pixels) when first needed.
+    SDL_Texture* SdlTexture(const TextureEntry& info);
     void DrawSprites(World& world);
     void DrawCanvasTree(Node* node, const DrawState& parent);
     void DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
@@ -148,6 +150,7 @@ class Renderer {
     std::map<uint64_t, std::unique_ptr<TextEntry>> texts_;
     std::map<ScaledKey, ScaledEntry> scaled_;
     size_t preScaledBytes_ = 0;
+    bool oneFrameCopies_ = false;  // copies made in the last frame, not yet drawn again
     bool ownCopies_ = true;
     RenderStats stats_;
     double newTextBudget_ = 0.0;

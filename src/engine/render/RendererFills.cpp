@@ -244,7 +244,7 @@ bool Renderer::BlitPixels(const uint8_t* pixels, int pitch, int w, int h, const 
 void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const int* src,
                         const Rect& local, const Affine& m, Color color, bool flipX, bool snap,
                         const TextPixels* text) {
-    if (!texture || color.a <= 0.0f || local.width == 0.0f || local.height == 0.0f) {
+    if ((!texture && !info) || color.a <= 0.0f || local.width == 0.0f || local.height == 0.0f) {
         return;
     }
     float screenH = static_cast<float>(Height());
@@ -278,10 +278,18 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
         }
         return;
     }
-    SDL_SetTextureColorMod(texture, mod[0], mod[1], mod[2]);
-    SDL_SetTextureAlphaMod(texture, mod[3]);
-    SDL_SetTextureBlendMode(
-        texture, info && info->opaque && mod[3] == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_BlendMode blend =
+        info && info->opaque && mod[3] == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    // SDL's texture for what SDL draws, tinted and blended as asked.
+    const auto sdl = [&]() -> SDL_Texture* {
+        SDL_Texture* t = texture ? texture : SdlTexture(*info);
+        if (t) {
+            SDL_SetTextureColorMod(t, mod[0], mod[1], mod[2]);
+            SDL_SetTextureAlphaMod(t, mod[3]);
+            SDL_SetTextureBlendMode(t, blend);
+        }
+        return t;
+    };
     SDL_Rect srcRect;
     const SDL_Rect* srcPtr = nullptr;
     if (src) {
@@ -305,17 +313,21 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
                                                    dst, mod, true)
                                       : CopyInMemory(info, srcPtr, dst, mod);
             if (!drawn) {
-                SDL_RenderCopyF(renderer_, texture, srcPtr, &dst);
+                if (SDL_Texture* t = sdl()) {
+                    SDL_RenderCopyF(renderer_, t, srcPtr, &dst);
+                }
             }
-        } else {
-            SDL_RenderCopyExF(renderer_, texture, srcPtr, &dst, 0.0, nullptr, flip);
+        } else if (SDL_Texture* t = sdl()) {
+            SDL_RenderCopyExF(renderer_, t, srcPtr, &dst, 0.0, nullptr, flip);
         }
         return;
     }
     Vec2 centre = p0 + (ex + ey) * 0.5f;
     float angle = std::atan2(ex.y, ex.x) * 57.29577951308232f;
     SDL_FRect dst{centre.x - w * 0.5f, screenH - centre.y - h * 0.5f, w, h};
-    SDL_RenderCopyExF(renderer_, texture, srcPtr, &dst, -angle, nullptr, flip);
+    if (SDL_Texture* t = sdl()) {
+        SDL_RenderCopyExF(renderer_, t, srcPtr, &dst, -angle, nullptr, flip);
+    }
 }
 
 }  // namespace engine::render

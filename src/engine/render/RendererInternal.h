@@ -16,8 +16,10 @@
 namespace engine::render {
 
 struct Renderer::TextureEntry {
+    // SDL's copy, made when SDL draws the picture (uploadedVersion: of which pixels).
     SDL_Texture* texture = nullptr;
-    uint64_t version = 0;
+    uint64_t uploadedVersion = 0;
+    uint64_t version = 0;  // of the pixels the flags below describe
     uint64_t lastFrame = 0;
     // Every pixel the same colour: drawn as an untextured quad, which the software renderer
     // fills several times faster than it stretches or rotates a picture.

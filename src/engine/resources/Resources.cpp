@@ -69,7 +69,7 @@ class Prefetcher {
             JoinAll();
             lock.lock();
             const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-            const unsigned count = std::clamp(cores - 1, 1u, 3u);
+            const unsigned count = std::clamp(cores - 1, 1u, 5u);
             running_ = static_cast<int>(count);
             for (unsigned i = 0; i < count; ++i) {
                 threads_.emplace_back([this] { Work(); });
@@ -430,7 +430,9 @@ std::shared_ptr<Texture> DecodePicture(const fs::path& file, std::string* error)
         SDL_FreeSurface(rgba);
     }
     SDL_FreeSurface(loaded);
-    return std::make_shared<Texture>(w, h, std::move(pixels), file.stem().string());
+    auto texture = std::make_shared<Texture>(w, h, std::move(pixels), file.stem().string());
+    texture->PixelTraits();  // worked out here, on a decoding thread when decoded ahead
+    return texture;
 }
 
 std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace engine {
 
@@ -26,6 +27,33 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string n
     if (pixels_.size() != size) {
         pixels_.assign(size, 0);
     }
+}
+
+const Texture::Traits& Texture::PixelTraits() const {
+    if (traitsVersion_ == version_) {
+        return traits_;
+    }
+    Traits t;
+    t.flat = true;
+    t.opaque = true;
+    if (pixels_.size() >= 4) {
+        std::copy(pixels_.begin(), pixels_.begin() + 4, t.first);
+    }
+    // Four bytes at a time: a pixel equal to the first, an alpha byte of 255.
+    uint32_t first = 0;
+    std::memcpy(&first, t.first, 4);
+    uint32_t alpha = 0;
+    const uint8_t opaqueAlpha[4] = {0, 0, 0, 255};
+    std::memcpy(&alpha, opaqueAlpha, 4);
+    for (size_t i = 0; i + 4 <= pixels_.size() && (t.flat || t.opaque); i += 4) {
+        uint32_t p;
+        std::memcpy(&p, pixels_.data() + i, 4);
+        t.flat = t.flat && p == first;
+        t.opaque = t.opaque && (p & alpha) == alpha;
+    }
+    traits_ = t;
+    traitsVersion_ = version_;
+    return traits_;
 }
 
 Color Texture::GetPixel(int x, int y) const {

@@ -35,6 +35,15 @@ class Texture {
     // Call after a series of SetPixel so that drawing uploads the change.
     void Apply() { ++version_; }
 
+    // What drawing learns from the pixels, worked out once per version: every pixel the same
+    // (then `first` is that colour), every pixel fully opaque.
+    struct Traits {
+        bool flat = false;
+        bool opaque = false;
+        uint8_t first[4] = {0, 0, 0, 0};
+    };
+    const Traits& PixelTraits() const;
+
     // The path it was loaded from, relative to the resources folder (empty for made ones).
     const std::string& ResourcePath() const { return resourcePath_; }
     void SetResourcePath(std::string path) { resourcePath_ = std::move(path); }
@@ -47,6 +56,8 @@ class Texture {
     uint64_t id_;
     uint64_t version_ = 1;
     std::vector<uint8_t> pixels_;
+    mutable Traits traits_;
+    mutable uint64_t traitsVersion_ = 0;
 };
 
 }  // namespace engine
