@@ -89,9 +89,6 @@ void GameController::CompleteStart() {
         platform::LogDebug(BuildStartupSummary());
     }
     TryBindAudioVfxService();
-    // The main scene and its HUD are built: what start-up decoded ahead and nothing asked for
-    // is let go.
-    engine::Resources::DropPrefetched();
 }
 
 void GameController::Update() {
@@ -125,6 +122,12 @@ void GameController::Update() {
     }
     if (IHudPresenter* bound = hudPresenter_.Get()) {
         bound->Refresh();
+    }
+    if (!droppedPrefetched_) {
+        // The main scene is built and the HUD has shown its first state: what start-up decoded
+        // ahead and nothing asked for is let go.
+        droppedPrefetched_ = true;
+        engine::Resources::DropPrefetched();
     }
 }
 

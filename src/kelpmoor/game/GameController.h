@@ -104,6 +104,7 @@ class GameController final : public engine::Component {
     bool missingHudWarningLogged_ = false;
     bool missingHudPresenterLogged_ = false;
     bool startCompleted_ = false;
+    bool droppedPrefetched_ = false;
     std::string lastFrameError_;
 };
 

@@ -16,6 +16,7 @@
 #include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
 #include "kelpmoor/ui/views/AchievementPanelView.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 #include "kelpmoor/ui/views/DayNightSkyController.h"
 #include "kelpmoor/ui/views/EventPanelView.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
@@ -130,7 +131,10 @@ std::vector<std::string> GameScenes::PicturesAhead() {
     return {views::StartupGateView::BackgroundResourcePath,
             views::StartupGateView::WhiteSquareResourcePath,
             ui::presenters::MainHudPresenter::IntroStoryBackgroundPath,
-            views::ScenePrototypeLoader::CurrentScenePrefabPath, HudPrefabPath};
+            views::ScenePrototypeLoader::CurrentScenePrefabPath, HudPrefabPath,
+            // Loaded by the HUD's code when it binds, not named by its prefab.
+            std::string(views::art::PrivilegeCardLocked),
+            std::string(views::art::PrivilegeCardActivated)};
 }
 
 void GameScenes::Register(engine::World& world, Options options) {
