@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -458,6 +459,58 @@ TEST(RenderCover, WhatAnOpaqueFullScreenPanelHidesIsNotDrawn) {
         } else {
             EXPECT_GE(drawn, fullDraws - 1);
         }
+    }
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
+
+namespace kelpmoor::testing {
+namespace {
+
+using namespace engine;
+using namespace engine::render;
+
+// A window without a GPU shows the frame drawn in memory: the window's pixels after Present
+// are the frame's colours.
+TEST(RenderWindow, APresentedFrameIsWhatTheWindowShows) {
+    const char* was = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string previous = was ? was : "";
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("present", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(window, false);
+        ASSERT_NE(renderer, nullptr);
+        LinearFilter linear;
+        Scene scene;
+        Frame(scene.f.world, *renderer);
+        renderer->Present();
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->w, kW);
+        int differing = 0;
+        for (int y = 0; y < kH; y += 3) {
+            for (int x = 0; x < kW; x += 3) {
+                const auto* row = static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch;
+                Uint32 pixel = 0;
+                std::memcpy(&pixel, row + x * shown->format->BytesPerPixel,
+                            shown->format->BytesPerPixel);
+                Uint8 r = 0, g = 0, b = 0;
+                SDL_GetRGB(pixel, shown->format, &r, &g, &b);
+                const Color want = renderer->ReadPixel(x, y);
+                differing += r != ToByte(want.r) || g != ToByte(want.g) || b != ToByte(want.b);
+            }
+        }
+        EXPECT_EQ(differing, 0) << SDL_GetPixelFormatName(shown->format->format);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (was) {
+        SDL_setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+    } else {
+        SDL_setenv("SDL_VIDEODRIVER", "", 1);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "engine/core/Node.h"
@@ -740,7 +741,21 @@ void Renderer::Present() {
     }
     SDL_RenderFlush(renderer_);
     if (SDL_Surface* target = SDL_GetWindowSurface(window_)) {
-        SDL_BlitSurface(surface_, nullptr, target, nullptr);
+        // A window in the frame's own layout (B, G, R and an alpha or unused byte) takes the
+        // rows as they are; SDL's blit would convert pixel by pixel to the same colours.
+        const Uint32 format = target->format->format;
+        if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) &&
+            target->w == surface_->w && target->h == surface_->h && !SDL_MUSTLOCK(target)) {
+            const auto* from = static_cast<const uint8_t*>(surface_->pixels);
+            auto* to = static_cast<uint8_t*>(target->pixels);
+            const size_t row = static_cast<size_t>(surface_->w) * 4;
+            for (int y = 0; y < surface_->h; ++y) {
+                std::memcpy(to + static_cast<ptrdiff_t>(y) * target->pitch,
+                            from + static_cast<ptrdiff_t>(y) * surface_->pitch, row);
+            }
+        } else {
+            SDL_BlitSurface(surface_, nullptr, target, nullptr);
+        }
         SDL_UpdateWindowSurface(window_);
     }
 }
