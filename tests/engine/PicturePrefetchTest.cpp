@@ -137,6 +137,15 @@ TEST(PicturePrefetch, AHeldPictureIsKeptForItsNextLoadAndWhatNobodyLoadsIsLetGo)
     ASSERT_TRUE(Folder::WaitForDecoded(3));
     Resources::DropPrefetched();
     EXPECT_EQ(Resources::PrefetchedPictures(), 0u);
+    // A folder: the pictures directly in it (not the ones further down, not the broken one).
+    Resources::PrefetchPictures({"Scene/"});
+    ASSERT_TRUE(Folder::WaitForDecoded(1));
+    EXPECT_NE(Resources::LoadTexture("Scene/ship"), nullptr);
+    EXPECT_EQ(Resources::PrefetchedPictures(), 0u);
+    Resources::PrefetchPictures({"Scene/Sky/"});
+    ASSERT_TRUE(Folder::WaitForDecoded(2));
+    Resources::DropPrefetched();
+    EXPECT_EQ(Resources::PrefetchedPictures(), 0u);
     // Still loadable, decoded on the spot.
     EXPECT_NE(Resources::LoadTexture("Scene/Sky/moon"), nullptr);
 }

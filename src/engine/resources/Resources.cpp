@@ -343,7 +343,19 @@ void Resources::PrefetchPictures(const std::vector<std::string>& paths) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     std::vector<std::pair<std::string, fs::path>> pictures;
     std::vector<fs::path> prefabs;
+    std::vector<std::string> named;
     for (const std::string& path : paths) {
+        if (!path.empty() && path.back() == '/') {
+            // A folder: every picture directly inside it.
+            for (std::string& picture :
+                 ListPictures(std::string_view(path).substr(0, path.size() - 1))) {
+                named.push_back(std::move(picture));
+            }
+        } else {
+            named.push_back(path);
+        }
+    }
+    for (const std::string& path : named) {
         const std::string key = Normalise(path);
         if (auto it = S().textures.find(key); it != S().textures.end()) {
             if (auto alive = it->second.lock()) {

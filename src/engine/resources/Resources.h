@@ -60,12 +60,13 @@ class Resources {
     static std::shared_ptr<audio::AudioClip> LoadAudioClip(std::string_view path);
     // Font file for a resource path; empty when no such font is shipped.
     static std::optional<std::filesystem::path> FindFont(std::string_view path);
-    // Starts decoding pictures on background threads (up to five, leaving a core), so that a later
-    // load of one takes the decoded picture (waiting while a thread finishes it) instead of
-    // decoding it then. Each path names a picture, or a prefab whose strings naming pictures are
-    // gathered on a thread (any member or value: sprite fields, texture paths). A picture decoded
-    // ahead is held until it is loaded, DropPrefetched or the cache is cleared; one already loaded
-    // and held elsewhere is held the same way, so that it outlives its holders until loaded again.
+    // Starts decoding pictures on background threads (up to five, leaving a core), so that a
+    // later load of one takes the decoded picture (waiting while a thread finishes it) instead
+    // of decoding it then. Each path names a picture, a folder ("…/": the pictures directly in
+    // it), or a prefab whose strings naming pictures are gathered on a thread (any member or
+    // value: sprite fields, texture paths). A picture decoded ahead is held until it is loaded,
+    // DropPrefetched or the cache is cleared; one already loaded and held elsewhere is held the
+    // same way, so that it outlives its holders until loaded again.
     static void PrefetchPictures(const std::vector<std::string>& paths);
     // Pictures decoded ahead (or held) and not loaded yet.
     static size_t PrefetchedPictures();

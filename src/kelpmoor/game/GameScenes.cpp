@@ -134,7 +134,8 @@ std::vector<std::string> GameScenes::PicturesAhead() {
             views::ScenePrototypeLoader::CurrentScenePrefabPath, HudPrefabPath,
             // Loaded by the HUD's code when it binds, not named by its prefab.
             std::string(views::art::PrivilegeCardLocked),
-            std::string(views::art::PrivilegeCardActivated)};
+            std::string(views::art::PrivilegeCardActivated), "Icons/Dungeons/", "Icons/Rooms/",
+            "Icons/Achievements/", "Icons/Privileges/", "UI/Icons/"};
 }
 
 void GameScenes::Register(engine::World& world, Options options) {

@@ -32,7 +32,8 @@ struct GameScenes {
     // the registry). Safe to call more than once.
     static void RegisterComponents();
     // What start-up draws, to decode ahead while it starts: the gate screen's pictures, the
-    // intro story's background, and the prefabs of the sea scene and the HUD.
+    // intro story's background, the prefabs of the sea scene and the HUD, and the pictures the
+    // HUD's code loads when it binds.
     static std::vector<std::string> PicturesAhead();
     // Registers both scenes, boot first (build index 0).
     static void Register(engine::World& world, Options options);
