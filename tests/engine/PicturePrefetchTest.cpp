@@ -102,6 +102,21 @@ TEST(PicturePrefetch, APrefabsPicturesAreDecodedAheadAndTakenByTheirLoads) {
     }
     EXPECT_EQ(Resources::PrefetchedPictures(), 0u);
     EXPECT_EQ(Resources::LoadTexture("Scene/broken"), nullptr);
+    // The prefab was parsed on the way: its load gives what the file holds.
+    std::ifstream in(f.root / "Prefabs" / "Sea.json");
+    EXPECT_EQ(Resources::LoadJson("Prefabs/Sea"), nlohmann::ordered_json::parse(in));
+}
+
+TEST(PicturePrefetch, APrefabRewrittenAfterItWasReadAheadIsReadAgain) {
+    Folder f;
+    Resources::PrefetchPictures({"Prefabs/Sea"});
+    ASSERT_TRUE(Folder::WaitForDecoded(3));
+    const fs::path file = f.root / "Prefabs" / "Sea.json";
+    std::ofstream(file) << R"({"name": "Rewritten"})";
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    auto json = Resources::LoadJson("Prefabs/Sea");
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)["name"], "Rewritten");
 }
 
 TEST(PicturePrefetch, ALoadBeforeTheThreadsGetThereDecodesAtOnce) {

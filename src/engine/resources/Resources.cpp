@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -62,7 +63,9 @@ class Prefetcher {
             QueuePicture(key, file);
         }
         for (const fs::path& prefab : prefabs) {
-            queue_.push_back(Job{{}, prefab, true});
+            if (prefabs_.emplace(prefab.string(), Prefab{}).second) {
+                queue_.push_back(Job{{}, prefab, true});
+            }
         }
         if (running_ == 0) {
             lock.unlock();
@@ -135,6 +138,7 @@ class Prefetcher {
             stopping_ = true;
             queue_.clear();
             entries_.clear();
+            prefabs_.clear();
         }
         work_.notify_all();
         done_.notify_all();
@@ -180,11 +184,30 @@ class Prefetcher {
             Job job = std::move(queue_.front());
             queue_.pop_front();
             if (job.prefab) {
+                auto slot = prefabs_.find(job.file.string());
+                if (slot == prefabs_.end() || slot->second.state != State::Queued) {
+                    continue;  // read by the main thread meanwhile
+                }
+                slot->second.state = State::Decoding;
                 ++scanning_;
                 std::vector<fs::path> searchPath = searchPath_;
                 lock.unlock();
-                std::vector<std::pair<std::string, fs::path>> found =
-                    PicturesOf(job.file, searchPath);
+                // Parsed here for the load to come (a copy kept), then searched for pictures.
+                std::error_code ec;
+                const fs::file_time_type written = fs::last_write_time(job.file, ec);
+                std::ifstream in(job.file, std::ios::binary);
+                auto json = nlohmann::ordered_json::parse(in, nullptr, false);
+                lock.lock();
+                if (auto p = prefabs_.find(job.file.string()); p != prefabs_.end()) {
+                    p->second.state = State::Done;
+                    if (!ec && !json.is_discarded()) {
+                        p->second.written = written;
+                        p->second.json = json;
+                    }
+                }
+                done_.notify_all();
+                lock.unlock();
+                std::vector<std::pair<std::string, fs::path>> found = PicturesIn(json, searchPath);
                 lock.lock();
                 --scanning_;
                 if (!stopping_) {
@@ -214,18 +237,16 @@ class Prefetcher {
     }
 
     // Every string of a prefab (values and object members alike) that names a picture.
-    static std::vector<std::pair<std::string, fs::path>> PicturesOf(
-        const fs::path& file, const std::vector<fs::path>& searchPath) {
+    static std::vector<std::pair<std::string, fs::path>> PicturesIn(
+        const nlohmann::ordered_json& json, const std::vector<fs::path>& searchPath) {
         std::vector<std::pair<std::string, fs::path>> found;
-        std::ifstream in(file, std::ios::binary);
-        const auto json = nlohmann::json::parse(in, nullptr, false);
         if (json.is_discarded()) {
             return found;
         }
         std::set<std::string> seen;
-        std::vector<const nlohmann::json*> stack{&json};
+        std::vector<const nlohmann::ordered_json*> stack{&json};
         while (!stack.empty()) {
-            const nlohmann::json* j = stack.back();
+            const nlohmann::ordered_json* j = stack.back();
             stack.pop_back();
             if (j->is_string()) {
                 const std::string key = Normalise(j->get_ref<const std::string&>());
@@ -244,6 +265,43 @@ class Prefetcher {
         return found;
     }
 
+    struct Prefab {
+        State state = State::Queued;
+        fs::file_time_type written;
+        std::optional<nlohmann::ordered_json> json;
+    };
+    std::map<std::string, Prefab> prefabs_;  // by file
+
+  public:
+    // A prefab file parsed ahead, if this version of it was (waiting while a thread parses it);
+    // empty when it is still queued (the caller parses it at once) or was not asked for.
+    std::optional<nlohmann::ordered_json> TakeJson(const fs::path& file,
+                                                   fs::file_time_type written) {
+        std::unique_lock lock(m_);
+        auto it = prefabs_.find(file.string());
+        if (it == prefabs_.end()) {
+            return std::nullopt;
+        }
+        if (it->second.state == State::Queued) {
+            prefabs_.erase(it);
+            return std::nullopt;
+        }
+        done_.wait(lock, [&] {
+            it = prefabs_.find(file.string());
+            return it == prefabs_.end() || it->second.state == State::Done;
+        });
+        if (it == prefabs_.end()) {
+            return std::nullopt;
+        }
+        std::optional<nlohmann::ordered_json> json;
+        if (it->second.json && it->second.written == written) {
+            json = std::move(it->second.json);
+        }
+        prefabs_.erase(it);
+        return json;
+    }
+
+  private:
     mutable std::mutex m_;
     std::condition_variable work_;
     std::condition_variable done_;
@@ -392,8 +450,15 @@ std::optional<nlohmann::ordered_json> Resources::LoadJson(std::string_view path)
         it != S().json.end() && !ec && it->second.written == written) {
         return it->second.json;
     }
-    std::ifstream in(*file, std::ios::binary);
-    auto parsed = nlohmann::ordered_json::parse(in, nullptr, false);
+    std::optional<nlohmann::ordered_json> ahead =
+        ec ? std::nullopt : S().prefetch.TakeJson(*file, written);
+    nlohmann::ordered_json parsed;
+    if (ahead) {
+        parsed = std::move(*ahead);
+    } else {
+        std::ifstream in(*file, std::ios::binary);
+        parsed = nlohmann::ordered_json::parse(in, nullptr, false);
+    }
     if (parsed.is_discarded()) {
         platform::LogWarning("[Resources] {} is not valid JSON.", file->string());
         return std::nullopt;

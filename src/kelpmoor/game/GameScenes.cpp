@@ -128,14 +128,20 @@ void GameScenes::RegisterComponents() {
 }
 
 std::vector<std::string> GameScenes::PicturesAhead() {
-    return {views::StartupGateView::BackgroundResourcePath,
-            views::StartupGateView::WhiteSquareResourcePath,
-            ui::presenters::MainHudPresenter::IntroStoryBackgroundPath,
-            views::ScenePrototypeLoader::CurrentScenePrefabPath, HudPrefabPath,
-            // Loaded by the HUD's code when it binds, not named by its prefab.
-            std::string(views::art::PrivilegeCardLocked),
-            std::string(views::art::PrivilegeCardActivated), "Icons/Dungeons/", "Icons/Rooms/",
-            "Icons/Achievements/", "Icons/Privileges/", "UI/Icons/"};
+    std::vector<std::string> paths = {
+        views::StartupGateView::BackgroundResourcePath,
+        views::StartupGateView::WhiteSquareResourcePath,
+        ui::presenters::MainHudPresenter::IntroStoryBackgroundPath,
+        views::ScenePrototypeLoader::CurrentScenePrefabPath, HudPrefabPath,
+        // Loaded by the HUD's code when it binds, not named by its prefab.
+        std::string(views::art::PrivilegeCardLocked),
+        std::string(views::art::PrivilegeCardActivated), "Icons/Dungeons/", "Icons/Rooms/",
+        "Icons/Achievements/", "Icons/Privileges/", "UI/Icons/"};
+    // The HUD's panels, each a prefab of its own.
+    for (const views::PanelPrefabEntry& panel : views::PrototypePrefabLoader::DefaultPanelPrefabs) {
+        paths.push_back(panel.resourcePath);
+    }
+    return paths;
 }
 
 void GameScenes::Register(engine::World& world, Options options) {
