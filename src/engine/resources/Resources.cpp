@@ -397,8 +397,19 @@ std::optional<fs::path> Resources::FindFile(std::string_view path,
 }
 
 void Resources::PrefetchPictures(const std::vector<std::string>& paths) {
-    // The decoders' own set-up runs here, once, not racing on the threads.
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // The decoders' own set-up runs here, once, not racing on the threads; and the pixel
+    // layouts pictures decode to are held for good, so that SDL's shared record of each is
+    // made once here rather than made and freed by turns on the threads.
+    static const bool ready = [] {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        for (Uint32 format :
+             {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_ARGB8888,
+              SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888}) {
+            SDL_AllocFormat(format);
+        }
+        return true;
+    }();
+    (void)ready;
     std::vector<std::pair<std::string, fs::path>> pictures;
     std::vector<fs::path> prefabs;
     std::vector<std::string> named;
