@@ -453,7 +453,8 @@ int RunGameMode(int argc, char** argv) {
         platform.clock = manualClock;
         platform.random = std::make_shared<platform::SeededRandom>(options.seed);
         platform.localLoginDelaySeconds = 0.005;
-        platform.localAdDelaySeconds = 0.005;
+        platform.localAdDelaySeconds = 0.0;
+        platform.localAdOnMainThread = true;
     }
     core::ProjectContext::SetPlatform(core::PlatformServices::CreateDesktop(std::move(platform)));
 

@@ -60,7 +60,7 @@ struct LocalAdFixture {
 };
 
 TEST(LocalAdMediationSdk, AWatchedVideoEarnsTheRewardWithoutAnyAccount) {
-    LocalAdFixture f(LocalAdOptions{0.0, 0.0, 0.0, true});
+    LocalAdFixture f(LocalAdOptions{0.0, 0.0, 0.0, true, {}});
     ASSERT_TRUE(f.WaitReady());
     EXPECT_EQ(f.ShowAndWait(), std::optional<bool>(true));
     // The next video is preloaded after the close.
@@ -68,7 +68,7 @@ TEST(LocalAdMediationSdk, AWatchedVideoEarnsTheRewardWithoutAnyAccount) {
 }
 
 TEST(LocalAdMediationSdk, AnOverlayThatClosesEarlyEarnsNothing) {
-    LocalAdFixture f(LocalAdOptions{0.0, 0.0, 0.0, false});
+    LocalAdFixture f(LocalAdOptions{0.0, 0.0, 0.0, false, {}});
     ASSERT_TRUE(f.WaitReady());
     std::string scenario;
     const auto answer = f.ShowAndWait([&] {
@@ -80,8 +80,64 @@ TEST(LocalAdMediationSdk, AnOverlayThatClosesEarlyEarnsNothing) {
     EXPECT_FALSE(f.sdk.IsVideoPlaying());
 }
 
+// Handed a poster, the SDK answers only through it: nothing arrives while only time passes, and
+// each step of a video's life takes a fixed number of drains, however the threads are scheduled.
+TEST(LocalAdMediationSdk, APosterCarriesEveryNotificationSoAnswersArriveByDrainsNotByTime) {
+    MainThreadDispatcher sdkSide;
+    LocalAdOptions options{0.0, 0.0, 0.0, false, {}};
+    options.post = [&sdkSide](double seconds, std::function<void()> action) {
+        sdkSide.PostDelayed(seconds, std::move(action));
+    };
+    LocalAdFixture f(options);
+    const auto drainUntil = [&](const std::function<bool()>& done) {
+        for (int drains = 1; drains <= 20; ++drains) {
+            sdkSide.Drain();
+            f.dispatcher.Drain();
+            if (done()) {
+                return drains;
+            }
+        }
+        return -1;
+    };
+    const auto ready = [&] {
+        return f.service.IsInitialized() && f.sdk.HasAdReady(f.service.GetRewardedPlacementId());
+    };
+    f.dispatcher.Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(f.service.IsInitialized());
+    const int toReady = drainUntil(ready);
+    EXPECT_GT(toReady, 0);
+
+    std::optional<bool> answer;
+    f.service.ShowRewardedAd(RewardAdPlacement::ResourceFill, [&](bool r) { answer = r; });
+    EXPECT_GT(drainUntil([&] { return f.sdk.IsVideoPlaying(); }), 0);
+    f.sdk.FinishVideo(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    f.dispatcher.Drain();
+    EXPECT_FALSE(answer.has_value());
+    const int toAnswer = drainUntil([&] { return answer.has_value(); });
+    EXPECT_GT(toAnswer, 0);
+    EXPECT_EQ(answer, std::optional<bool>(false));
+
+    // A second game doing the same sees every step after the same number of drains.
+    MainThreadDispatcher again;
+    LocalAdOptions same = options;
+    same.post = [&again](double seconds, std::function<void()> action) {
+        again.PostDelayed(seconds, std::move(action));
+    };
+    LocalAdFixture g(same);
+    int drains = 0;
+    while (drains < 20 &&
+           !(g.service.IsInitialized() && g.sdk.HasAdReady(g.service.GetRewardedPlacementId()))) {
+        again.Drain();
+        g.dispatcher.Drain();
+        ++drains;
+    }
+    EXPECT_EQ(drains, toReady);
+}
+
 TEST(LocalAdMediationSdk, ShowingWithoutAReadyVideoReportsAPlayFailure) {
-    LocalAdOptions options{0.0, 0.0, 0.0, true};
+    LocalAdOptions options{0.0, 0.0, 0.0, true, {}};
     LocalAdMediationSdk sdk(options);
     struct Listener final : IRewardedVideoListener {
         std::atomic<int> fails{0};
@@ -165,7 +221,7 @@ TEST(LocalSdks, TheDesktopSetRunsTheGateAndAVideoOverOneStoreWithoutAnySecret) {
     platform::ManualClock clock;
     const ServiceSettings settings = ServiceSettings{}.WithLocalAdDefaults();
     RewardedAdUsageLimiter limiter(store, clock);
-    LocalAdMediationSdk adSdk(LocalAdOptions{0.0, 0.0, 0.0, true});
+    LocalAdMediationSdk adSdk(LocalAdOptions{0.0, 0.0, 0.0, true, {}});
     LocalLoginComplianceSdk loginSdk(store, LocalLoginOptions{0.0, 500});
     TakuRewardedAdService rewardedAds(adSdk, limiter, settings.ads, &dispatcher);
 

@@ -9,6 +9,7 @@
 #include "kelpmoor/services/auth/LocalLoginComplianceSdk.h"
 #include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
 #include "kelpmoor/services/leaderboard/PlaceholderLeaderboardService.h"
+#include "platform/MainThreadDispatcher.h"
 
 namespace kelpmoor::core {
 
@@ -69,6 +70,14 @@ PlatformServices PlatformServices::CreateDesktop(DesktopOptions options) {
     if (options.localAdDelaySeconds >= 0.0) {
         adOptions.initDelaySeconds = options.localAdDelaySeconds;
         adOptions.loadDelaySeconds = options.localAdDelaySeconds;
+    }
+    if (options.localAdOnMainThread) {
+        adOptions.post = [](double seconds, std::function<void()> action) {
+            // Looked up at each post: the dispatcher may be gone before the services are.
+            if (platform::MainThreadDispatcher* main = platform::MainThreadDispatcher::Current()) {
+                main->PostDelayed(seconds, std::move(action));
+            }
+        };
     }
     p.createRewardedAdService = [limiter, ads = settings.ads, adOptions] {
         auto bundle = std::make_shared<LocalAdBundle>(limiter, ads, adOptions);

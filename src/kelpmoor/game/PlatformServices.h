@@ -56,6 +56,10 @@ struct PlatformServices {
         // Seconds the local ad stand-in takes to start and to load a video; negative keeps its
         // own. Headless runs make them short so that a video is ready a few frames in.
         double localAdDelaySeconds = -1.0;
+        // The local ad stand-in notifies through the main thread's dispatcher instead of its own
+        // thread: fixed-step runs then see each answer the same number of frames after its
+        // cause, however busy the machine.
+        bool localAdOnMainThread = false;
     };
 
     // The desktop set-up: the local ad and login stand-ins configured from the environment, the

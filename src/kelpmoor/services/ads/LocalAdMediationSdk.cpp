@@ -30,7 +30,7 @@ void LocalAdMediationSdk::SetLogDebug(bool) {}
 void LocalAdMediationSdk::InitSdk(const std::string&, const std::string&,
                                   IAdInitListener* listener) {
     hub_.SetInitListener(listener);
-    worker_.Post(options_.initDelaySeconds, [this] {
+    Post(options_.initDelaySeconds, [this] {
         {
             std::lock_guard lock(mutex_);
             initialized_ = true;
@@ -48,7 +48,7 @@ void LocalAdMediationSdk::RemoveListeners() {
 }
 
 void LocalAdMediationSdk::LoadVideoAd(const std::string& placementId, const AdStringPairs&) {
-    worker_.Post(options_.loadDelaySeconds, [this, placementId] {
+    Post(options_.loadDelaySeconds, [this, placementId] {
         bool initialized = false;
         {
             std::lock_guard lock(mutex_);
@@ -95,14 +95,14 @@ void LocalAdMediationSdk::ShowAd(const std::string& placementId, const AdStringP
         }
     }
     if (!canPlay) {
-        worker_.Post(0.0, [this, placementId] {
+        Post(0.0, [this, placementId] {
             hub_.DeliverVideo([&](IRewardedVideoListener& l) {
                 l.onRewardedVideoAdPlayFail(placementId, "2001", "No video is ready to show.");
             });
         });
         return;
     }
-    worker_.Post(0.0, [this, placementId] {
+    Post(0.0, [this, placementId] {
         hub_.DeliverVideo([&](IRewardedVideoListener& l) {
             l.onRewardedVideoAdPlayStart(placementId, kLocalInfo);
         });
@@ -122,14 +122,13 @@ void LocalAdMediationSdk::ShowAd(const std::string& placementId, const AdStringP
         presenter->ShowLocalVideo(
             scenario, options_.videoSeconds, [this, alive, serial](bool watchedToEnd) {
                 if (alive.lock()) {
-                    worker_.Post(0.0,
-                                 [this, serial, watchedToEnd] { Finish(serial, watchedToEnd); });
+                    Post(0.0, [this, serial, watchedToEnd] { Finish(serial, watchedToEnd); });
                 }
             });
         return;
     }
     if (options_.autoFinishVideo) {
-        worker_.Post(options_.videoSeconds, [this, serial] { Finish(serial, true); });
+        Post(options_.videoSeconds, [this, serial] { Finish(serial, true); });
     }
 }
 
@@ -149,7 +148,20 @@ void LocalAdMediationSdk::FinishVideo(bool watchedToEnd) {
         std::lock_guard lock(mutex_);
         serial = playSerial_;
     }
-    worker_.Post(0.0, [this, serial, watchedToEnd] { Finish(serial, watchedToEnd); });
+    Post(0.0, [this, serial, watchedToEnd] { Finish(serial, watchedToEnd); });
+}
+
+void LocalAdMediationSdk::Post(double delaySeconds, std::function<void()> action) {
+    if (!options_.post) {
+        worker_.Post(delaySeconds, std::move(action));
+        return;
+    }
+    // The poster may run the action after this SDK is gone.
+    options_.post(delaySeconds, [alive = std::weak_ptr<char>(alive_), action = std::move(action)] {
+        if (alive.lock()) {
+            action();
+        }
+    });
 }
 
 void LocalAdMediationSdk::Finish(uint64_t serial, bool watchedToEnd) {

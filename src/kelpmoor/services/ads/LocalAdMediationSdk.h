@@ -19,6 +19,10 @@ struct LocalAdOptions {
     double videoSeconds = 3.0;
     // Without an overlay that ends the video, it ends by itself after videoSeconds.
     bool autoFinishVideo = true;
+    // Where notifications come from. Unset: the SDK's own worker thread, as a real SDK's do.
+    // Set (fixed-step runs): every notification is handed to it, e.g. to the main thread's
+    // dispatcher, so when it arrives does not hang on how the threads are scheduled.
+    std::function<void(double delaySeconds, std::function<void()> action)> post;
 };
 
 // Shows the simulated video to a person. The game sets one; it is asked on the thread that
@@ -62,6 +66,7 @@ class LocalAdMediationSdk final : public IAdMediationSdk {
 
   private:
     void Finish(uint64_t serial, bool watchedToEnd);
+    void Post(double delaySeconds, std::function<void()> action);
 
     LocalAdOptions options_;
     AdListenerHub hub_;
