@@ -70,7 +70,6 @@ void SimpleLineBreakOpportunities(std::string_view text, std::vector<size_t>& ou
     }
 }
 
-
 bool HasLineBreakRules() {
     return IteratorForThisThread() != nullptr;
 }
