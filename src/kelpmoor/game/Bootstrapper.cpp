@@ -9,6 +9,7 @@
 #include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
 #include "platform/Log.h"
 
@@ -43,6 +44,16 @@ void Bootstrapper::RunStartup() {
         // Some content faults (a repeated id) only show when a runtime is built. Finding them
         // here keeps the player on the gate screen instead of in a main scene that cannot run.
         LoadAndPublishSession(*p.clock, {.keepRunningServices = false, .checkRuntimeBuilds = true});
+        // The card list the HUD opens on shows the pictures of the saved function's jobs:
+        // decoded on other cores while the gate waits, not on the first main-scene frame.
+        const auto& config = ProjectContext::ConfigRepository();
+        const auto& state = ProjectContext::CurrentGameState();
+        if (config && state) {
+            engine::Resources::PrefetchPictures(
+                ui::presenters::MainHudPresenter::JobCardPicturesFor(
+                    *config, runtime::systems::GameplayRuntime::NormalizeFunctionId(
+                                 state->selectedFunctionId)));
+        }
 
         phase_ = Phase::WaitingForGate;
         engine::Ref<Bootstrapper> self(this);

@@ -149,12 +149,15 @@ void MainHudPresenter::RebuildJobCardArtIfNeeded() {
     cachedJobCardArtAssetCount_ = count;
 }
 
-std::shared_ptr<engine::Sprite> MainHudPresenter::ResolveJobCardArt(
-    const data::JobDefinition& job) const {
+namespace {
+
+// The names a job's card picture may be stored under, in the order they are tried.
+std::vector<std::string> JobCardArtKeys(const data::JobDefinition& job,
+                                        const std::vector<data::FunctionDefinition>& functions) {
     const auto alias = [](const std::string& name) -> std::string {
-        for (const auto& [from, to] : JobCardArtAliases) {
+        for (const auto& [from, to] : MainHudPresenter::JobCardArtAliases) {
             if (text::EqualsIgnoreCase(from, name)) {
-                return to;
+                return std::string(to);
             }
         }
         return {};
@@ -167,14 +170,44 @@ std::shared_ptr<engine::Sprite> MainHudPresenter::ResolveJobCardArt(
                                          ? std::string("站岗放哨")
                                          : job.functionId,
                                      job.functionId};
-    if (gameplay_) {
-        for (const auto& function : gameplay_->Config().Functions()) {
-            if (function.id == job.functionId) {
-                keys.push_back(function.name);
+    for (const auto& function : functions) {
+        if (function.id == job.functionId) {
+            keys.push_back(function.name);
+            break;
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
+std::vector<std::string> MainHudPresenter::JobCardPicturesFor(
+    const runtime::services::ConfigRepository& config, const std::string& functionId) {
+    std::map<std::string, std::string> files;
+    for (const std::string& path : engine::Resources::ListPictures(JobCardArtFolder)) {
+        const size_t slash = path.find_last_of('/');
+        files.emplace(slash == std::string::npos ? path : path.substr(slash + 1), path);
+    }
+    std::vector<std::string> paths;
+    for (const data::JobDefinition& job : config.Jobs()) {
+        if (job.functionId != functionId) {
+            continue;
+        }
+        for (const std::string& key : JobCardArtKeys(job, config.Functions())) {
+            if (auto it = files.find(key); !key.empty() && it != files.end()) {
+                paths.push_back(it->second);
                 break;
             }
         }
     }
+    return paths;
+}
+
+std::shared_ptr<engine::Sprite> MainHudPresenter::ResolveJobCardArt(
+    const data::JobDefinition& job) const {
+    static const std::vector<data::FunctionDefinition> noFunctions;
+    const std::vector<std::string> keys =
+        JobCardArtKeys(job, gameplay_ ? gameplay_->Config().Functions() : noFunctions);
     for (const std::string& key : keys) {
         if (key.empty()) {
             continue;

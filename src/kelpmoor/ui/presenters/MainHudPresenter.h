@@ -175,6 +175,10 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     std::string EnsureSelectedSceneId();
     std::shared_ptr<engine::Sprite> ResolveWorkIcon(const std::string& functionId);
     std::shared_ptr<engine::Sprite> ResolveJobCardArt(const data::JobDefinition& job) const;
+    // The card pictures of a function's jobs, as files of the card-art folder: start-up decodes
+    // them ahead for the function the game opens on, so the first refresh does not.
+    static std::vector<std::string> JobCardPicturesFor(
+        const runtime::services::ConfigRepository& config, const std::string& functionId);
     const std::vector<JobCardWidget>& JobCards() const { return jobCards_; }
     const std::vector<SceneTabWidget>& SceneTabs() const { return sceneTabs_; }
     const std::map<std::string, NavWidget>& NavWidgets() const { return navWidgets_; }
