@@ -2,6 +2,7 @@
 // the progress panel and the explore panel, checked by node name over small inline content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +187,38 @@ TEST(MainHudCards, AFolderPictureIsDecodedOnceAcrossRefreshes) {
     ASSERT_TRUE(art->sprite);
     EXPECT_FALSE(first.expired());
     EXPECT_EQ(art->sprite->GetTexture(), first.lock());
+}
+
+// Start-up decodes ahead the pictures of the function the game opens on: the list must be
+// the pictures the cards then show, whichever name (own, alias, fallback) each is found by.
+TEST(MainHudCards, ThePicturesDecodedAheadAreTheOnesTheCardsShow) {
+    ConfigData content = DefaultContent();
+    content.jobs.push_back(Job("salvage_float", "salvage", "打捞浮木", 6.0f, {{"wood", 2}}));
+    content.jobs.push_back(Job("salvage_bottle", "salvage", "收集塑料", 6.0f, {{"wood", 2}}));
+    content.jobs.push_back(Job("salvage_odd", "salvage", "无图之工", 6.0f, {{"wood", 2}}));
+    content.jobs.push_back(Job("build_tower", "expand", "建瞭望塔", 6.0f, {}, {{"wood", 1}}));
+    WorkLoopHud h(std::move(content));
+    h.Bind();
+    for (const std::string functionId : {"salvage", "plant", "expand", "medical"}) {
+        SCOPED_TRACE(functionId);
+        h.Select(functionId);
+        ASSERT_EQ(h.shelter.rt().State().selectedFunctionId, functionId);
+        std::vector<std::string> shown;
+        for (int i = 0; h.CardShown(i); ++i) {
+            auto* art = h.At("BottomCards/Viewport/Content/Card_" + std::to_string(i) + "/Art")
+                            ->GetComponent<engine::ui::Image>();
+            ASSERT_NE(art, nullptr);
+            ASSERT_TRUE(art->sprite);
+            shown.push_back(art->sprite->ResourcePath());
+        }
+        std::vector<std::string> ahead =
+            MainHudPresenter::JobCardPicturesFor(*h.shelter.config, functionId);
+        std::sort(shown.begin(), shown.end());
+        std::sort(ahead.begin(), ahead.end());
+        EXPECT_EQ(ahead, shown);
+        EXPECT_FALSE(ahead.empty());
+    }
+    EXPECT_TRUE(MainHudPresenter::JobCardPicturesFor(*h.shelter.config, "fishing").empty());
 }
 
 TEST(MainHudCards, FunctionsWithoutJobsShowOnePlaceholderCard) {

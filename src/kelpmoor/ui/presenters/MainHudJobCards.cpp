@@ -183,7 +183,7 @@ std::vector<std::string> JobCardArtKeys(const data::JobDefinition& job,
 
 std::vector<std::string> MainHudPresenter::JobCardPicturesFor(
     const runtime::services::ConfigRepository& config, const std::string& functionId) {
-    std::map<std::string, std::string> files;
+    std::map<std::string, std::string, text::IgnoreCaseLess> files;
     for (const std::string& path : engine::Resources::ListPictures(JobCardArtFolder)) {
         const size_t slash = path.find_last_of('/');
         files.emplace(slash == std::string::npos ? path : path.substr(slash + 1), path);
