@@ -162,7 +162,10 @@ int AuthorMainHud(const GameOptions& options) {
 
 // ---------------------------------------------------------------- frame timings
 
-constexpr double kNewTextBudgetSeconds = 0.006;
+// The first main-scene frame also binds the HUD and scales every picture once; with this much
+// for its new texts it stays within a frame at the window's default size, and the texts left
+// over are all in by the frame after.
+constexpr double kNewTextBudgetSeconds = 0.003;
 
 struct FrameSample {
     double update = 0;
