@@ -72,7 +72,10 @@ class Prefetcher {
             JoinAll();
             lock.lock();
             const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-            const unsigned count = std::clamp(cores - 1, 1u, 5u);
+            // Every core but the main thread's on an eight-core phone: the scene's pictures
+            // take several hundred milliseconds of decoding, and what is not done when the
+            // scene loads is waited for in one frame.
+            const unsigned count = std::clamp(cores - 1, 1u, 7u);
             running_ = static_cast<int>(count);
             for (unsigned i = 0; i < count; ++i) {
                 threads_.emplace_back([this] { Work(); });
