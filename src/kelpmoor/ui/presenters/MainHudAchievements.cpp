@@ -2,8 +2,6 @@
 // to the top each time it opens (not while it stays open).
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/resources/Prefab.h"
-#include "engine/resources/Resources.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/AchievementPanelView.h"
 
@@ -13,11 +11,8 @@ void MainHudPresenter::FindAchievementPanel() {
     engine::Node* root = GetNode();
     views::AchievementPanelView* view =
         FindWidgetComponent<views::AchievementPanelView>(root, "AchievementPanel");
-    if (!view && engine::Resources::FindFile(AchievementPanelPath, {".json"})) {
-        if (engine::Node* copy =
-                engine::prefab::InstantiateResource(*GetWorld(), AchievementPanelPath, root)) {
-            copy->SetName("AchievementPanel");
-            ApplyUiFont(*copy);
+    if (!view) {
+        if (engine::Node* copy = CopyPanelAsset(AchievementPanelPath, "AchievementPanel")) {
             view = copy->GetComponent<views::AchievementPanelView>();
         }
     }

@@ -3,8 +3,6 @@
 // controller's replay.
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/resources/Prefab.h"
-#include "engine/resources/Resources.h"
 #include "kelpmoor/game/GameController.h"
 #include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
@@ -16,11 +14,8 @@ void MainHudPresenter::FindFailedPanel() {
     engine::Node* root = GetNode();
     auto found = root->GetComponentsInChildren<views::FailedPanelView>(true);
     views::FailedPanelView* view = found.empty() ? nullptr : found.front();
-    if (!view && engine::Resources::FindFile(FailedPanelPath, {".json"})) {
-        if (engine::Node* copy =
-                engine::prefab::InstantiateResource(*GetWorld(), FailedPanelPath, root)) {
-            copy->SetName("FailedPanel");
-            ApplyUiFont(*copy);
+    if (!view) {
+        if (engine::Node* copy = CopyPanelAsset(FailedPanelPath, "FailedPanel")) {
             view = copy->GetComponent<views::FailedPanelView>();
         }
     }

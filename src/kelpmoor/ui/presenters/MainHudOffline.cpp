@@ -4,8 +4,6 @@
 // the job.
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/resources/Prefab.h"
-#include "engine/resources/Resources.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
@@ -18,11 +16,8 @@ void MainHudPresenter::FindOfflineRewardPanel() {
     engine::Node* root = GetNode();
     auto found = root->GetComponentsInChildren<views::OfflineRewardPanelView>(true);
     views::OfflineRewardPanelView* view = found.empty() ? nullptr : found.front();
-    if (!view && engine::Resources::FindFile(OfflineRewardPanelPath, {".json"})) {
-        if (engine::Node* copy =
-                engine::prefab::InstantiateResource(*GetWorld(), OfflineRewardPanelPath, root)) {
-            copy->SetName("OfflineRewardPanel");
-            ApplyUiFont(*copy);
+    if (!view) {
+        if (engine::Node* copy = CopyPanelAsset(OfflineRewardPanelPath, "OfflineRewardPanel")) {
             view = copy->GetComponent<views::OfflineRewardPanelView>();
         }
     }

@@ -151,4 +151,16 @@ void MainHudPresenter::ApplyUiFont(engine::Node& copy) const {
     }
 }
 
+engine::Node* MainHudPresenter::CopyPanelAsset(const char* assetPath, const char* instanceName) {
+    if (!engine::Resources::FindFile(assetPath, {".json"})) {
+        return nullptr;
+    }
+    engine::Node* copy = engine::prefab::InstantiateResource(*GetWorld(), assetPath, GetNode());
+    if (copy) {
+        copy->SetName(instanceName);
+        ApplyUiFont(*copy);
+    }
+    return copy;
+}
+
 }  // namespace kelpmoor::ui::presenters

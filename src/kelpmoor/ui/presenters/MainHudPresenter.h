@@ -387,6 +387,9 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     // UI font).
     std::string FindUiFont() const;
     void ApplyUiFont(engine::Node& copy) const;
+    // A copy of a panel's asset made a child of the HUD under `instanceName`, in the HUD's font;
+    // null when the asset is missing or does not load.
+    engine::Node* CopyPanelAsset(const char* assetPath, const char* instanceName);
 
     // Utility row and quest box (MainHudUtility.cpp, MainHudQuest.cpp).
     void CacheUtilityButtons();

@@ -3,8 +3,6 @@
 // privilege video is pending at a time.
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/resources/Prefab.h"
-#include "engine/resources/Resources.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/PrivilegePanelView.h"
 
@@ -14,11 +12,8 @@ void MainHudPresenter::FindPrivilegePanel() {
     engine::Node* root = GetNode();
     views::PrivilegePanelView* view =
         FindWidgetComponent<views::PrivilegePanelView>(root, "PrivilegePanel");
-    if (!view && engine::Resources::FindFile(PrivilegePanelPath, {".json"})) {
-        if (engine::Node* copy =
-                engine::prefab::InstantiateResource(*GetWorld(), PrivilegePanelPath, root)) {
-            copy->SetName("PrivilegePanel");
-            ApplyUiFont(*copy);
+    if (!view) {
+        if (engine::Node* copy = CopyPanelAsset(PrivilegePanelPath, "PrivilegePanel")) {
             view = copy->GetComponent<views::PrivilegePanelView>();
         }
     }
