@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "HudScene.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
-#include "engine/sprites/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
-#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
-#include "kelpmoor/ui/views/ScenePrototypeLoader.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -61,23 +57,7 @@ struct WorkLoop {
                 busiest = function.id;
             }
         }
-        core::GameScenes::RegisterComponents();
-        world.GetScreen().SetSize(540, 1170);
-        renderer = engine::render::Renderer::CreateOffscreen(540, 1170);
-        engine::Node* cameraNode = world.CreateNode("Main Camera");
-        cameraNode->SetLocalPosition(
-            {core::GameScenes::CameraPosition.x, core::GameScenes::CameraPosition.y, -10.0f});
-        auto* camera = cameraNode->AddComponent<engine::sprites::Camera>();
-        camera->orthographicSize = core::GameScenes::CameraOrthographicSize;
-        camera->isMain = true;
-        world.CreateNode("SeaScene")->AddComponent<ui::views::ScenePrototypeLoader>();
-        engine::Node* canvasNode = world.CreateUiNode("HudCanvas");
-        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
-        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
-        canvas->referenceResolution = {1080, 2340};
-        canvas->matchWidthOrHeight = 0.5f;
-        auto* loader = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>();
-        presenter = loader->hudInstance->GetComponent<ui::presenters::MainHudPresenter>();
+        presenter = bench::BuildHudScene(world, renderer, 540, 1170);
         presenter->Bind(*gameplay);
     }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+// The game's main screen as the HUD benchmarks build it: the camera, the sea scene and the
+// authored HUD on its canvas, drawn offscreen.
+#include <memory>
+
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/sprites/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "kelpmoor/game/GameScenes.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
+#include "kelpmoor/ui/views/ScenePrototypeLoader.h"
+
+namespace kelpmoor::bench {
+
+// The HUD's presenter, not yet bound; `renderer` draws the world at width × height pixels.
+inline ui::presenters::MainHudPresenter* BuildHudScene(
+    engine::World& world, std::unique_ptr<engine::render::Renderer>& renderer, int width,
+    int height) {
+    core::GameScenes::RegisterComponents();
+    world.GetScreen().SetSize(width, height);
+    renderer = engine::render::Renderer::CreateOffscreen(width, height);
+    engine::Node* cameraNode = world.CreateNode("Main Camera");
+    cameraNode->SetLocalPosition(
+        {core::GameScenes::CameraPosition.x, core::GameScenes::CameraPosition.y, -10.0f});
+    auto* camera = cameraNode->AddComponent<engine::sprites::Camera>();
+    camera->orthographicSize = core::GameScenes::CameraOrthographicSize;
+    camera->isMain = true;
+    world.CreateNode("SeaScene")->AddComponent<ui::views::ScenePrototypeLoader>();
+    engine::Node* canvasNode = world.CreateUiNode("HudCanvas");
+    auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
+    canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
+    canvas->referenceResolution = {1080, 2340};
+    canvas->matchWidthOrHeight = 0.5f;
+    auto* loader = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>();
+    return loader->hudInstance->GetComponent<ui::presenters::MainHudPresenter>();
+}
+
+}  // namespace kelpmoor::bench
