@@ -203,6 +203,21 @@ void PrintBench(const std::vector<FrameSample>& samples, double startupMs, int w
     if (!samples.empty()) {
         std::printf("first main-scene frame: %.3f ms (update %.3f, render %.3f)\n",
                     samples.front().total, samples.front().update, samples.front().render);
+        // Where the hitches are: a panel opening, a full-screen picture going away.
+        std::vector<size_t> order(samples.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        const size_t shown = std::min<size_t>(3, order.size());
+        std::partial_sort(order.begin(), order.begin() + static_cast<ptrdiff_t>(shown), order.end(),
+                          [&](size_t a, size_t b) { return samples[a].total > samples[b].total; });
+        std::printf("slowest main-scene frames:");
+        for (size_t i = 0; i < shown; ++i) {
+            const FrameSample& s = samples[order[i]];
+            std::printf(" #%zu %.1f (update %.1f, render %.1f)", order[i] + 1, s.total, s.update,
+                        s.render);
+        }
+        std::printf("\n");
     }
     if (startupMs >= 0) {
         std::printf("start-up to first main-scene frame: %.1f ms (login gate %s)\n", startupMs,

@@ -405,11 +405,13 @@ TEST(RenderCover, WhatAnOpaqueFullScreenPanelHidesIsNotDrawn) {
     badge->sprite = p.scene.pictures[1];
     badge->color = Color(1, 0.8f, 0.6f, 0.9f);
     EXPECT_EQ(p.Compare(), "");
-    const uint64_t fullDraws = p.kept->Stats().drawCalls;
-    EXPECT_EQ(p.Compare(), "");
-    // From the second frame on, only the panel and what lies above it are drawn.
-    const uint64_t coveredDraws = p.kept->Stats().drawCalls - fullDraws;
+    const uint64_t fullDraws = p.direct->Stats().drawCalls;
+    // Only the panel and what lies above it are drawn, from the first frame on: a scene new to
+    // the renderer is looked through before it is drawn.
+    const uint64_t coveredDraws = p.kept->Stats().drawCalls;
     EXPECT_LT(coveredDraws, fullDraws / 2);
+    EXPECT_EQ(p.Compare(), "");
+    EXPECT_EQ(p.kept->Stats().drawCalls, 2 * coveredDraws);
     EXPECT_EQ(p.direct->Stats().drawCalls, 2 * fullDraws);
 
     struct Change {
@@ -460,6 +462,45 @@ TEST(RenderCover, WhatAnOpaqueFullScreenPanelHidesIsNotDrawn) {
             EXPECT_GE(drawn, fullDraws - 1);
         }
     }
+}
+
+// The first frame of a scene, and the first after a full-screen panel goes away, want many new
+// copies at once: they are scaled together before the frame draws, which then draws from them
+// with the bytes SDL's own scaling gives.
+TEST(RenderPlan, NewCopiesAreScaledTogetherBeforeTheFrameDraws) {
+    LinearFilter linear;
+    Pair p;
+    EXPECT_EQ(p.Compare(), "");
+    const RenderStats& stats = p.kept->Stats();
+    EXPECT_EQ(stats.plannedFrames, 1u);
+    EXPECT_GE(stats.plannedBuilds, 8u);
+    // None was left to be made while drawing.
+    EXPECT_EQ(stats.preScaledBuilds, stats.plannedBuilds);
+    EXPECT_EQ(p.Compare(), "");
+    EXPECT_EQ(stats.plannedFrames, 1u);
+
+    auto* panel = p.scene.f.Panel("Panel", nullptr, {0, 0}, {1, 1}, {-2, -2}, {2, 2})
+                      ->AddComponent<ui::Image>();
+    panel->sprite = Sprite::FromTexture(Gradient(30, 50, true, 5), 100.0f);
+    EXPECT_EQ(p.Compare(), "");
+    EXPECT_EQ(p.Compare(), "");
+    // Changed while hidden: nothing is scaled for what does not show.
+    const uint64_t hidden = stats.preScaledBuilds;
+    p.scene.nodes[0]->SetLocalScale({21.7f, 8.3f, 1});
+    p.scene.nodes[3]->SetLocalScale({0.93f, 0.71f, 1});
+    EXPECT_EQ(p.Compare(), "");
+    EXPECT_EQ(stats.preScaledBuilds, hidden);
+
+    const uint64_t plannedFrames = stats.plannedFrames;
+    const uint64_t planned = stats.plannedBuilds;
+    panel->GetNode()->SetActive(false);
+    EXPECT_EQ(p.Compare(), "");
+    EXPECT_EQ(stats.plannedFrames, plannedFrames + 1);
+    EXPECT_EQ(stats.plannedBuilds, planned + 2);
+    EXPECT_EQ(stats.preScaledBuilds, hidden + 2);
+    // Later frames look nothing through.
+    EXPECT_EQ(p.Compare(), "");
+    EXPECT_EQ(stats.plannedFrames, plannedFrames + 1);
 }
 
 }  // namespace

@@ -397,6 +397,7 @@ void World::PerformSceneLoad() {
         }
     }
     activeScene_ = pendingScene_;
+    ++sceneLoads_;
     for (const auto& [n, builder] : scenes_) {
         if (n == activeScene_) {
             SceneBuilder build = builder;

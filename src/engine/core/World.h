@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -100,6 +101,8 @@ class World {
     void ReloadActiveScene();
     const std::string& ActiveSceneName() const { return activeScene_; }
     int ActiveSceneIndex() const;
+    // Counts scene loads: what was drawn before one says little about the next frame.
+    uint64_t SceneLoads() const { return sceneLoads_; }
     // Loads a scene at once (start-up, tests).
     bool LoadSceneNow(std::string_view name);
 
@@ -148,6 +151,7 @@ class World {
     std::string activeScene_;
     std::string pendingScene_;
     bool scenePending_ = false;
+    uint64_t sceneLoads_ = 0;
     int lifecycleSuspended_ = 0;
     size_t componentCounter_ = 0;
     bool paused_ = false;

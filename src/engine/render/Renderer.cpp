@@ -32,10 +32,8 @@ namespace {
 
 // Textures no frame has drawn for this long are released.
 constexpr int kPruneAfterFrames = 600;
-// Pre-scaled copies: dropped when not drawn for this many frames, and no more made beyond
-// this many bytes.
+// Pre-scaled copies: dropped when not drawn for this many frames.
 constexpr uint64_t kPreScaledPruneFrames = 60;
-constexpr size_t kPreScaledBudget = size_t{64} << 20;
 
 }  // namespace
 
@@ -287,6 +285,10 @@ const Renderer::ScaledEntry* Renderer::PreScaled(const TextureEntry& info, const
     key.src[3] = src.h;
     key.w = w;
     key.h = h;
+    if (planning_) {
+        Want(key, *info.source, src);
+        return nullptr;
+    }
     auto [it, fresh] = scaled_.try_emplace(key);
     ScaledEntry& entry = it->second;
     if (fresh) {
@@ -302,23 +304,8 @@ const Renderer::ScaledEntry* Renderer::PreScaled(const TextureEntry& info, const
     if (preScaledBytes_ + bytes > kPreScaledBudget) {
         return nullptr;
     }
-    const Texture& texture = *info.source;
     std::vector<uint8_t> pixels(bytes);
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(texture.Pixels().data()), texture.Width(), texture.Height(), 32,
-        texture.Width() * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* to =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Rect cut = src;
-    // The filter SDL's software renderer scales with before it blends.
-    const bool scaled = from && to && SDL_SoftStretchLinear(from, &cut, to, nullptr) == 0;
-    if (from) {
-        SDL_FreeSurface(from);
-    }
-    if (to) {
-        SDL_FreeSurface(to);
-    }
-    if (!scaled) {
+    if (!ScaleLinear(*info.source, src, w, h, pixels.data())) {
         return nullptr;
     }
     entry.pixels = std::move(pixels);
@@ -374,6 +361,9 @@ void Renderer::Render(World& world) {
     // the clear, the scene and the UI before it: those are not drawn.
     skipUntil_ = StillCovering();
     coverNext_ = Ref<ui::Image>();
+    if (!skipUntil_ && WantsPlan(world)) {
+        skipUntil_ = PlanFrame(world);
+    }
     if (!skipUntil_) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         Color clear = Color::Black();
@@ -390,6 +380,7 @@ void Renderer::Render(World& world) {
         DrawCanvasTree(canvas->GetNode(), state);
     }
     cover_ = coverNext_;
+    covered_ = static_cast<bool>(cover_);
     if (skipUntil_) {
         // The walk never came to the cover: draw the frame whole.
         skipUntil_ = nullptr;
@@ -600,6 +591,11 @@ void Renderer::DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
                          const Color* overrideColor) {
     if (offset.x == 0.0f && offset.y == 0.0f && !overrideColor && CoversOutput(image, state)) {
         coverNext_ = Ref<ui::Image>(&image);
+        if (planning_) {
+            // Nothing drawn so far will show.
+            wanted_.clear();
+            wantedBytes_ = 0;
+        }
     }
     Rect rect = image.GetNode()->GetRect();
     rect.x += offset.x;

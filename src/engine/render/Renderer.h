@@ -42,6 +42,10 @@ struct RenderStats {
     // Scaled pictures drawn from a copy kept at the drawn size, and such copies made.
     uint64_t preScaledDraws = 0;
     uint64_t preScaledBuilds = 0;
+    // Frames whose draws were looked through first so that their new copies were scaled
+    // together on several threads, and the copies made that way.
+    uint64_t plannedFrames = 0;
+    uint64_t plannedBuilds = 0;
     uint64_t frames = 0;
 };
 
@@ -99,6 +103,7 @@ class Renderer {
     struct ScaledKey;
     struct ScaledEntry;
     struct TextPixels;
+    struct ScaleJob;
 
     // What was learnt about a picture's pixels (null if it has none).
     const TextureEntry* UploadEntry(const Texture& texture);
@@ -128,8 +133,17 @@ class Renderer {
     // The node of last frame's covering image when it still covers the output as this frame
     // would draw it, else null.
     Node* StillCovering();
-    // The picture's copy at w x h pixels when one is kept (or now made), else null.
+    // The picture's copy at w x h pixels when one is kept (or now made), else null. While
+    // planning: notes a copy the frame will want and returns null.
     const ScaledEntry* PreScaled(const TextureEntry& info, const SDL_Rect& src, int w, int h);
+    // Whether this frame's draws are worth looking through before drawing: the first frame of
+    // a scene, or the first after a full-screen panel went away, scales many pictures at once.
+    bool WantsPlan(World& world);
+    // Walks the frame without drawing, noting the copies it will want and the image it draws
+    // over the whole output (returned, or null), then makes those copies on several threads.
+    Node* PlanFrame(World& world);
+    void Want(const ScaledKey& key, const Texture& source, const SDL_Rect& cut);
+    void MakeWantedCopies();
     // Offscreen: an axis-aligned picture drawn into dst (SDL's top-left pixels) copied or
     // blended straight into the output, from the picture or its kept copy at the drawn size,
     // with the bytes SDL would give. False when SDL must draw it.
@@ -151,6 +165,11 @@ class Renderer {
     std::map<ScaledKey, ScaledEntry> scaled_;
     size_t preScaledBytes_ = 0;
     bool oneFrameCopies_ = false;  // copies made in the last frame, not yet drawn again
+    // While planning: nothing is drawn, and copies the frame wants are noted.
+    bool planning_ = false;
+    std::vector<ScaleJob> wanted_;
+    size_t wantedBytes_ = 0;
+    uint64_t seenSceneLoads_ = ~uint64_t{0};
     bool ownCopies_ = true;
     RenderStats stats_;
     double newTextBudget_ = 0.0;
@@ -168,6 +187,7 @@ class Renderer {
     // lies under it, its node (drawing resumes there).
     Ref<ui::Image> cover_;
     Ref<ui::Image> coverNext_;
+    bool covered_ = false;  // last frame had a cover (which may since have been destroyed)
     Node* skipUntil_ = nullptr;
     std::vector<Node*> walk_;
 };

@@ -201,6 +201,9 @@ bool Renderer::CopyInMemory(const TextureEntry* info, const SDL_Rect* src, const
         fromY = 0;
         ++stats_.preScaledDraws;
     }
+    if (planning_) {
+        return true;
+    }
     SDL_FRect at{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                  static_cast<float>(h)};
     return BlitPixels(
@@ -265,6 +268,15 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
     }
     bool axisAligned = std::abs(ex.y) < 0.001f && std::abs(ey.x) < 0.001f && ex.x > 0 && ey.y > 0;
     uint8_t mod[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    if (planning_) {
+        // Ahead of the draw only the scaled copies of pictures matter.
+        if (axisAligned && !flipX && info && !info->flat && !text) {
+            const SDL_Rect cut = src ? SDL_Rect{src[0], src[1], src[2], src[3]} : SDL_Rect{};
+            CopyInMemory(info, src ? &cut : nullptr,
+                         SDL_FRect{p0.x, screenH - (p0.y + ey.y), ex.x, ey.y}, mod);
+        }
+        return;
+    }
     ++stats_.drawCalls;
     if (texture == white_ || (info && info->flat)) {
         // The tint folded into the picture's colour as a colour-modulated copy would do it.

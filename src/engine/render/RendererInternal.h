@@ -15,6 +15,9 @@
 
 namespace engine::render {
 
+// Pre-scaled copies are no more made beyond this many bytes.
+inline constexpr size_t kPreScaledBudget = size_t{64} << 20;
+
 struct Renderer::TextureEntry {
     // SDL's copy, made when SDL draws the picture (uploadedVersion: of which pixels).
     SDL_Texture* texture = nullptr;
@@ -54,6 +57,15 @@ struct Renderer::ScaledEntry {
     uint64_t lastFrame = 0;
 };
 
+// A copy the frame will want, to be scaled before it draws.
+struct Renderer::ScaleJob {
+    ScaledKey key;
+    const Texture* source = nullptr;
+    SDL_Rect cut{0, 0, 0, 0};
+    std::vector<uint8_t> pixels;
+    bool scaled = false;
+};
+
 struct Renderer::TextPixels {
     std::vector<uint8_t> rgba;  // rows from the top
     int w = 0;
@@ -87,6 +99,10 @@ struct Renderer::DrawState {
     bool hasClip = false;
     Rect clip;  // screen pixels, y-up
 };
+
+// The cut of a picture scaled to w x h RGBA pixels (rows from the top) at `out` with the linear
+// filter SDL's software renderer scales with before it blends. Safe on any thread.
+bool ScaleLinear(const Texture& picture, const SDL_Rect& cut, int w, int h, uint8_t* out);
 
 // Screen bounds (pixels, y-up) of a rectangle of local space mapped by m.
 Rect ScreenBounds(const Affine& m, const Rect& r);

@@ -39,7 +39,7 @@ SDL_Surface* RasterisePiece(const ui::TextPiece& piece) {
 
 void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
                         const Color* overrideColor) {
-    if (text.text.empty()) {
+    if (text.text.empty() || planning_) {
         return;
     }
     Rect rect = text.GetNode()->GetRect();

@@ -1,0 +1,156 @@
+// Frames that would scale many pictures at once (a scene appearing, a full-screen panel going
+// away) are looked through before they are drawn: the copies they want are scaled together on
+// several threads, then the frame draws from them as from any kept copy.
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/render/RendererInternal.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+
+namespace engine::render {
+
+namespace {
+
+// Below this many pixels in all, starting threads costs more than it saves.
+constexpr size_t kParallelPixels = size_t{1} << 16;
+constexpr unsigned kMaxScaleThreads = 8;
+
+}  // namespace
+
+bool ScaleLinear(const Texture& picture, const SDL_Rect& cut, int w, int h, uint8_t* out) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(picture.Pixels().data()), picture.Width(), picture.Height(), 32,
+        picture.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormatFrom(out, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect part = cut;
+    const bool scaled = from && to && SDL_SoftStretchLinear(from, &part, to, nullptr) == 0;
+    if (from) {
+        SDL_FreeSurface(from);
+    }
+    if (to) {
+        SDL_FreeSurface(to);
+    }
+    return scaled;
+}
+
+bool Renderer::WantsPlan(World& world) {
+    const bool newScene = world.SceneLoads() != seenSceneLoads_;
+    seenSceneLoads_ = world.SceneLoads();
+    if (!ownCopies_ || !surface_) {
+        return false;
+    }
+    // Last frame's full-screen picture no longer covers the output: what lay under it shows.
+    return newScene || covered_;
+}
+
+void Renderer::Want(const ScaledKey& key, const Texture& source, const SDL_Rect& cut) {
+    if (auto kept = scaled_.find(key); kept != scaled_.end() && !kept->second.pixels.empty()) {
+        return;
+    }
+    if (std::any_of(wanted_.begin(), wanted_.end(),
+                    [&](const ScaleJob& job) { return !(job.key < key) && !(key < job.key); })) {
+        return;
+    }
+    const size_t bytes = static_cast<size_t>(key.w) * static_cast<size_t>(key.h) * 4;
+    if (preScaledBytes_ + wantedBytes_ + bytes > kPreScaledBudget) {
+        return;
+    }
+    ScaleJob job;
+    job.key = key;
+    job.source = &source;
+    job.cut = cut;
+    wanted_.push_back(std::move(job));
+    wantedBytes_ += bytes;
+}
+
+Node* Renderer::PlanFrame(World& world) {
+    planning_ = true;
+    wanted_.clear();
+    wantedBytes_ = 0;
+    coverNext_ = Ref<ui::Image>();
+    DrawSprites(world);
+    for (ui::Canvas* canvas : canvases_) {
+        DrawCanvasTree(canvas->GetNode(), DrawState{});
+    }
+    planning_ = false;
+    ui::Image* cover = coverNext_.Get();
+    Node* coverNode = cover ? cover->GetNode() : nullptr;
+    coverNext_ = Ref<ui::Image>();
+    ApplyClip(nullptr);
+    MakeWantedCopies();
+    ++stats_.plannedFrames;
+    return coverNode;
+}
+
+void Renderer::MakeWantedCopies() {
+    if (wanted_.empty()) {
+        return;
+    }
+    // Largest first, so that the threads finish at about the same time.
+    std::sort(wanted_.begin(), wanted_.end(), [](const ScaleJob& a, const ScaleJob& b) {
+        return a.key.w * a.key.h > b.key.w * b.key.h;
+    });
+    size_t pixels = 0;
+    for (ScaleJob& job : wanted_) {
+        job.pixels.resize(static_cast<size_t>(job.key.w) * static_cast<size_t>(job.key.h) * 4);
+        pixels += static_cast<size_t>(job.key.w) * static_cast<size_t>(job.key.h);
+    }
+    // SDL shares one record per pixel layout among the surfaces using it, made by the first
+    // and freed with the last: held here, the threads only take and drop references to it.
+    static SDL_PixelFormat* const held = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+    (void)held;
+    std::atomic<size_t> next{0};
+    const auto work = [this, &next] {
+        for (size_t i = next++; i < wanted_.size(); i = next++) {
+            ScaleJob& job = wanted_[i];
+            job.scaled = ScaleLinear(*job.source, job.cut, job.key.w, job.key.h, job.pixels.data());
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads =
+        pixels < kParallelPixels
+            ? 1u
+            : std::min({cores, kMaxScaleThreads, static_cast<unsigned>(wanted_.size())});
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads: the rest is scaled here
+        }
+    }
+    work();
+    for (std::thread& t : helpers) {
+        t.join();
+    }
+    for (ScaleJob& job : wanted_) {
+        if (!job.scaled) {
+            continue;  // drawn by SDL, as a copy that cannot be made would be
+        }
+        auto [it, fresh] = scaled_.try_emplace(job.key);
+        ScaledEntry& entry = it->second;
+        if (fresh) {
+            entry.firstFrame = stats_.frames;
+        }
+        entry.lastFrame = stats_.frames;
+        preScaledBytes_ += job.pixels.size();
+        entry.pixels = std::move(job.pixels);
+        entry.w = job.key.w;
+        entry.h = job.key.h;
+        oneFrameCopies_ = true;
+        ++stats_.preScaledBuilds;
+        ++stats_.plannedBuilds;
+    }
+    wanted_.clear();
+    wantedBytes_ = 0;
+}
+
+}  // namespace engine::render
