@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -52,7 +53,12 @@ class Prefetcher {
     Prefetcher() = default;
     Prefetcher(const Prefetcher&) = delete;
     Prefetcher& operator=(const Prefetcher&) = delete;
-    ~Prefetcher() { Stop(); }
+    ~Prefetcher() {
+        Stop();
+        if (reaper_.joinable()) {
+            reaper_.join();
+        }
+    }
 
     // Pictures and prefabs (whose pictures are gathered on a thread) by resolved file.
     void Add(const std::vector<std::pair<std::string, fs::path>>& pictures,
@@ -136,18 +142,39 @@ class Prefetcher {
 
     // Forgets everything; waits for the decodes under way.
     void Stop() {
+        std::map<std::string, Entry> entries;
+        std::map<std::string, Prefab> prefabs;
         {
             std::lock_guard lock(m_);
             stopping_ = true;
             queue_.clear();
-            entries_.clear();
-            prefabs_.clear();
+            entries.swap(entries_);
+            prefabs.swap(prefabs_);
         }
         work_.notify_all();
         done_.notify_all();
         JoinAll();
-        std::lock_guard lock(m_);
-        stopping_ = false;
+        {
+            std::lock_guard lock(m_);
+            stopping_ = false;
+        }
+        // Handing megabytes of unused pictures back to the system takes the main thread
+        // milliseconds (a frame's worth at a phone's resolution): a thread of its own does it.
+        if (reaper_.joinable()) {
+            reaper_.join();
+        }
+        if (entries.empty() && prefabs.empty()) {
+            return;
+        }
+        try {
+            reaper_ =
+                std::thread([entries = std::move(entries), prefabs = std::move(prefabs)]() mutable {
+                    entries.clear();
+                    prefabs.clear();
+                });
+        } catch (const std::system_error&) {
+            // No thread to spare: freed here as they go out of scope.
+        }
     }
 
   private:
@@ -312,6 +339,7 @@ class Prefetcher {
     std::map<std::string, Entry> entries_;
     std::vector<fs::path> searchPath_;
     std::vector<std::thread> threads_;
+    std::thread reaper_;  // frees what Stop let go
     int running_ = 0;
     int scanning_ = 0;
     bool stopping_ = false;

@@ -137,6 +137,13 @@ std::vector<std::string> GameScenes::PicturesAhead() {
         std::string(views::art::PrivilegeCardLocked),
         std::string(views::art::PrivilegeCardActivated), "Icons/Dungeons/", "Icons/Rooms/",
         "Icons/Achievements/", "Icons/Privileges/", "UI/Icons/"};
+    // Panels the HUD's code instantiates as it binds (and soon after), parsed ahead.
+    using Hud = ui::presenters::MainHudPresenter;
+    for (const char* prefab : {Hud::SettingsPanelPath, Hud::EnergyPanelPath, Hud::TipPopupPath,
+                               Hud::ResourceShortagePanelPath, Hud::IntroStoryPanelPath,
+                               Hud::AchievementToastPath, Hud::ResourceGainPopupPath}) {
+        paths.emplace_back(prefab);
+    }
     // The HUD's panels, each a prefab of its own.
     for (const views::PanelPrefabEntry& panel : views::PrototypePrefabLoader::DefaultPanelPrefabs) {
         paths.push_back(panel.resourcePath);
