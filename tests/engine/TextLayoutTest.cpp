@@ -1,6 +1,10 @@
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "EngineTestUtil.h"
 #include "engine/ui/FontLibrary.h"
@@ -216,12 +220,12 @@ TEST(Text, MissingFontFallsBackWithOneLogLine) {
 
 TEST(FontLibrary, EverySizeAndStyleSharesOneReadOfTheFile) {
     FontLibrary::Reset();
-    ASSERT_NE(FontLibrary::Get("", 20, false, false), nullptr);
+    ASSERT_TRUE(FontLibrary::Get("", 20, false, false));
     EXPECT_EQ(FontLibrary::FileReads(), 1);
-    TTF_Font* big = FontLibrary::Get("", 48, false, false);
-    TTF_Font* bold = FontLibrary::Get(FontLibrary::kUiFontPath, 20, true, false);
-    EXPECT_NE(big, nullptr);
-    EXPECT_NE(bold, nullptr);
+    FontLibrary::Font big = FontLibrary::Get("", 48, false, false);
+    FontLibrary::Font bold = FontLibrary::Get(FontLibrary::kUiFontPath, 20, true, false);
+    EXPECT_TRUE(big);
+    EXPECT_TRUE(bold);
     EXPECT_NE(big, bold);
     // Each size still measures as its own face: the bigger one is wider.
     auto runs = ParseRichText("共享字体", TextStyle{20.0f, false, false, Color::White()}, true);
@@ -229,6 +233,57 @@ TEST(FontLibrary, EverySizeAndStyleSharesOneReadOfTheFile) {
     float large = BreakLines(runs, TextLayoutParams{"", 2.4f, 0.0f, 1.0f}).width;
     EXPECT_GT(large, small * 2.0f);
     EXPECT_EQ(FontLibrary::FileReads(), 1);
+}
+
+// Sizes share a face set to each size as it is used: whatever sizes came between, a text
+// measures and rasterises to the very pixels a face opened at its own size gives.
+TEST(FontLibrary, ASharedFaceGivesEachSizeItsOwnPixels) {
+    FontLibrary::Reset();
+    const std::filesystem::path file = FontLibrary::UiFontFile();
+    ASSERT_FALSE(file.empty());
+    const auto pixels = [](TTF_Font* face, const char* text) {
+        std::vector<uint8_t> out;
+        SDL_Surface* s =
+            face ? TTF_RenderUTF8_Blended(face, text, SDL_Color{255, 255, 255, 255}) : nullptr;
+        if (!s) {
+            return out;
+        }
+        out.push_back(static_cast<uint8_t>(s->w));
+        out.push_back(static_cast<uint8_t>(s->h));
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+            out.insert(out.end(), row, row + s->w * 4);
+        }
+        SDL_FreeSurface(s);
+        return out;
+    };
+    struct Case {
+        int size;
+        bool italic;
+        const char* text;
+    };
+    // Back and forth between sizes, and a style with a face of its own in between.
+    const Case cases[] = {{20, false, "木材 20/120"}, {48, false, "第1天"},
+                          {20, true, "夜晚 Lv.3"},    {20, false, "破旧木筏"},
+                          {13, false, "木材 20/120"}, {48, false, "状态: 夜晚"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + (c.italic ? " italic " : " ") + c.text);
+        const FontLibrary::Font font = FontLibrary::Get("", c.size, false, c.italic);
+        ASSERT_TRUE(font);
+        TTF_Font* own = TTF_OpenFontIndex(file.string().c_str(), c.size, 0);
+        ASSERT_NE(own, nullptr);
+        TTF_SetFontStyle(own, c.italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
+        TTF_SetFontHinting(own, TTF_HINTING_LIGHT);
+        int ownWidth = 0, sharedWidth = 0, h = 0;
+        TTF_SizeUTF8(own, c.text, &ownWidth, &h);
+        TTF_SizeUTF8(FontLibrary::Use(font), c.text, &sharedWidth, &h);
+        EXPECT_EQ(sharedWidth, ownWidth);
+        EXPECT_EQ(TTF_FontAscent(FontLibrary::Use(font)), TTF_FontAscent(own));
+        const std::vector<uint8_t> want = pixels(own, c.text);
+        ASSERT_FALSE(want.empty());
+        EXPECT_TRUE(pixels(FontLibrary::Use(font), c.text) == want);
+        TTF_CloseFont(own);
+    }
 }
 
 TEST(Text, InvalidUtf8IsDroppedNotDrawn) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/render/RendererInternal.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/Text.h"
 
 namespace engine::render {
@@ -14,8 +15,10 @@ namespace {
 
 // White glyphs with coverage in alpha; bold pieces overdrawn side by side.
 SDL_Surface* RasterisePiece(const ui::TextPiece& piece) {
+    TTF_Font* face = ui::FontLibrary::Use(piece.font);
     SDL_Surface* glyphs =
-        TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), SDL_Color{255, 255, 255, 255});
+        face ? TTF_RenderUTF8_Blended(face, piece.text.c_str(), SDL_Color{255, 255, 255, 255})
+             : nullptr;
     if (!glyphs || piece.boldStroke <= 0) {
         return glyphs;
     }

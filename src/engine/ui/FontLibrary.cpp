@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One open face per file and style.
 struct Key {
     std::string file;
-    int size;
     int style;
     auto operator<=>(const Key&) const = default;
 };
@@ -36,6 +36,8 @@ struct State {
     std::optional<fs::path> uiFont;
     bool uiFontResolved = false;
     std::map<Key, TTF_Font*> fonts;
+    // The pixel size each face is set to now.
+    std::map<TTF_Font*, int> sizes;
     std::map<std::string, std::optional<fs::path>, std::less<>> named;
     std::set<std::string, std::less<>> reported;
 
@@ -151,40 +153,64 @@ void FontLibrary::Preload() {
     }
 }
 
-TTF_Font* FontLibrary::Get(std::string_view fontPath, int pixelSize, bool bold, bool italic) {
+FontLibrary::Font FontLibrary::Get(std::string_view fontPath, int pixelSize, bool bold,
+                                   bool italic) {
     if (!EnsureTtf()) {
-        return nullptr;
+        return {};
     }
     auto file = ResolveFont(fontPath);
     if (!file) {
-        return nullptr;
+        return {};
     }
-    int style = (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
-    Key key{file->string(), std::clamp(pixelSize, 1, 512), style};
+    const int size = std::clamp(pixelSize, 1, 512);
+    const int style = (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
+    Key key{file->string(), style};
     State& s = S();
     if (auto it = s.fonts.find(key); it != s.fonts.end()) {
-        return it->second;
+        return it->second ? Font{it->second, size} : Font{};
     }
-    // A CJK font is megabytes; one copy in memory serves every size and style, where a handle
-    // per file would read and seek through it again for each one.
+    // A CJK font is megabytes; one copy in memory serves every face, where a handle per face
+    // would read and seek through the file again for each one.
     const auto& bytes = FileBytes(key.file);
-    TTF_Font* font = nullptr;
+    TTF_Font* face = nullptr;
     if (!bytes->empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        font = rw ? TTF_OpenFontIndexRW(rw, 1, key.size, 0) : nullptr;
+        face = rw ? TTF_OpenFontIndexRW(rw, 1, size, 0) : nullptr;
     }
-    if (!font) {
+    if (!face) {
         if (s.reported.insert(key.file).second) {
             platform::LogWarning("[Fonts] Font {} does not open: {}", key.file,
                                  bytes->empty() ? "unreadable or empty" : TTF_GetError());
         }
         s.fonts[key] = nullptr;
+        return {};
+    }
+    TTF_SetFontStyle(face, style);
+    TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
+    s.fonts[key] = face;
+    s.sizes[face] = size;
+    return Font{face, size};
+}
+
+TTF_Font* FontLibrary::Use(const Font& font) {
+    if (!font.face) {
         return nullptr;
     }
-    TTF_SetFontStyle(font, style);
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    s.fonts[key] = font;
-    return font;
+    State& s = S();
+    auto it = s.sizes.find(font.face);
+    if (it == s.sizes.end()) {
+        return nullptr;  // closed since (Reset)
+    }
+    if (it->second != font.size) {
+        // Also empties the face's glyph cache: the same glyphs at another size are new ones.
+        if (TTF_SetFontSize(font.face, font.size) != 0) {
+            platform::LogWarning("[Fonts] A font does not take the size {}: {}", font.size,
+                                 TTF_GetError());
+            return nullptr;
+        }
+        it->second = font.size;
+    }
+    return font.face;
 }
 
 int FontLibrary::FileReads() {
@@ -208,6 +234,7 @@ void FontLibrary::Reset() {
         }
     }
     s.fonts.clear();
+    s.sizes.clear();
     s.files.clear();
     s.fileReads = 0;
     s.named.clear();

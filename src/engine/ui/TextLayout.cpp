@@ -29,13 +29,14 @@ struct LineBuild {
     float width = 0.0f;
 };
 
-float Measure(TTF_Font* font, const std::string& text) {
-    if (!font || text.empty()) {
+float Measure(const FontLibrary::Font& font, const std::string& text) {
+    TTF_Font* face = text.empty() ? nullptr : FontLibrary::Use(font);
+    if (!face) {
         return 0.0f;
     }
     int w = 0;
     int h = 0;
-    TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    TTF_SizeUTF8(face, text.c_str(), &w, &h);
     return static_cast<float>(w);
 }
 
@@ -116,7 +117,7 @@ std::string TrimRight(std::string s) {
 
 TextLayoutResult BreakLines(const std::vector<TextRun>& runs, const TextLayoutParams& params) {
     TextLayoutResult result;
-    std::vector<TTF_Font*> fonts;
+    std::vector<FontLibrary::Font> fonts;
     std::vector<int> strokes;
     for (const TextRun& run : runs) {
         int px = std::max(1, static_cast<int>(std::lround(run.size * params.pixelsPerUnit)));
@@ -144,7 +145,7 @@ TextLayoutResult BreakLines(const std::vector<TextRun>& runs, const TextLayoutPa
     // Splits tokens too wide for a whole line between text elements: the only way to show them.
     auto splitAcross = [&](const Token* begin, const Token* end) {
         for (const Token* token = begin; token != end; ++token) {
-            TTF_Font* font = fonts[token->run];
+            const FontLibrary::Font& font = fonts[token->run];
             const float stroke = static_cast<float>(strokes[token->run]);
             std::string current;
             for (const platform::TextElement& e : platform::TextElements(token->text)) {
@@ -230,29 +231,29 @@ TextLayoutResult BreakLines(const std::vector<TextRun>& runs, const TextLayoutPa
         int ascent = 0;
         int lineSkip = 0;
         if (merged.empty()) {
-            TTF_Font* f = fonts.empty() ? nullptr : fonts[styleRun];
-            if (f) {
+            if (TTF_Font* f = fonts.empty() ? nullptr : FontLibrary::Use(fonts[styleRun])) {
                 ascent = TTF_FontAscent(f);
                 lineSkip = TTF_FontLineSkip(f);
             }
         }
         for (const Merged& m : merged) {
-            if (TTF_Font* f = fonts[m.run]) {
+            if (TTF_Font* f = FontLibrary::Use(fonts[m.run])) {
                 ascent = std::max(ascent, TTF_FontAscent(f));
                 lineSkip = std::max(lineSkip, TTF_FontLineSkip(f));
             }
         }
         float x = 0.0f;
         for (const Merged& m : merged) {
-            TTF_Font* f = fonts[m.run];
+            const FontLibrary::Font& font = fonts[m.run];
             TextPiece piece;
             piece.text = m.text;
-            piece.font = f;
+            piece.font = font;
             piece.baseColor = !runs[m.run].tagColor;
             piece.line = static_cast<int>(li);
             piece.color = runs[m.run].color;
             piece.boldStroke = strokes[m.run];
-            piece.width = Measure(f, m.text) + static_cast<float>(piece.boldStroke);
+            piece.width = Measure(font, m.text) + static_cast<float>(piece.boldStroke);
+            TTF_Font* f = FontLibrary::Use(font);
             piece.height = f ? static_cast<float>(TTF_FontHeight(f)) : 0.0f;
             piece.x = x;
             piece.y = y + static_cast<float>(ascent - (f ? TTF_FontAscent(f) : 0));

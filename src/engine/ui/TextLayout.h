@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/RichText.h"
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace engine::ui {
 
@@ -25,7 +24,7 @@ enum class TextAnchor {
 // One styled stretch on one line, in pixels, y measured down from the top of the rectangle.
 struct TextPiece {
     std::string text;
-    TTF_Font* font = nullptr;
+    FontLibrary::Font font;
     // True when the piece has the text's own colour (no colour tag), so colour changes of the
     // text need no new layout.
     bool baseColor = true;
