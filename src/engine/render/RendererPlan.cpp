@@ -20,7 +20,9 @@ namespace {
 
 // Below this many pixels in all, starting threads costs more than it saves.
 constexpr size_t kParallelPixels = size_t{1} << 16;
-constexpr unsigned kMaxScaleThreads = 8;
+// A phone has about four fast cores; more threads than that wait on the slow ones, and on a
+// busy machine the last to start finish well after the others.
+constexpr unsigned kMaxScaleThreads = 4;
 
 }  // namespace
 
@@ -99,8 +101,7 @@ void Renderer::MakeWantedCopies() {
         return a.key.w * a.key.h > b.key.w * b.key.h;
     });
     size_t pixels = 0;
-    for (ScaleJob& job : wanted_) {
-        job.pixels.resize(static_cast<size_t>(job.key.w) * static_cast<size_t>(job.key.h) * 4);
+    for (const ScaleJob& job : wanted_) {
         pixels += static_cast<size_t>(job.key.w) * static_cast<size_t>(job.key.h);
     }
     // SDL shares one record per pixel layout among the surfaces using it, made by the first
@@ -111,6 +112,8 @@ void Renderer::MakeWantedCopies() {
     const auto work = [this, &next] {
         for (size_t i = next++; i < wanted_.size(); i = next++) {
             ScaleJob& job = wanted_[i];
+            // Made here: the first touch of fresh memory costs as much as the scaling.
+            job.pixels.resize(static_cast<size_t>(job.key.w) * static_cast<size_t>(job.key.h) * 4);
             job.scaled = ScaleLinear(*job.source, job.cut, job.key.w, job.key.h, job.pixels.data());
         }
     };
