@@ -42,6 +42,8 @@ struct HeadlessRun {
     std::vector<int> dumpFrames;
     // The preferences file of `data` is read and written, as a desktop game does.
     bool keepPreferences = false;
+    // The screen in pixels, WxH.
+    std::string size = "270x585";
 };
 
 inline std::vector<DumpedNode> ReadUiDump(const std::filesystem::path& file) {
@@ -63,15 +65,15 @@ inline std::vector<DumpedNode> ReadUiDump(const std::filesystem::path& file) {
     return nodes;
 }
 
-// Plays the run at 270 × 585 with seed 7 and fills `dumps` by frame (the last frame under
-// `run.frames` when no dump frames are given). False, with the exit status in `output`, when
-// the run fails.
+// Plays the run at its size (270 × 585 unless set) with seed 7 and fills `dumps` by frame (the last
+// frame under `run.frames` when no dump frames are given). False, with the exit status in `output`,
+// when the run fails.
 inline bool PlayHeadlessRun(const std::filesystem::path& data, const HeadlessRun& run,
                             std::map<int, std::vector<DumpedNode>>& dumps, std::string& output) {
     std::string command = fmt::format(
-        "{} --headless --no-gate --scene MainScene --seed 7 --dt {} --size 270x585 --frames {} "
+        "{} --headless --no-gate --scene MainScene --seed 7 --dt {} --size {} --frames {} "
         "--data {}",
-        kGameExecutable.string(), run.dt, run.frames, data.string());
+        kGameExecutable.string(), run.dt, run.size, run.frames, data.string());
     std::vector<int> frames = run.dumpFrames;
     if (frames.empty()) {
         frames.push_back(run.frames);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -285,6 +286,70 @@ TEST_F(HeadlessPirates, ALostWaveIsReversedByAWatchedVideo) {
     EXPECT_EQ(FindActive(watched, "Dialog/AdReverseButton"), nullptr);
     EXPECT_NE(FindActive(watched, "Dialog/ConfirmButton"), nullptr);
     EXPECT_EQ(FindActive(dumps[3], "PiratePanel/Dialog"), nullptr);
+}
+
+bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+// The moon crosses the night sky below the pirate chip and the status line above it, on a
+// 9:16 phone and on taller ones: a run from dusk to morning in steps of 0.25 s, the UI dumped
+// every 3 s of the 120-second day.
+TEST_F(HeadlessStory, TheMoonCrossesTheNightBelowThePirateChip) {
+    std::ifstream in(fs::path(KELPMOOR_ASSETS_DIR) / "StreamingAssets/config/balance_global.json");
+    const auto balance = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(balance.is_object());
+    const double day = balance.value("dayDurationSeconds", 0.0);
+    ASSERT_NEAR(day, 120.0, 1e-9) << "the run's steps are set for a 120-second day";
+    for (const char* size : {"720x1280", "1080x2340", "540x1170"}) {
+        SCOPED_TRACE(size);
+        TempDir data;
+        std::string output;
+        ASSERT_TRUE(PrepareSave(
+            data.Path(),
+            [day](nlohmann::json& save) {
+                save["dayTimer"] = 0.66 * day;
+                save["pirateNextDay"] = save.value("survivalDays", 1) + 3;
+            },
+            output))
+            << output;
+        HeadlessRun run;
+        run.size = size;
+        run.dt = 0.25f;
+        run.frames = 336;
+        for (int frame = 12; frame <= run.frames; frame += 12) {
+            run.dumpFrames.push_back(frame);
+        }
+        std::map<int, DumpedUi> dumps;
+        ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, dumps, output)) << output;
+        const int width = std::stoi(size);
+        const int height = std::stoi(std::string(size).substr(std::string(size).find('x') + 1));
+        int onScreen = 0;
+        float highest = static_cast<float>(height);
+        for (const auto& [frame, ui] : dumps) {
+            SCOPED_TRACE(fmt::format("frame {}", frame));
+            const DumpedNode* moon = FindActive(ui, "Sky/Moon");
+            const DumpedNode* chip = FindActive(ui, "PirateStatusChip");
+            const DumpedNode* status = FindActive(ui, "MainHudOverlayPrototype/StatusBar");
+            ASSERT_NE(moon, nullptr);
+            ASSERT_NE(chip, nullptr);
+            ASSERT_NE(status, nullptr);
+            if (!Overlap(moon->rect,
+                         {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)})) {
+                continue;
+            }
+            ++onScreen;
+            highest = std::min(highest, moon->rect[1]);
+            EXPECT_FALSE(Overlap(moon->rect, chip->rect))
+                << "moon at " << moon->rect[0] << "," << moon->rect[1] << " size " << moon->rect[2]
+                << "; chip at " << chip->rect[0] << "," << chip->rect[1] << " size "
+                << chip->rect[2] << "x" << chip->rect[3];
+            EXPECT_FALSE(Overlap(moon->rect, status->rect));
+        }
+        // The moon was seen through the night, not moved out of sight.
+        EXPECT_GE(onScreen, 20);
+        EXPECT_LT(highest, 0.4f * static_cast<float>(height));
+    }
 }
 
 }  // namespace

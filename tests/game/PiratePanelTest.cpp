@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/services/ads/IRewardedAdService.h"
@@ -172,7 +178,8 @@ TEST(PiratePanel, ALongListOfLossesScrollsAndStartsFromTheLeftForANewResult) {
     ASSERT_TRUE(app.PanelShown());
     ASSERT_TRUE(w.resourceScrollRect);
     const float step = std::max(w.resourceChipVisualWidth, w.resourceChipStep);
-    EXPECT_FLOAT_EQ(w.resourceContent->GetRect().width, 3 * step + w.resourceChipFirstRight);
+    EXPECT_FLOAT_EQ(w.resourceContent->GetRect().width,
+                    3 * step + w.resourceChipFirstRight + w.resourceChipFirstLeft);
     EXPECT_GT(w.resourceContent->GetRect().width, w.resourceViewport->GetRect().width);
     EXPECT_TRUE(w.resourceScrollRect->horizontal);
     EXPECT_FALSE(w.resourceScrollRect->vertical);
@@ -189,6 +196,156 @@ TEST(PiratePanel, ALongListOfLossesScrollsAndStartsFromTheLeftForANewResult) {
     w.adReverseButton->onClick.Invoke();
     ASSERT_TRUE(app.shelter.rt().CurrentPirateResult().victory);
     EXPECT_NEAR(w.resourceScrollRect->HorizontalNormalizedPosition(), 0.0f, 1e-4f);
+}
+
+// Bottom and top of a node on the screen.
+struct Extent {
+    float bottom = 0.0f;
+    float top = 0.0f;
+    float left = 0.0f;
+    float right = 0.0f;
+};
+
+Extent ExtentOf(const Node* node) {
+    engine::Vec2 c[4];
+    node->WorldCorners(c);
+    Extent e{c[0].y, c[0].y, c[0].x, c[0].x};
+    for (const engine::Vec2 p : c) {
+        e.bottom = std::min(e.bottom, p.y);
+        e.top = std::max(e.top, p.y);
+        e.left = std::min(e.left, p.x);
+        e.right = std::max(e.right, p.x);
+    }
+    return e;
+}
+
+// Where the shown panel's parts sit against its frame: the title's distance below the top,
+// the loot's distance above the topmost shown button, the bottom button's distance above the
+// bottom.
+struct PanelLayout {
+    float titleBelowTop = 0.0f;
+    float lootAboveButtons = 0.0f;
+    float buttonsAboveBottom = 0.0f;
+};
+
+PanelLayout LayoutOf(const ui::presenters::PiratePanelWidget& w) {
+    const Extent dialog = ExtentOf(w.dialog.Get());
+    const Node* title = w.winTitle.text->GetNode()->ActiveSelf() ? w.winTitle.text->GetNode()
+                                                                 : w.lossTitle.text->GetNode();
+    const Extent loot = ExtentOf(w.dialog->FindPath("rewardPanel"));
+    float buttonsTop = dialog.bottom;
+    float buttonsBottom = dialog.top;
+    for (const engine::ui::Button* button :
+         {w.adReverseButton.Get(), w.confirmButton.Get(), w.failConfirmButton.Get()}) {
+        if (button->GetNode()->ActiveInHierarchy()) {
+            const Extent e = ExtentOf(button->GetNode());
+            buttonsTop = std::max(buttonsTop, e.top);
+            buttonsBottom = std::min(buttonsBottom, e.bottom);
+        }
+    }
+    return {dialog.top - ExtentOf(title).top, loot.bottom - buttonsTop,
+            buttonsBottom - dialog.bottom};
+}
+
+// A victory has no video button; the panel closes the band it takes in a defeat, so the loot
+// sits as close above the confirm button, and the frame as close around both, as a defeat's
+// loot above its video button. A defeat shown after a victory gets its band back.
+TEST(PiratePanel, AVictoryClosesTheVideoButtonsBand) {
+    PanelLayout defeat;
+    {
+        PirateHud app;
+        app.Pending(false, 4);
+        app.shelter.Build();
+        app.presenter->Bind(app.shelter.rt());
+        ASSERT_TRUE(app.PanelShown());
+        ASSERT_TRUE(app.presenter->PiratePanel().adReverseButton->GetNode()->ActiveSelf());
+        defeat = LayoutOf(app.presenter->PiratePanel());
+    }
+    ASSERT_GT(defeat.lootAboveButtons, 0.0f);
+
+    enum class Step { Won, Lost, Reverse, ConfirmThenLose };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"a victory", {Step::Won}},
+        {"a defeat reversed by a video", {Step::Lost, Step::Reverse}},
+        {"a defeat after a confirmed victory", {Step::Won, Step::ConfirmThenLose}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PirateHud app;
+        app.Pending(c.steps.front() == Step::Won, 3);
+        app.shelter.Build();
+        app.presenter->Bind(app.shelter.rt());
+        const auto& w = app.presenter->PiratePanel();
+        for (size_t i = 1; i < c.steps.size(); ++i) {
+            if (c.steps[i] == Step::Reverse) {
+                w.adReverseButton->onClick.Invoke();
+            } else {
+                w.confirmButton->onClick.Invoke();
+                app.Pending(false, 4);
+                app.presenter->Refresh();
+            }
+        }
+        ASSERT_TRUE(app.PanelShown());
+        const PanelLayout shown = LayoutOf(w);
+        EXPECT_NEAR(shown.titleBelowTop, defeat.titleBelowTop, 0.5f);
+        EXPECT_NEAR(shown.lootAboveButtons, defeat.lootAboveButtons, 0.5f);
+        EXPECT_NEAR(shown.buttonsAboveBottom, defeat.buttonsAboveBottom, 0.5f);
+    }
+}
+
+// The loot strip shows whole columns at rest: at its start and at its end every chip, icon
+// and label, is either all inside the viewport or all outside it.
+TEST(PiratePanel, TheLootStripShowsWholeColumnsAtEitherEnd) {
+    const std::vector<std::pair<std::string, int32_t>> all = {
+        {"wood", 4}, {"plastic", 3}, {"metal", 2}, {"food", 5},     {"water", 5},
+        {"rope", 1}, {"cloth", 2},   {"parts", 1}, {"medicine", 1}, {"tools", 1}};
+    for (const size_t count : {size_t{6}, size_t{7}, size_t{8}, size_t{10}}) {
+        SCOPED_TRACE(fmt::format("{} losses", count));
+        PirateHud app;
+        app.Pending(false, 5);
+        auto& losses = app.shelter.state.pirateResult.losses;
+        losses.clear();
+        for (size_t i = 0; i < count; ++i) {
+            losses.push_back({all[i].first, all[i].second});
+        }
+        app.shelter.Build();
+        app.presenter->Bind(app.shelter.rt());
+        const auto& w = app.presenter->PiratePanel();
+        ASSERT_TRUE(app.PanelShown());
+        ASSERT_TRUE(w.resourceScrollRect);
+        const float step = std::max(w.resourceChipVisualWidth, w.resourceChipStep);
+        const float columnsShown = w.resourceViewport->GetRect().width / step;
+        EXPECT_NEAR(columnsShown, std::round(columnsShown), 1e-3f);
+        EXPECT_EQ(w.resourceScrollRect->horizontal, count > 6);
+        for (const float end : {0.0f, 1.0f}) {
+            SCOPED_TRACE(end == 0.0f ? "at the start" : "at the end");
+            w.resourceScrollRect->SetHorizontalNormalizedPosition(end);
+            const Extent view = ExtentOf(w.resourceViewport.Get());
+            int whole = 0;
+            for (size_t i = 0; i < count; ++i) {
+                const auto& chip = w.resourceChips[i];
+                ASSERT_TRUE(chip.root->ActiveSelf());
+                const Extent icon = ExtentOf(chip.root.Get());
+                const Extent label = ExtentOf(chip.count->GetNode());
+                const float left = std::min(icon.left, label.left);
+                const float right = std::max(icon.right, label.right);
+                const bool inside = left >= view.left - 0.01f && right <= view.right + 0.01f;
+                const bool outside = right <= view.left + 0.01f || left >= view.right - 0.01f;
+                EXPECT_TRUE(inside || outside)
+                    << "chip " << i << " spans " << left << ".." << right << " of the view "
+                    << view.left << ".." << view.right;
+                whole += inside ? 1 : 0;
+            }
+            // Three columns in view: the first three, or the last three.
+            const int hidden = 2 * std::max(static_cast<int>((count + 1) / 2) - 3, 0);
+            EXPECT_EQ(whole, end == 0.0f ? std::min(static_cast<int>(count), 6)
+                                         : static_cast<int>(count) - hidden);
+        }
+    }
 }
 
 TEST(PiratePanel, TheShipsApproachHoldsTheResultUntilItsReveal) {

@@ -84,6 +84,25 @@ void GrowBounds(const engine::Node* node, const engine::Node* space, float& minX
     }
 }
 
+// How far the video button's top stands above the confirm button's, both children of the
+// dialog: the band a victory, without the video, leaves empty. Zero when they are not laid out
+// that way.
+float VideoButtonBand(engine::Node* dialog, engine::ui::Button* video,
+                      engine::ui::Button* confirm) {
+    if (!video || !confirm) {
+        return 0.0f;
+    }
+    const engine::Node* a = video->GetNode();
+    const engine::Node* b = confirm->GetNode();
+    if (a->Parent() != dialog || b->Parent() != dialog) {
+        return 0.0f;
+    }
+    const float height = dialog->GetRect().height;
+    const float top = a->AnchorMax().y * height + a->OffsetMax().y;
+    const float below = b->AnchorMax().y * height + b->OffsetMax().y;
+    return std::max(top - below, 0.0f);
+}
+
 PirateResourceChipWidget ChipWidget(engine::Node* node) {
     return {node, node->GetComponent<engine::ui::Image>(),
             MainHudPresenter::FindWidgetComponent<engine::ui::Text>(node, "resCountText")};
@@ -122,6 +141,7 @@ void MainHudPresenter::CachePirateResourceChips(PiratePanelWidget& w, engine::No
             const float ex = 0.5f * (maxX - minX);
             const float ey = 0.5f * (maxY - minY);
             w.resourceChipVisualWidth = std::max(size.x, 2.0f * ex);
+            w.resourceChipFirstLeft = std::max(cx - ex, 0.0f);
             w.resourceChipFirstRight = cx + ex;
             w.resourceChipVisualHeight = std::max(size.y, 2.0f * ey);
             w.resourceChipRowStep =
@@ -189,6 +209,11 @@ void MainHudPresenter::CachePirateWidgets() {
     w.adReverseLabel = CaptionOf(dialog, "AdReverseButtonText", w.adReverseButton.Get());
     w.confirmLabel = CaptionOf(dialog, "ConfirmButtonText", w.confirmButton.Get());
     w.failConfirmLabel = CaptionOf(dialog, "FailConfirmButtonText", w.failConfirmButton.Get());
+    if (engine::Node* box = w.dialog.Get()) {
+        w.dialogSizeDelta = box->SizeDelta();
+        w.victoryDialogCollapse =
+            VideoButtonBand(box, w.adReverseButton.Get(), w.confirmButton.Get());
+    }
     panel->SetActive(false);
 }
 
@@ -234,6 +259,12 @@ void MainHudPresenter::RefreshPiratePanel() {
         return;
     }
     const bool won = result.victory;
+    if (engine::Node* box = w.dialog.Get(); box && w.victoryDialogCollapse > 0.0f) {
+        // The buttons hang from the bottom and the rest from the top, so a shorter dialog
+        // closes the video's band and keeps every margin.
+        box->SetSizeDelta(w.dialogSizeDelta -
+                          engine::Vec2{0.0f, won ? w.victoryDialogCollapse : 0.0f});
+    }
     w.resultIcon.SetVisible(false);
     w.winTitle.SetVisible(won);
     w.lossTitle.SetVisible(!won);
@@ -336,8 +367,10 @@ void MainHudPresenter::RefreshPirateResourceChips(
     engine::Node* viewport = w.resourceViewport.Get();
     if (content) {
         const size_t columns = (entries.size() + 1) / 2;
-        float width =
-            columns == 0 ? 0.0f : step * static_cast<float>(columns - 1) + w.resourceChipFirstRight;
+        // The last column keeps the first one's margin after it.
+        float width = columns == 0 ? 0.0f
+                                   : step * static_cast<float>(columns - 1) +
+                                         w.resourceChipFirstRight + w.resourceChipFirstLeft;
         const float viewWidth = viewport ? viewport->GetRect().width : 0.0f;
         width = std::max(width, viewWidth);
         content->SetSizeWithCurrentAnchors(0, width);

@@ -106,6 +106,10 @@ struct PirateResourceChipWidget {
 struct PiratePanelWidget {
     Ref<engine::Node> root;
     Ref<engine::Node> dialog;
+    // The dialog as authored, and how much shorter it is drawn without the video button: a
+    // victory closes the band the defeat's video button takes.
+    engine::Vec2 dialogSizeDelta;
+    float victoryDialogCollapse = 0.0f;
     TextWidget resultIcon;
     TextWidget winTitle;
     TextWidget lossTitle;
@@ -122,9 +126,10 @@ struct PiratePanelWidget {
     Ref<engine::ui::ScrollRect> resourceScrollRect;
     Ref<engine::Node> resourceTemplate;
     float resourceChipWidth = 37.41f;
-    // Drawn size of a chip with its label, and the right edge of the first column.
+    // Drawn size of a chip with its label, and the left and right edges of the first column.
     float resourceChipVisualWidth = 148.0f;
     float resourceChipVisualHeight = 37.41f;
+    float resourceChipFirstLeft = 0.0f;
     float resourceChipFirstRight = 148.0f;
     float resourceChipStep = 160.0f;
     float resourceChipRowStep = 49.6f;

@@ -12,6 +12,10 @@ namespace {
 
 constexpr Color kWin{0.0f, 0.737f, 0.027f, 1.0f};
 constexpr Color kLoss{0.863f, 0.188f, 0.165f, 1.0f};
+// The loot strip's column step (a chip with its label and the gap to the next) and the columns
+// its viewport shows.
+constexpr float kChipStep = 268.0f;
+constexpr float kChipColumns = 3.0f;
 
 engine::ui::Button* DialogButton(Node& box, const std::string& name, const Box& place, Color color,
                                  const std::string& caption) {
@@ -62,7 +66,10 @@ engine::Node* MainHudAssetBuilder::BuildPiratePanel(engine::World& world) {
           TextStyle{30, true, TextAnchor::MiddleLeft, kGold, 0});
     Label(*reward, "RewardOrLossText", Span({0, 1}, {1, 1}, {16, -56}, {-16, 0}), "",
           TextStyle{28, false, TextAnchor::MiddleRight, kMuted, 0});
-    auto* viewport = Panel(*reward, "ResourceViewport", Span({0, 0}, {1, 1}, {0, 70}, {0, -64}),
+    // Exactly three column steps wide from the left: at rest, at either end, the strip shows
+    // whole columns and no sliver of the next.
+    auto* viewport = Panel(*reward, "ResourceViewport",
+                           Span({0, 0}, {0, 1}, {0, 70}, {kChipColumns * kChipStep, -64}),
                            Color{0, 0, 0, 0.01f}, true);
     Node& viewportNode = *viewport->GetNode();
     viewportNode.AddComponent<engine::ui::RectClip>();
@@ -84,7 +91,7 @@ engine::Node* MainHudAssetBuilder::BuildPiratePanel(engine::World& world) {
     // A second chip one column on: the distance between the two is the grid's column step.
     Node* second = world.Instantiate(*chip->GetNode(), content);
     second->SetName("resChip_1");
-    second->SetAnchoredPosition(chip->GetNode()->AnchoredPosition() + engine::Vec2{268, 0});
+    second->SetAnchoredPosition(chip->GetNode()->AnchoredPosition() + engine::Vec2{kChipStep, 0});
     Icon(*reward, "exp_icon", At({0, 0}, {0, 0}, {16, 8}, {56, 56}), "UI/Icons/exp_star");
     Label(*reward, "expText", Span({0, 0}, {1, 0}, {84, 8}, {-16, 64}), "+0Exp",
           TextStyle{30, true, TextAnchor::MiddleLeft, kGold, 0});
