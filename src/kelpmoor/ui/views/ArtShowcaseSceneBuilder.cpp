@@ -144,7 +144,7 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     controller->horizonSize = {9.7f, 1.6f};
     // The moon's night runs low and flat, under the pirate chip that hangs below the HUD's
     // status line over the middle of the sky: on a 9:16 phone the chip's lower edge is only a
-    // moon and a half above the horizon, and the higher arc passed behind the chip all night.
+    // moon and a half above the horizon, and the higher arc passed behind it most of the night.
     controller->moonPathStart = {-5.8f, 2.1f};
     controller->moonPathEnd = {5.8f, 1.45f};
     controller->moonArcHeight = 0.8f;
