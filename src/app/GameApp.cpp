@@ -428,6 +428,7 @@ int RunGameMode(int argc, char** argv) {
     appOptions.headlessPreferencesOnDisk = options.keepPreferences;
     // Decoding the pictures start-up shows is most of its work: it runs on other cores while
     // the window, the fonts, the content and the gate start, and a load waits for its picture.
+    engine::Resources::DecodeLater(core::GameScenes::PicturesDecodedLater());
     engine::Resources::PrefetchPictures(core::GameScenes::PicturesAhead());
     engine::app::Application app(appOptions);
     std::string error;
@@ -477,7 +478,14 @@ int RunGameMode(int argc, char** argv) {
     core::ProjectContext::SetPlatform(core::PlatformServices::CreateDesktop(std::move(platform)));
 
     engine::World& world = app.GetWorld();
-    core::GameScenes::Register(world, core::GameScenes::Options{options.complianceGate});
+    core::GameScenes::Options scenes;
+    scenes.enableComplianceGate = options.complianceGate;
+    // A headless run blocks, so that it takes the same frames every time; a benchmark holds
+    // the gate screen as a window does, to measure the frames a player sees.
+    scenes.pictureWait = options.headless && !options.bench
+                             ? core::Bootstrapper::PictureWait::Block
+                             : core::Bootstrapper::PictureWait::HoldGate;
+    core::GameScenes::Register(world, scenes);
     const std::string start =
         options.startScene.empty() ? core::GameScenes::BootSceneName : options.startScene;
     if (!world.LoadSceneNow(start)) {

@@ -13,6 +13,7 @@
 
 #include "engine/resources/Resources.h"
 #include "engine/sprites/Texture.h"
+#include "platform/Log.h"
 #include "support/TempDir.h"
 
 // Pictures decoded ahead on background threads: a load takes them (the same pixels a decode on
@@ -105,6 +106,63 @@ TEST(PicturePrefetch, APrefabsPicturesAreDecodedAheadAndTakenByTheirLoads) {
     // The prefab was parsed on the way: its load gives what the file holds.
     std::ifstream in(f.root / "Prefabs" / "Sea.json");
     EXPECT_EQ(Resources::LoadJson("Prefabs/Sea"), nlohmann::ordered_json::parse(in));
+}
+
+// Pictures of folders decoded later load at once with their size; their pixels, decoded on a
+// thread or by the first use, are those a decode on the spot gives. A prefab's pictures in them
+// are not decoded ahead; one named on its own is.
+TEST(PictureDecodeLater, APictureLoadsWithItsSizeAndItsPixelsComeLater) {
+    Folder f;
+    Resources::DecodeLater({"Scene/Sky/"});
+    {
+        // Cut after its header: the size is known, the pixels do not decode.
+        std::ifstream in(f.root / "Scene" / "Sky" / "sky.png", std::ios::binary);
+        std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
+        bytes.resize(60);
+        std::ofstream(f.root / "Scene" / "Sky" / "cut.png", std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(f.root / "Scene" / "Sky" / "junk.png") << "not a picture";
+    }
+    Resources::PrefetchPictures({"Prefabs/Sea", "Scene/Sky/moon"});
+    // The prefab's ship and the moon named on its own; not the prefab's sky.
+    ASSERT_TRUE(Resources::WaitForDecodingAhead(5.0));
+    EXPECT_EQ(Resources::PrefetchedPictures(), 2u);
+    EXPECT_FALSE(Resources::DecodingAhead());
+    std::shared_ptr<Texture> moon = Resources::LoadTexture("Scene/Sky/moon");
+    ASSERT_NE(moon, nullptr);
+    EXPECT_FALSE(moon->PixelsPending());
+
+    std::shared_ptr<Texture> want = DecodePicture(f.root / "Scene" / "Sky" / "sky.png", nullptr);
+    ASSERT_NE(want, nullptr);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::shared_ptr<Texture> sky = Resources::LoadTexture("Scene/Sky/sky");
+        ASSERT_NE(sky, nullptr);
+        EXPECT_EQ(sky->Width(), 40);
+        EXPECT_EQ(sky->Height(), 30);
+        EXPECT_EQ(sky->ResourcePath(), "Scene/Sky/sky");
+        EXPECT_EQ(Resources::LoadTexture("Scene/Sky/sky"), sky);
+        // Early rounds ask at once, later ones after the thread has had time.
+        if (round >= 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(sky->PixelsPending());
+        EXPECT_EQ(sky->Pixels(), want->Pixels());
+        EXPECT_FALSE(sky->PixelsPending());
+        Resources::ClearCache();
+    }
+
+    platform::LogCapture log;
+    std::shared_ptr<Texture> cut = Resources::LoadTexture("Scene/Sky/cut");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->Width(), 40);
+    // Clear at its size, and reported.
+    EXPECT_EQ(cut->Pixels(), std::vector<uint8_t>(40 * 30 * 4, 0));
+    EXPECT_EQ(cut->GetPixel(3, 3).a, 0.0f);
+    EXPECT_EQ(log.Count("does not decode"), 1u);
+    // Not a picture at all: judged at once, as anywhere else.
+    EXPECT_EQ(Resources::LoadTexture("Scene/Sky/junk"), nullptr);
+    Resources::DecodeLater({});
 }
 
 TEST(PicturePrefetch, APrefabRewrittenAfterItWasReadAheadIsReadAgain) {

@@ -54,6 +54,7 @@ class AppHarness {
     struct Options {
         bool complianceGate = true;
         std::string streamingAssets = ShippedStreamingAssets();
+        core::Bootstrapper::PictureWait pictureWait = core::Bootstrapper::PictureWait::None;
     };
 
     AppHarness() : AppHarness(Options{}) {}
@@ -85,7 +86,10 @@ class AppHarness {
         core::ProjectContext::SetPlatform(std::move(platform));
         world = std::make_unique<engine::World>();
         world->AddFrameHook([this] { dispatcher.Drain(); });
-        core::GameScenes::Register(*world, core::GameScenes::Options{options_.complianceGate});
+        core::GameScenes::Options scenes;
+        scenes.enableComplianceGate = options_.complianceGate;
+        scenes.pictureWait = options_.pictureWait;
+        core::GameScenes::Register(*world, scenes);
     }
     ~AppHarness() {
         world.reset();

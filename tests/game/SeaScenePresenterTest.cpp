@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -596,6 +598,47 @@ TEST(SeaSceneAuthored, TheShippedSceneHasEveryNodeThePresenterLooksFor) {
     EXPECT_EQ(presenter->WorkerNode(), root->FindPath("WorkerCharacter"));
     EXPECT_EQ(log.Count("[SeaSceneStatePresenter]"), 0u);
     EXPECT_EQ(log.Count("not found"), 0u);
+}
+
+// The start-up decodes ahead only the scene's large pictures a save opens on: they must be the
+// ones the shipped scene shows for that save, the base's stage and the worker's sheets.
+TEST(SeaSceneAuthored, ThePicturesShownForASaveAreThoseTheSceneShows) {
+    core::GameScenes::RegisterComponents();
+    engine::World world;
+    Node* holder = world.CreateNode("SeaScene");
+    auto* loader = holder->AddComponent<ui::views::ScenePrototypeLoader>();
+    Node* root = loader->sceneInstance.Get();
+    ASSERT_NE(root, nullptr);
+    auto* presenter = root->GetComponent<SeaSceneStatePresenter>();
+    ASSERT_NE(presenter, nullptr);
+    const auto pathOf = [](const std::shared_ptr<engine::Texture>& texture) {
+        return texture ? texture->ResourcePath() : std::string("<none>");
+    };
+    struct Case {
+        int32_t level;
+        const char* function;
+    };
+    for (const Case& c : {Case{1, ""}, Case{4, "salvage"}, Case{12, "fishing"}, Case{25, "plant"},
+                          Case{30, "purify"}, Case{38, "medical"}, Case{44, "craft"},
+                          Case{49, "expand"}, Case{60, "defense"}, Case{99, "explore"}}) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.function);
+        const std::vector<std::string> shown =
+            SeaSceneStatePresenter::PicturesShownFor(c.level, c.function);
+        const auto has = [&](const std::string& path) {
+            return std::find(shown.begin(), shown.end(), path) != shown.end();
+        };
+        const int stage = SeaSceneStatePresenter::BaseVisualStage(c.level);
+        EXPECT_TRUE(
+            has(pathOf(presenter->baseLevelSprites[static_cast<size_t>(stage)]->GetTexture())));
+        const std::string action = SeaSceneStatePresenter::ResolveWorkerActionKey(c.function);
+        for (const std::string& clip :
+             {std::string(SeaSceneStatePresenter::WorkerIdleKey),
+              std::string(SeaSceneStatePresenter::WorkerMoveKey), action}) {
+            EXPECT_TRUE(has(pathOf(presenter->GetWorkerClipSettings(clip).texture))) << clip;
+        }
+        // Nothing else: the other stages and sheets are decoded later.
+        EXPECT_LE(shown.size(), 4u);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "AppHarness.h"
+#include "engine/resources/Resources.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
 #include "platform/Log.h"
 
@@ -48,6 +51,46 @@ TEST(Startup, WithoutSaveStartsNewGameAtConfiguredAmountsAndEntersWithoutGate) {
     EXPECT_EQ(app.Scene(), core::GameScenes::MainSceneName);
     EXPECT_EQ(app.world->FindNode("StartupGateView"), nullptr);
     EXPECT_EQ(log.Count("启动失败"), 0u);
+}
+
+// Let in while the pictures asked for ahead still decode, a window keeps the gate screen up
+// (each frame short) until they are done, and a headless run waits for them at once; either
+// way the main scene's load then finds them decoded.
+TEST(Startup, EnteringWaitsForThePicturesDecodedAhead) {
+    for (const auto wait :
+         {Bootstrapper::PictureWait::HoldGate, Bootstrapper::PictureWait::Block}) {
+        const bool hold = wait == Bootstrapper::PictureWait::HoldGate;
+        SCOPED_TRACE(hold ? "hold" : "block");
+        AppHarness app({.complianceGate = false, .pictureWait = wait});
+        // The whole start-up's pictures: far more than the start takes to reach the gate.
+        engine::Resources::PrefetchPictures(core::GameScenes::PicturesAhead());
+        ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::BootSceneName));
+        EXPECT_EQ(app.Boot()->CurrentPhase(), Phase::EnteringGame);
+        if (hold) {
+            ASSERT_TRUE(app.Boot()->HoldingForPictures());
+            ASSERT_TRUE(engine::Resources::DecodingAhead());
+        } else {
+            EXPECT_FALSE(app.Boot()->HoldingForPictures());
+            EXPECT_FALSE(engine::Resources::DecodingAhead());
+        }
+        int held = 0;
+        while (app.Boot() && app.Boot()->HoldingForPictures() && held < 2000) {
+            EXPECT_EQ(app.Scene(), core::GameScenes::BootSceneName);
+            EXPECT_NE(app.world->FindNode("StartupGateView"), nullptr);
+            const bool busy = engine::Resources::DecodingAhead();
+            app.Frames(1);
+            // Let go only once nothing is left to decode.
+            if (app.Boot() && !app.Boot()->HoldingForPictures()) {
+                EXPECT_FALSE(busy && engine::Resources::DecodingAhead());
+            }
+            ++held;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(held > 0, hold);
+        app.Frames(1);
+        EXPECT_EQ(app.Scene(), core::GameScenes::MainSceneName);
+        engine::Resources::DropPrefetched();
+    }
 }
 
 TEST(Startup, ValidSaveIsLoadedAsAnOldSession) {

@@ -4,8 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -46,6 +48,148 @@ std::string Normalise(std::string_view path);
 std::optional<fs::path> FindIn(const std::vector<fs::path>& searchPath, const std::string& p,
                                std::initializer_list<const char*> exts);
 
+std::optional<std::vector<uint8_t>> DecodeRgba(const fs::path& file, int& w, int& h,
+                                               std::string* error);
+
+// Whether a resource path lies under one of the folders ("…/").
+bool UnderAny(const std::string& key, const std::vector<std::string>& folders) {
+    return std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
+        return key.size() > folder.size() && key.compare(0, folder.size(), folder) == 0;
+    });
+}
+
+// The size a PNG file declares, read from its header alone; false for anything else.
+bool PngSize(const fs::path& file, int& width, int& height) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24];
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) {
+        return false;
+    }
+    static const unsigned char kSignature[12] = {0x89, 'P',  'N', 'G', '\r', '\n',
+                                                 0x1a, '\n', 0,   0,   0,    13};
+    if (!std::equal(kSignature, kSignature + 12, head) || std::memcmp(head + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    const auto be = [&](int at) {
+        return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) |
+               (uint32_t{head[at + 2]} << 8) | uint32_t{head[at + 3]};
+    };
+    const uint32_t w = be(16);
+    const uint32_t h = be(20);
+    // What a picture of the game may be; anything else is decoded at once and judged then.
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// Pictures whose loads come back at once with their size, the pixels decoded on one
+// background thread after everything else, or by the first use that comes sooner.
+class LateDecoder {
+  public:
+    struct Job {
+        fs::path file;
+        std::string key;
+        std::mutex m;
+        std::condition_variable done;
+        enum class State { Queued, Decoding, Done, Taken } state = State::Queued;
+        std::vector<uint8_t> pixels;
+    };
+
+    LateDecoder() = default;
+    LateDecoder(const LateDecoder&) = delete;
+    LateDecoder& operator=(const LateDecoder&) = delete;
+    ~LateDecoder() {
+        {
+            std::lock_guard lock(m_);
+            stopping_ = true;
+            queue_.clear();
+        }
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    std::shared_ptr<Job> Add(const fs::path& file, const std::string& key) {
+        auto job = std::make_shared<Job>();
+        job->file = file;
+        job->key = key;
+        std::lock_guard lock(m_);
+        queue_.push_back(job);
+        if (!running_ && !stopping_) {
+            if (thread_.joinable()) {
+                thread_.join();
+            }
+            running_ = true;
+            try {
+                thread_ = std::thread([this] { Work(); });
+            } catch (const std::system_error&) {
+                running_ = false;  // decoded by the first use instead
+            }
+        }
+        return job;
+    }
+
+    // The job's pixels: decoded already, waited for, or decoded here (then the thread skips
+    // it). Empty when the picture does not decode (reported).
+    static std::vector<uint8_t> Collect(Job& job) {
+        std::unique_lock lock(job.m);
+        if (job.state == Job::State::Queued) {
+            job.state = Job::State::Taken;
+            lock.unlock();
+            return Decode(job);
+        }
+        job.done.wait(lock, [&] { return job.state == Job::State::Done; });
+        job.state = Job::State::Taken;
+        return std::move(job.pixels);
+    }
+
+  private:
+    static std::vector<uint8_t> Decode(const Job& job) {
+        std::string error;
+        int w = 0;
+        int h = 0;
+        std::optional<std::vector<uint8_t>> pixels = DecodeRgba(job.file, w, h, &error);
+        if (!pixels) {
+            platform::LogWarning("[Resources] Picture {} does not decode: {}", job.file.string(),
+                                 error);
+            return {};
+        }
+        return std::move(*pixels);
+    }
+
+    void Work() {
+        std::unique_lock lock(m_);
+        while (!stopping_ && !queue_.empty()) {
+            std::shared_ptr<Job> job = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            {
+                std::unique_lock own(job->m);
+                if (job->state == Job::State::Queued) {
+                    job->state = Job::State::Decoding;
+                    own.unlock();
+                    std::vector<uint8_t> pixels = Decode(*job);
+                    own.lock();
+                    job->pixels = std::move(pixels);
+                    job->state = Job::State::Done;
+                    job->done.notify_all();
+                }
+            }
+            lock.lock();
+        }
+        running_ = false;
+    }
+
+    std::mutex m_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    std::thread thread_;
+    bool running_ = false;
+    bool stopping_ = false;
+};
+
 // Pictures decoded ahead on background threads. Only this class's own fields are shared with
 // the threads; the resources' state stays the main thread's.
 class Prefetcher {
@@ -60,13 +204,22 @@ class Prefetcher {
         }
     }
 
-    // Pictures and prefabs (whose pictures are gathered on a thread) by resolved file.
+    // Pictures and prefabs (whose pictures are gathered on a thread) by resolved file. A
+    // prefab's pictures under one of `later` (folders, "…/") are left to be decoded later.
+    // `first`: the pictures go before everything still queued.
     void Add(const std::vector<std::pair<std::string, fs::path>>& pictures,
-             const std::vector<fs::path>& prefabs, std::vector<fs::path> searchPath) {
+             const std::vector<fs::path>& prefabs, std::vector<fs::path> searchPath,
+             std::vector<std::string> later, bool first) {
         std::unique_lock lock(m_);
         searchPath_ = std::move(searchPath);
+        later_ = std::move(later);
+        for (auto it = pictures.rbegin(); first && it != pictures.rend(); ++it) {
+            QueuePicture(it->first, it->second, true);
+        }
         for (const auto& [key, file] : pictures) {
-            QueuePicture(key, file);
+            if (!first) {
+                QueuePicture(key, file);
+            }
         }
         for (const fs::path& prefab : prefabs) {
             if (prefabs_.emplace(prefab.string(), Prefab{}).second) {
@@ -133,6 +286,25 @@ class Prefetcher {
         }
     }
 
+    bool Busy() const {
+        std::lock_guard lock(m_);
+        return BusyLocked();
+    }
+
+    bool WaitIdle(double seconds) {
+        std::unique_lock lock(m_);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (BusyLocked()) {
+            // Decodes notify as they finish; a short step also covers the end of a scan.
+            if (done_.wait_for(lock, std::chrono::milliseconds(2)) == std::cv_status::timeout &&
+                std::chrono::steady_clock::now() >= deadline) {
+                return !BusyLocked();
+            }
+        }
+        return true;
+    }
+
     size_t Decoded() const {
         std::lock_guard lock(m_);
         return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](auto& e) {
@@ -189,9 +361,30 @@ class Prefetcher {
         bool prefab = false;
     };
 
-    void QueuePicture(const std::string& key, const fs::path& file) {
+    bool BusyLocked() const {
+        return running_ > 0 && (!queue_.empty() || scanning_ > 0 ||
+                                std::any_of(entries_.begin(), entries_.end(), [](const auto& e) {
+                                    return e.second.state == State::Decoding;
+                                }));
+    }
+
+    void QueuePicture(const std::string& key, const fs::path& file, bool first = false) {
         if (entries_.emplace(key, Entry{}).second) {
-            queue_.push_back(Job{key, file, false});
+            if (first) {
+                queue_.push_front(Job{key, file, false});
+            } else {
+                queue_.push_back(Job{key, file, false});
+            }
+        } else if (first) {
+            // Queued already: moved to the front if no thread has it yet.
+            auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& job) {
+                return !job.prefab && job.key == key;
+            });
+            if (queued != queue_.end()) {
+                Job job = std::move(*queued);
+                queue_.erase(queued);
+                queue_.push_front(std::move(job));
+            }
         }
     }
 
@@ -221,6 +414,7 @@ class Prefetcher {
                 slot->second.state = State::Decoding;
                 ++scanning_;
                 std::vector<fs::path> searchPath = searchPath_;
+                std::vector<std::string> later = later_;
                 lock.unlock();
                 // Parsed here for the load to come (a copy kept), then searched for pictures.
                 std::error_code ec;
@@ -237,7 +431,8 @@ class Prefetcher {
                 }
                 done_.notify_all();
                 lock.unlock();
-                std::vector<std::pair<std::string, fs::path>> found = PicturesIn(json, searchPath);
+                std::vector<std::pair<std::string, fs::path>> found =
+                    PicturesIn(json, searchPath, later);
                 lock.lock();
                 --scanning_;
                 if (!stopping_) {
@@ -268,7 +463,8 @@ class Prefetcher {
 
     // Every string of a prefab (values and object members alike) that names a picture.
     static std::vector<std::pair<std::string, fs::path>> PicturesIn(
-        const nlohmann::ordered_json& json, const std::vector<fs::path>& searchPath) {
+        const nlohmann::ordered_json& json, const std::vector<fs::path>& searchPath,
+        const std::vector<std::string>& later) {
         std::vector<std::pair<std::string, fs::path>> found;
         if (json.is_discarded()) {
             return found;
@@ -280,7 +476,8 @@ class Prefetcher {
             stack.pop_back();
             if (j->is_string()) {
                 const std::string key = Normalise(j->get_ref<const std::string&>());
-                if (key.empty() || key.size() > 200 || !seen.insert(key).second) {
+                if (key.empty() || key.size() > 200 || !seen.insert(key).second ||
+                    UnderAny(key, later)) {
                     continue;
                 }
                 if (auto picture = FindIn(searchPath, key, {".png", ".jpg"})) {
@@ -338,6 +535,7 @@ class Prefetcher {
     std::deque<Job> queue_;
     std::map<std::string, Entry> entries_;
     std::vector<fs::path> searchPath_;
+    std::vector<std::string> later_;
     std::vector<std::thread> threads_;
     std::thread reaper_;  // frees what Stop let go
     int running_ = 0;
@@ -349,6 +547,10 @@ class Prefetcher {
 using SpriteKey = std::tuple<std::string, float, float, float, float, float, float, float>;
 
 struct State {
+    // Declared first, so that it is gone last: pictures still waiting for their pixels hold
+    // its jobs.
+    LateDecoder late;
+    std::vector<std::string> decodeLater;
     fs::path root = SourceResources();
     std::vector<fs::path> searchPath = DefaultSearchPath(root);
     std::map<std::string, std::weak_ptr<Texture>, std::less<>> textures;
@@ -427,7 +629,7 @@ std::optional<fs::path> Resources::FindFile(std::string_view path,
     return FindIn(S().searchPath, Normalise(path), exts);
 }
 
-void Resources::PrefetchPictures(const std::vector<std::string>& paths) {
+void Resources::PrefetchPictures(const std::vector<std::string>& paths, bool first) {
     // The decoders' own set-up runs here, once, not racing on the threads; and the pixel
     // layouts pictures decode to are held for good, so that SDL's shared record of each is
     // made once here rather than made and freed by turns on the threads.
@@ -469,7 +671,25 @@ void Resources::PrefetchPictures(const std::vector<std::string>& paths) {
             prefabs.push_back(*prefab);
         }
     }
-    S().prefetch.Add(pictures, prefabs, S().searchPath);
+    S().prefetch.Add(pictures, prefabs, S().searchPath, S().decodeLater, first);
+}
+
+void Resources::DecodeLater(std::vector<std::string> folders) {
+    for (std::string& folder : folders) {
+        folder = Normalise(folder);
+        if (!folder.empty() && folder.back() != '/') {
+            folder += '/';
+        }
+    }
+    S().decodeLater = std::move(folders);
+}
+
+bool Resources::DecodingAhead() {
+    return S().prefetch.Busy();
+}
+
+bool Resources::WaitForDecodingAhead(double seconds) {
+    return S().prefetch.WaitIdle(seconds);
 }
 
 size_t Resources::PrefetchedPictures() {
@@ -511,16 +731,20 @@ std::optional<nlohmann::ordered_json> Resources::LoadJson(std::string_view path)
     return parsed;
 }
 
-std::shared_ptr<Texture> DecodePicture(const fs::path& file, std::string* error) {
+namespace {
+
+// RGBA bytes, rows from the top; nothing when the file does not decode.
+std::optional<std::vector<uint8_t>> DecodeRgba(const fs::path& file, int& w, int& h,
+                                               std::string* error) {
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (!loaded) {
         if (error) {
             *error = IMG_GetError();
         }
-        return nullptr;
+        return std::nullopt;
     }
-    const int w = loaded->w;
-    const int h = loaded->h;
+    w = loaded->w;
+    h = loaded->h;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     // Straight into the texture's bytes; a picture with a palette or a transparent colour
     // goes through a surface, which applies them.
@@ -538,7 +762,7 @@ std::shared_ptr<Texture> DecodePicture(const fs::path& file, std::string* error)
                 *error = SDL_GetError();
             }
             SDL_FreeSurface(loaded);
-            return nullptr;
+            return std::nullopt;
         }
         SDL_LockSurface(rgba);
         for (int y = 0; y < h; ++y) {
@@ -549,7 +773,19 @@ std::shared_ptr<Texture> DecodePicture(const fs::path& file, std::string* error)
         SDL_FreeSurface(rgba);
     }
     SDL_FreeSurface(loaded);
-    auto texture = std::make_shared<Texture>(w, h, std::move(pixels), file.stem().string());
+    return pixels;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> DecodePicture(const fs::path& file, std::string* error) {
+    int w = 0;
+    int h = 0;
+    std::optional<std::vector<uint8_t>> pixels = DecodeRgba(file, w, h, error);
+    if (!pixels) {
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>(w, h, std::move(*pixels), file.stem().string());
     texture->PixelTraits();  // worked out here, on a decoding thread when decoded ahead
     return texture;
 }
@@ -569,6 +805,16 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
         auto file = FindFile(key, {".png", ".jpg"});
         if (!file) {
             return nullptr;
+        }
+        int w = 0;
+        int h = 0;
+        if (UnderAny(key, S().decodeLater) && PngSize(*file, w, h)) {
+            std::shared_ptr<LateDecoder::Job> job = S().late.Add(*file, key);
+            texture = std::make_shared<Texture>(w, h, file->stem().string(),
+                                                [job] { return LateDecoder::Collect(*job); });
+            texture->SetResourcePath(key);
+            cache[key] = texture;
+            return texture;
         }
         texture = DecodePicture(*file, &error);
         if (!texture) {

@@ -66,10 +66,21 @@ class Resources {
     // it), or a prefab whose strings naming pictures are gathered on a thread (any member or
     // value: sprite fields, texture paths). A picture decoded ahead is held until it is loaded,
     // DropPrefetched or the cache is cleared; one already loaded and held elsewhere is held the
-    // same way, so that it outlives its holders until loaded again.
-    static void PrefetchPictures(const std::vector<std::string>& paths);
+    // same way, so that it outlives its holders until loaded again. `first`: these pictures
+    // (not prefabs) are decoded before everything still queued.
+    static void PrefetchPictures(const std::vector<std::string>& paths, bool first = false);
+    // Pictures in these folders ("…/"), unless decoded ahead by name, load at once with only
+    // their size: their pixels are decoded on a background thread after everything asked for
+    // ahead, or by the first use that comes sooner (waiting while the thread decodes it). A
+    // prefab's pictures in them are not decoded ahead. For large pictures of which few show at
+    // a time (stages of a building, animation sheets).
+    static void DecodeLater(std::vector<std::string> folders);
     // Pictures decoded ahead (or held) and not loaded yet.
     static size_t PrefetchedPictures();
+    // Whether pictures asked for ahead are still queued or decoding (prefabs still scanned).
+    static bool DecodingAhead();
+    // Waits at most `seconds` for them; false when they are still not done.
+    static bool WaitForDecodingAhead(double seconds);
     // Lets go of the pictures decoded ahead and not loaded, and of the decoding still to do.
     static void DropPrefetched();
     // Forgets cached pictures and JSON (tests, tools that rewrite assets), and pictures

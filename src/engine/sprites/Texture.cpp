@@ -29,7 +29,25 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string n
     }
 }
 
+Texture::Texture(int width, int height, std::string name, PixelSource later)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      name_(std::move(name)),
+      id_(nextTextureId.fetch_add(1)),
+      later_(std::move(later)) {}
+
+void Texture::TakeLater() const {
+    PixelSource later = std::move(later_);
+    later_ = nullptr;
+    pixels_ = later();
+    const size_t size = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+    if (pixels_.size() != size) {
+        pixels_.assign(size, 0);
+    }
+}
+
 const Texture::Traits& Texture::PixelTraits() const {
+    Settle();
     if (traitsVersion_ == version_) {
         return traits_;
     }
@@ -57,6 +75,7 @@ const Texture::Traits& Texture::PixelTraits() const {
 }
 
 Color Texture::GetPixel(int x, int y) const {
+    Settle();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return Color::Clear();
     }
@@ -66,6 +85,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, Color color) {
+    Settle();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
@@ -78,6 +98,7 @@ void Texture::SetPixel(int x, int y, Color color) {
 }
 
 void Texture::Fill(Color color) {
+    Settle();
     uint8_t bytes[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     for (size_t i = 0; i < pixels_.size(); i += 4) {
         std::copy(bytes, bytes + 4, pixels_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -86,6 +107,7 @@ void Texture::Fill(Color color) {
 }
 
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
+    Settle();
     if (rgba.size() == pixels_.size()) {
         pixels_ = std::move(rgba);
         ++version_;

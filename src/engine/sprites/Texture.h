@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@ class Texture {
     Texture(int width, int height, std::string name = {});
     // Adopts top-row-first RGBA bytes (zeroed instead when they are not width x height).
     Texture(int width, int height, std::vector<uint8_t> rgba, std::string name);
+    // Pixels that come later: `later` gives the bytes (as above) the first time anything asks
+    // for them, on the thread that asks. Until then the picture holds only its size.
+    using PixelSource = std::function<std::vector<uint8_t>()>;
+    Texture(int width, int height, std::string name, PixelSource later);
+    // True while the pixels have not been asked for yet.
+    bool PixelsPending() const { return static_cast<bool>(later_); }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -25,7 +32,10 @@ class Texture {
     // Bumped by every change of the pixels.
     uint64_t Version() const { return version_; }
 
-    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    const std::vector<uint8_t>& Pixels() const {
+        Settle();
+        return pixels_;
+    }
     // Pixel (x, y) with y counted from the bottom, as sprite rectangles are.
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color color);
@@ -49,13 +59,21 @@ class Texture {
     void SetResourcePath(std::string path) { resourcePath_ = std::move(path); }
 
   private:
+    void Settle() const {
+        if (later_) {
+            TakeLater();
+        }
+    }
+    void TakeLater() const;
+
     int width_;
     int height_;
     std::string name_;
     std::string resourcePath_;
     uint64_t id_;
     uint64_t version_ = 1;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable PixelSource later_;
     mutable Traits traits_;
     mutable uint64_t traitsVersion_ = 0;
 };

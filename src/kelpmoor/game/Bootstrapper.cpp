@@ -10,6 +10,7 @@
 #include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
 #include "platform/Log.h"
 
@@ -49,10 +50,17 @@ void Bootstrapper::RunStartup() {
         const auto& config = ProjectContext::ConfigRepository();
         const auto& state = ProjectContext::CurrentGameState();
         if (config && state) {
-            engine::Resources::PrefetchPictures(
-                ui::presenters::MainHudPresenter::JobCardPicturesFor(
-                    *config, runtime::systems::GameplayRuntime::NormalizeFunctionId(
-                                 state->selectedFunctionId)));
+            const std::string function =
+                runtime::systems::GameplayRuntime::NormalizeFunctionId(state->selectedFunctionId);
+            std::vector<std::string> pictures =
+                ui::presenters::MainHudPresenter::JobCardPicturesFor(*config, function);
+            // Of the scene's large pictures (decoded later) only those the save opens on.
+            for (std::string& path : ui::presenters::SeaSceneStatePresenter::PicturesShownFor(
+                     state->baseLevel, function)) {
+                pictures.push_back(std::move(path));
+            }
+            // Needed by the main scene's first frame, unlike much asked for ahead before.
+            engine::Resources::PrefetchPictures(pictures, true);
         }
 
         phase_ = Phase::WaitingForGate;
@@ -117,11 +125,34 @@ void Bootstrapper::OnGateAnswered(bool canEnter) {
         platform::LogWarning(RefusedWarning);
         return;
     }
+    phase_ = Phase::EnteringGame;
+    if (pictureWait == PictureWait::Block) {
+        engine::Resources::WaitForDecodingAhead(MaxPictureHoldSeconds);
+    } else if (pictureWait == PictureWait::HoldGate && engine::Resources::DecodingAhead()) {
+        holding_ = true;
+        holdStart_ = std::chrono::steady_clock::now();
+        return;
+    }
+    EnterGame();
+}
+
+void Bootstrapper::Update() {
+    if (!holding_) {
+        return;
+    }
+    const double held =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - holdStart_).count();
+    if (!engine::Resources::DecodingAhead() || held >= MaxPictureHoldSeconds) {
+        holding_ = false;
+        EnterGame();
+    }
+}
+
+void Bootstrapper::EnterGame() {
     if (!GetWorld()->LoadScene(mainSceneName)) {
         Fail("[Bootstrapper] Unknown main scene \"" + mainSceneName + "\".");
         return;
     }
-    phase_ = Phase::EnteringGame;
     // A new game's intro story shows the gate's picture again: kept, not decoded twice.
     engine::Resources::PrefetchPictures({ui::views::StartupGateView::BackgroundResourcePath});
     if (ui::views::StartupGateView* view = startupGateView.Get()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,12 +35,20 @@ class Bootstrapper final : public engine::Component {
     const char* TypeName() const override { return "Bootstrapper"; }
     void VisitFields(engine::FieldVisitor& v) override;
     void Awake() override;
+    void Update() override;
 
     std::string mainSceneName = "MainScene";
     bool enableTapTapComplianceGate = true;
     // Kept for authored boot scenes; this build has no editor to skip the gate in.
     bool skipTapTapGateInEditor = true;
     engine::Ref<ui::views::StartupGateView> startupGateView;
+    // Once the gate lets the player in, what happens while pictures decoded ahead are still
+    // decoding (for at most MaxPictureHoldSeconds): the main scene's load would otherwise wait
+    // for them in one long frame. A window holds the gate screen up, drawing on; a headless run
+    // waits at once, so that it takes the same frames every time.
+    enum class PictureWait { None, HoldGate, Block };
+    PictureWait pictureWait = PictureWait::None;
+    static constexpr double MaxPictureHoldSeconds = 1.5;
 
     // Answers once, on the main thread: whether the player may enter, or the error that failed
     // the gate.
@@ -47,16 +56,21 @@ class Bootstrapper final : public engine::Component {
                            std::function<void(const std::string& error)> onError);
 
     Phase CurrentPhase() const { return phase_; }
+    // Let in, and holding the gate screen until the pictures decoded ahead are done.
+    bool HoldingForPictures() const { return holding_; }
     // Why start-up failed (empty unless the phase is Failed).
     const std::string& FailureReason() const { return failureReason_; }
 
   private:
     void RunStartup();
     void OnGateAnswered(bool canEnter);
+    void EnterGame();
     void Fail(const std::string& error);
     void ShowStatus(const std::string& message);
 
     bool started_ = false;
+    bool holding_ = false;
+    std::chrono::steady_clock::time_point holdStart_;
     Phase phase_ = Phase::NotStarted;
     std::string failureReason_;
     std::shared_ptr<runtime::services::TapTapAuthComplianceService> authService_;

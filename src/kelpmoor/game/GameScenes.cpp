@@ -56,6 +56,7 @@ void BuildBootScene(engine::World& world, GameScenes::Options options) {
     auto* bootstrapper = node->AddComponent<Bootstrapper>();
     bootstrapper->mainSceneName = GameScenes::MainSceneName;
     bootstrapper->enableTapTapComplianceGate = options.enableComplianceGate;
+    bootstrapper->pictureWait = options.pictureWait;
     node->SetActive(true);
 }
 
@@ -125,6 +126,12 @@ void GameScenes::RegisterComponents() {
     registry.Register<views::EventPanelView>("EventPanelView");
     registry.Register<views::EventOptionView>("EventOptionView");
     registry.Register<views::EventEffectItemView>("EventEffectItemView");
+}
+
+std::vector<std::string> GameScenes::PicturesDecodedLater() {
+    // Ten stages of the base and eight worker sheets, of which a save shows one and three:
+    // some 360 ms of decoding a start-up waits for needlessly on a phone's few fast cores.
+    return {"Scene/Base/", "Scene/Worker/"};
 }
 
 std::vector<std::string> GameScenes::PicturesAhead() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "kelpmoor/game/Bootstrapper.h"
 
 namespace engine {
 class World;
@@ -26,6 +27,8 @@ struct GameScenes {
     struct Options {
         // Passed to the bootstrapper; off, the player enters as soon as the content is loaded.
         bool enableComplianceGate = true;
+        // Passed to the bootstrapper: what entering waits for pictures still decoding ahead.
+        Bootstrapper::PictureWait pictureWait = Bootstrapper::PictureWait::None;
     };
 
     // Registers the game's component types by name (prefabs and the controller's bindings use
@@ -35,6 +38,9 @@ struct GameScenes {
     // intro story's background, the prefabs of the sea scene and the HUD, and the pictures the
     // HUD's code loads when it binds.
     static std::vector<std::string> PicturesAhead();
+    // Folders of pictures decoded in the background after those ahead (see
+    // engine::Resources::DecodeLater); a save's own are decoded ahead by the start-up.
+    static std::vector<std::string> PicturesDecodedLater();
     // Registers both scenes, boot first (build index 0).
     static void Register(engine::World& world, Options options);
 };

@@ -115,6 +115,10 @@ class SeaSceneStatePresenter final : public engine::Component, public core::ISce
     // --- rules without a tree ---
     static int BaseVisualStage(int32_t baseLevel, int stageCount = ExpectedBaseVisualStageCount);
     static std::string ResolveWorkerActionKey(const std::string& functionId);
+    // The large scene pictures a save opens on: the base's stage, the worker's idle and move
+    // sheets and the sheet of the function the save shows (a job of it may be running).
+    static std::vector<std::string> PicturesShownFor(int32_t baseLevel,
+                                                     const std::string& functionId);
     // The configuration problem of the base picture, empty when it is usable.
     std::string ValidateBaseVisualConfiguration() const;
     WorkerClipSettings GetWorkerClipSettings(const std::string& clipKey) const;

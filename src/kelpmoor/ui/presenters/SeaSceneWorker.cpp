@@ -10,6 +10,7 @@
 #include "engine/sprites/SpriteRenderer.h"
 #include "engine/sprites/Texture.h"
 #include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 #include "platform/Log.h"
 
 namespace kelpmoor::ui::presenters {
@@ -56,6 +57,24 @@ std::string SeaSceneStatePresenter::ResolveWorkerActionKey(const std::string& fu
         return WorkerCraftExpandDefenseKey;
     }
     return functionId;
+}
+
+std::vector<std::string> SeaSceneStatePresenter::PicturesShownFor(int32_t baseLevel,
+                                                                  const std::string& functionId) {
+    std::vector<std::string> paths = {views::art::BaseStagePath(BaseVisualStage(baseLevel))};
+    std::string action = ResolveWorkerActionKey(functionId);
+    const auto& sheets = views::art::WorkerSheets;
+    if (std::none_of(sheets.begin(), sheets.end(),
+                     [&](const views::art::WorkerSheet& s) { return s.clipKey == action; })) {
+        action = WorkerSalvageKey;  // a function without a sheet of its own plays salvage's
+    }
+    for (const views::art::WorkerSheet& sheet : sheets) {
+        if (sheet.clipKey == WorkerIdleKey || sheet.clipKey == WorkerMoveKey ||
+            sheet.clipKey == action) {
+            paths.emplace_back(sheet.path);
+        }
+    }
+    return paths;
 }
 
 engine::Vec2 SeaSceneStatePresenter::WorkerSpotFor(const std::string& actionKey) const {
