@@ -20,9 +20,9 @@ namespace {
 
 // Below this many pixels in all, starting threads costs more than it saves.
 constexpr size_t kParallelPixels = size_t{1} << 16;
-// A phone has about four fast cores; more threads than that wait on the slow ones, and on a
-// busy machine the last to start finish well after the others.
-constexpr unsigned kMaxScaleThreads = 4;
+// Half the cores: a phone's fast ones (more threads wait on the slow cores, and on a busy
+// machine the last to start finish well after the others), at most eight.
+constexpr unsigned kMaxScaleThreads = 8;
 
 }  // namespace
 
@@ -87,7 +87,12 @@ Node* Renderer::PlanFrame(World& world) {
     Node* coverNode = cover ? cover->GetNode() : nullptr;
     coverNext_ = Ref<ui::Image>();
     ApplyClip(nullptr);
+    const uint64_t started = SDL_GetPerformanceCounter();
     MakeWantedCopies();
+    // The frame's budget for what it never drew before goes to the copies first: its new texts
+    // get what is left (one at least), the rest follow in the next frames.
+    newTextSeconds_ += static_cast<double>(SDL_GetPerformanceCounter() - started) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
     ++stats_.plannedFrames;
     return coverNode;
 }
@@ -118,10 +123,10 @@ void Renderer::MakeWantedCopies() {
         }
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned threads =
-        pixels < kParallelPixels
-            ? 1u
-            : std::min({cores, kMaxScaleThreads, static_cast<unsigned>(wanted_.size())});
+    const unsigned threads = pixels < kParallelPixels
+                                 ? 1u
+                                 : std::min({std::max(1u, cores / 2), kMaxScaleThreads,
+                                             static_cast<unsigned>(wanted_.size())});
     std::vector<std::thread> helpers;
     for (unsigned t = 1; t < threads; ++t) {
         try {
