@@ -160,4 +160,23 @@ void BM_AuthoredPicturesFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AuthoredPicturesFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The first frame of the same scene, when every scaled picture needs its copy: Arg 1 looks the
+// frame through first and scales the copies on several threads; 0 makes each as it is drawn.
+void BM_AuthoredPicturesFirstFrame(benchmark::State& state) {
+    PictureScene scene(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.renderer = render::Renderer::CreateOffscreen(1080, 2340);
+        scene.renderer->SetPlanFrames(state.range(0) != 0);
+        state.ResumeTiming();
+        scene.world.BeginFrame(1.0f / 60.0f);
+        scene.renderer->Render(scene.world);
+        scene.world.EndFrame();
+        benchmark::DoNotOptimize(scene.renderer->Stats().preScaledBuilds);
+    }
+    state.SetLabel(state.range(0) != 0 ? "copies scaled together first"
+                                       : "copies made while drawing");
+}
+BENCHMARK(BM_AuthoredPicturesFirstFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -478,6 +478,13 @@ TEST(RenderPlan, NewCopiesAreScaledTogetherBeforeTheFrameDraws) {
     EXPECT_EQ(stats.preScaledBuilds, stats.plannedBuilds);
     EXPECT_EQ(p.Compare(), "");
     EXPECT_EQ(stats.plannedFrames, 1u);
+    // Made while drawing instead, the same copies give the same frame.
+    auto unplanned = Renderer::CreateOffscreen(kW, kH);
+    unplanned->SetPlanFrames(false);
+    const std::vector<uint8_t> drawnAsItGoes = Frame(p.scene.f.world, *unplanned);
+    EXPECT_EQ(FirstDifference(drawnAsItGoes, Frame(p.scene.f.world, *p.kept)), "");
+    EXPECT_EQ(unplanned->Stats().plannedFrames, 0u);
+    EXPECT_EQ(unplanned->Stats().preScaledBuilds, stats.plannedBuilds);
 
     auto* panel = p.scene.f.Panel("Panel", nullptr, {0, 0}, {1, 1}, {-2, -2}, {2, 2})
                       ->AddComponent<ui::Image>();

@@ -69,6 +69,7 @@ TEST(Startup, EnteringWaitsForThePicturesDecodedAhead) {
         if (hold) {
             ASSERT_TRUE(app.Boot()->HoldingForPictures());
             ASSERT_TRUE(engine::Resources::DecodingAhead());
+            EXPECT_EQ(GateStatus(app), Bootstrapper::EnteringStatus);
         } else {
             EXPECT_FALSE(app.Boot()->HoldingForPictures());
             EXPECT_FALSE(engine::Resources::DecodingAhead());

@@ -89,6 +89,10 @@ class Renderer {
     // by SDL (with its bytes), and one drawn scaled at the same size in two frames is kept at
     // that size and then copied unscaled; on by default. Off leaves every picture to SDL.
     void SetOwnCopies(bool on) { ownCopies_ = on; }
+    // A frame that would make many copies at once (the first of a scene, the first after a
+    // full-screen panel went away) is looked through first and its copies are scaled on several
+    // threads; on by default. Off, each copy is made as the frame draws it.
+    void SetPlanFrames(bool on) { planFrames_ = on; }
     // Bytes held by the pre-scaled copies.
     size_t PreScaledBytes() const { return preScaledBytes_; }
 
@@ -167,6 +171,7 @@ class Renderer {
     bool oneFrameCopies_ = false;  // copies made in the last frame, not yet drawn again
     // While planning: nothing is drawn, and copies the frame wants are noted.
     bool planning_ = false;
+    bool planFrames_ = true;
     std::vector<ScaleJob> wanted_;
     size_t wantedBytes_ = 0;
     uint64_t seenSceneLoads_ = ~uint64_t{0};

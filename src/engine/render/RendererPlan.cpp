@@ -46,7 +46,7 @@ bool ScaleLinear(const Texture& picture, const SDL_Rect& cut, int w, int h, uint
 bool Renderer::WantsPlan(World& world) {
     const bool newScene = world.SceneLoads() != seenSceneLoads_;
     seenSceneLoads_ = world.SceneLoads();
-    if (!ownCopies_ || !surface_) {
+    if (!ownCopies_ || !planFrames_ || !surface_) {
         return false;
     }
     // Last frame's full-screen picture no longer covers the output: what lay under it shows.

@@ -131,6 +131,7 @@ void Bootstrapper::OnGateAnswered(bool canEnter) {
     } else if (pictureWait == PictureWait::HoldGate && engine::Resources::DecodingAhead()) {
         holding_ = true;
         holdStart_ = std::chrono::steady_clock::now();
+        ShowStatus(EnteringStatus);
         return;
     }
     EnterGame();
