@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace kelpmoor::testing {
 namespace {
@@ -52,6 +53,48 @@ TEST(Application, HeadlessFramesDrainTheDispatcherAndDraw) {
     app.Preferences().SetFloat("kelpmoor_bgm_volume", 0.3f);
     EXPECT_TRUE(app.Preferences().Flush());
     EXPECT_TRUE(app.Preferences().FilePath().empty());
+}
+
+// A screen of new texts is drawn over a few frames (the new-text budget): those frames are not
+// shown, so that it appears whole; a run of them longer than the hold is shown all the same.
+TEST(Application, FramesStillDrawingNewTextsAreNotShown) {
+    AppOptions options;
+    options.headless = true;
+    options.width = 200;
+    options.height = 400;
+    Application app(options);
+    std::string error;
+    ASSERT_TRUE(app.Init(error)) << error;
+    // One new text a frame.
+    app.GetRenderer().SetNewTextBudget(1e-9);
+    World& world = app.GetWorld();
+    Node* canvas = world.CreateUiNode("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    const auto addTexts = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            Node* n = world.CreateUiNode("Label", canvas);
+            n->SetAnchors({0.0f, 0.0f}, {1.0f, 0.1f});
+            n->AddComponent<ui::Text>()->text = "标签 " + std::to_string(i);
+        }
+    };
+    struct Step {
+        int newTexts;  // added before the frames
+        int frames;
+        int shown;  // frames shown of them
+    };
+    // Three texts: two frames held, the third (the last text) shown. Nothing new: each shown.
+    // More texts than the hold: shown after kMaxHeldFrames held frames, then held again.
+    const int hold = Application::kMaxHeldFrames;
+    const Step steps[] = {{3, 3, 1}, {0, 2, 2}, {hold + 3, hold + 1, 1}, {0, 2, 1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.newTexts) + " new texts");
+        addTexts(step.newTexts);
+        const uint64_t before = app.FramesShown();
+        for (int i = 0; i < step.frames; ++i) {
+            app.RunFrame(1.0f / 60.0f);
+        }
+        EXPECT_EQ(app.FramesShown() - before, static_cast<uint64_t>(step.shown));
+    }
 }
 
 }  // namespace

@@ -78,8 +78,15 @@ void Application::SyncScreenSize() {
 
 void Application::RunFrame(float realSeconds) {
     world_->BeginFrame(realSeconds);
+    const uint64_t deferred = renderer_->Stats().textsDeferred;
     renderer_->Render(*world_);
-    renderer_->Present();
+    if (renderer_->Stats().textsDeferred != deferred && heldFrames_ < kMaxHeldFrames) {
+        ++heldFrames_;  // the window keeps the last whole frame
+    } else {
+        heldFrames_ = 0;
+        renderer_->Present();
+        ++framesShown_;
+    }
     world_->EndFrame();
 }
 

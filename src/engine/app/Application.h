@@ -48,8 +48,13 @@ class Application {
     // The player's settings, kept in the persistent-data folder.
     platform::PreferenceStore& Preferences() { return *preferences_; }
 
-    // One frame of the given real length.
+    // One frame of the given real length. A frame that left new texts for later (see
+    // Renderer::SetNewTextBudget) is not shown, up to kMaxHeldFrames in a row: a scene or panel
+    // appears whole a few frames later instead of with its labels filling in.
     void RunFrame(float realSeconds);
+    static constexpr int kMaxHeldFrames = 6;
+    // Frames presented to the window (or offscreen target) so far.
+    uint64_t FramesShown() const { return framesShown_; }
     // Runs until quit; returns the exit code.
     int Run();
     // Handles every pending SDL event (input is queued for the next frame).
@@ -72,6 +77,8 @@ class Application {
     std::unique_ptr<platform::PreferenceStore> preferences_;
     std::unique_ptr<World> world_;
     std::unique_ptr<render::Renderer> renderer_;
+    int heldFrames_ = 0;
+    uint64_t framesShown_ = 0;
 };
 
 }  // namespace engine::app
