@@ -60,9 +60,15 @@ bool UnderAny(const std::string& key, const std::vector<std::string>& folders) {
 
 // The size a PNG file declares, read from its header alone; false for anything else.
 bool PngSize(const fs::path& file, int& width, int& height) {
-    std::ifstream in(file, std::ios::binary);
+    // Read as the decoder reads pictures (on Android from inside the package).
+    SDL_RWops* in = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!in) {
+        return false;
+    }
     unsigned char head[24];
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) {
+    const size_t got = SDL_RWread(in, head, 1, sizeof head);
+    SDL_RWclose(in);
+    if (got != sizeof head) {
         return false;
     }
     static const unsigned char kSignature[12] = {0x89, 'P',  'N', 'G', '\r', '\n',
