@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <thread>
 
 #include "engine/app/Application.h"
@@ -55,16 +56,28 @@ TEST(Application, HeadlessFramesDrainTheDispatcherAndDraw) {
     EXPECT_TRUE(app.Preferences().FilePath().empty());
 }
 
+// A started headless application of w x h pixels (null, with the failure added, if it does not
+// start).
+std::unique_ptr<Application> StartHeadless(int w, int h) {
+    AppOptions options;
+    options.headless = true;
+    options.width = w;
+    options.height = h;
+    auto app = std::make_unique<Application>(options);
+    std::string error;
+    if (!app->Init(error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    return app;
+}
+
 // A screen of new texts is drawn over a few frames (the new-text budget): those frames are not
 // shown, so that it appears whole; a run of them longer than the hold is shown all the same.
 TEST(Application, FramesStillDrawingNewTextsAreNotShown) {
-    AppOptions options;
-    options.headless = true;
-    options.width = 200;
-    options.height = 400;
-    Application app(options);
-    std::string error;
-    ASSERT_TRUE(app.Init(error)) << error;
+    std::unique_ptr<Application> started = StartHeadless(200, 400);
+    ASSERT_NE(started, nullptr);
+    Application& app = *started;
     // One new text a frame.
     app.GetRenderer().SetNewTextBudget(1e-9);
     World& world = app.GetWorld();
@@ -130,13 +143,9 @@ SDL_Event Mouse(Uint32 type, int x, int y) {
 }
 
 TEST(Application, SdlEventsBecomeWorldInput) {
-    AppOptions options;
-    options.headless = true;
-    options.width = 100;
-    options.height = 200;
-    Application app(options);
-    std::string error;
-    ASSERT_TRUE(app.Init(error)) << error;
+    std::unique_ptr<Application> started = StartHeadless(100, 200);
+    ASSERT_NE(started, nullptr);
+    Application& app = *started;
     World& world = app.GetWorld();
     Node* canvas = world.CreateUiNode("Canvas");
     canvas->AddComponent<ui::Canvas>();
