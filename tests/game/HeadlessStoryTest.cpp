@@ -292,15 +292,29 @@ bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
     return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
 }
 
-// The moon crosses the night sky below the pirate chip and the status line above it, on a
-// 9:16 phone and on taller ones: a run from dusk to morning in steps of 0.25 s, the UI dumped
-// every 3 s of the 120-second day.
-TEST_F(HeadlessStory, TheMoonCrossesTheNightBelowThePirateChip) {
+// The sun crosses the day and the moon the night in the sky the HUD leaves open, on a 9:16 phone
+// and on taller ones: one run from the morning to the next morning in steps of 0.25 s, the UI
+// dumped every 3 s of the 120-second day. While its part of the day lasts, each is never behind
+// the status line or the pirate chip below it, spends most of it with its centre between the
+// side button columns and its disc above the sea, and climbs into the upper part of the screen;
+// at dawn and dusk the setting one is clear of the rising one.
+TEST_F(HeadlessStory, TheSunAndTheMoonCrossTheSkyClearOfTheHud) {
     std::ifstream in(fs::path(KELPMOOR_ASSETS_DIR) / "StreamingAssets/config/balance_global.json");
     const auto balance = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(balance.is_object());
     const double day = balance.value("dayDurationSeconds", 0.0);
     ASSERT_NEAR(day, 120.0, 1e-9) << "the run's steps are set for a 120-second day";
+    constexpr double kStart = 0.135;
+    constexpr float kDt = 0.25f;
+    constexpr int kEvery = 12;
+    struct Body {
+        const char* path;
+        // The part of the day it is checked in, as fractions of a day on the run's clock.
+        double from;
+        double to;
+    };
+    // Sunrise to sunset; dusk to the morning after.
+    const std::array<Body, 2> bodies = {{{"Sky/Sun", 0.18, 0.82}, {"Sky/Moon", 0.66, 1.36}}};
     for (const char* size : {"720x1280", "1080x2340", "540x1170"}) {
         SCOPED_TRACE(size);
         TempDir data;
@@ -308,47 +322,90 @@ TEST_F(HeadlessStory, TheMoonCrossesTheNightBelowThePirateChip) {
         ASSERT_TRUE(PrepareSave(
             data.Path(),
             [day](nlohmann::json& save) {
-                save["dayTimer"] = 0.66 * day;
+                save["dayTimer"] = kStart * day;
                 save["pirateNextDay"] = save.value("survivalDays", 1) + 3;
             },
             output))
             << output;
         HeadlessRun run;
         run.size = size;
-        run.dt = 0.25f;
-        run.frames = 336;
-        for (int frame = 12; frame <= run.frames; frame += 12) {
+        run.dt = kDt;
+        run.frames = 588;
+        for (int frame = kEvery; frame <= run.frames; frame += kEvery) {
             run.dumpFrames.push_back(frame);
         }
         std::map<int, DumpedUi> dumps;
         ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, dumps, output)) << output;
         const int width = std::stoi(size);
         const int height = std::stoi(std::string(size).substr(std::string(size).find('x') + 1));
-        int onScreen = 0;
-        float highest = static_cast<float>(height);
-        for (const auto& [frame, ui] : dumps) {
-            SCOPED_TRACE(fmt::format("frame {}", frame));
-            const DumpedNode* moon = FindActive(ui, "Sky/Moon");
-            const DumpedNode* chip = FindActive(ui, "PirateStatusChip");
-            const DumpedNode* status = FindActive(ui, "MainHudOverlayPrototype/StatusBar");
-            ASSERT_NE(moon, nullptr);
-            ASSERT_NE(chip, nullptr);
-            ASSERT_NE(status, nullptr);
-            if (!Overlap(moon->rect,
-                         {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)})) {
-                continue;
+        const std::array<float, 4> screen = {0.0f, 0.0f, static_cast<float>(width),
+                                             static_cast<float>(height)};
+        const auto dayAt = [&](int frame) { return kStart + frame * kDt / day; };
+        const auto up = [](const Body& b, double a) { return a >= b.from && a <= b.to; };
+        for (const Body& body : bodies) {
+            SCOPED_TRACE(body.path);
+            int checked = 0;
+            int onScreen = 0;
+            int inOpenSky = 0;
+            float highest = static_cast<float>(height);
+            for (const auto& [frame, ui] : dumps) {
+                if (!up(body, dayAt(frame))) {
+                    continue;
+                }
+                SCOPED_TRACE(fmt::format("frame {}", frame));
+                const DumpedNode* seen = FindActive(ui, body.path);
+                const DumpedNode* chip = FindActive(ui, "PirateStatusChip");
+                const DumpedNode* status = FindActive(ui, "MainHudOverlayPrototype/StatusBar");
+                const DumpedNode* left = FindActive(ui, "MainHudOverlayPrototype/LeftNavigation");
+                const DumpedNode* right = FindActive(ui, "MainHudOverlayPrototype/specialBottom");
+                const DumpedNode* sea = FindActive(ui, "Sea/Wave_SeaBody");
+                ASSERT_NE(seen, nullptr);
+                ASSERT_NE(chip, nullptr);
+                ASSERT_NE(status, nullptr);
+                ASSERT_NE(left, nullptr);
+                ASSERT_NE(right, nullptr);
+                ASSERT_NE(sea, nullptr);
+                ++checked;
+                const std::array<float, 4>& r = seen->rect;
+                if (!Overlap(r, screen)) {
+                    continue;
+                }
+                ++onScreen;
+                highest = std::min(highest, r[1]);
+                EXPECT_FALSE(Overlap(r, chip->rect))
+                    << "at " << r[0] << "," << r[1] << " size " << r[2] << "; chip at "
+                    << chip->rect[0] << "," << chip->rect[1] << " size " << chip->rect[2] << "x"
+                    << chip->rect[3];
+                EXPECT_FALSE(Overlap(r, status->rect)) << "at " << r[0] << "," << r[1];
+                const float x = r[0] + 0.5f * r[2];
+                const float y = r[1] + 0.5f * r[3];
+                if (x > left->rect[0] + left->rect[2] && x < right->rect[0] &&
+                    y > status->rect[1] + status->rect[3]) {
+                    ++inOpenSky;
+                    // The disc, the middle half of the picture, stays above the sea.
+                    EXPECT_LE(y + 0.25f * r[3], sea->rect[1]) << "at " << r[0] << "," << r[1];
+                }
             }
-            ++onScreen;
-            highest = std::min(highest, moon->rect[1]);
-            EXPECT_FALSE(Overlap(moon->rect, chip->rect))
-                << "moon at " << moon->rect[0] << "," << moon->rect[1] << " size " << moon->rect[2]
-                << "; chip at " << chip->rect[0] << "," << chip->rect[1] << " size "
-                << chip->rect[2] << "x" << chip->rect[3];
-            EXPECT_FALSE(Overlap(moon->rect, status->rect));
+            ASSERT_GT(checked, 0);
+            // Seen through its part of the day, not moved out of sight or behind the buttons.
+            EXPECT_GE(onScreen, 20);
+            EXPECT_GT(2 * inOpenSky, checked) << inOpenSky << " of " << checked << " in the open";
+            EXPECT_LT(highest, 0.4f * static_cast<float>(height));
         }
-        // The moon was seen through the night, not moved out of sight.
-        EXPECT_GE(onScreen, 20);
-        EXPECT_LT(highest, 0.4f * static_cast<float>(height));
+        // Where the two share the sky, at dawn and dusk, neither passes over the other.
+        for (const auto& [frame, ui] : dumps) {
+            const double a = dayAt(frame);
+            // This day's sun or the next morning's, with the night's moon.
+            const bool both = (up(bodies[0], a) || up(bodies[0], a - 1.0)) && up(bodies[1], a);
+            const DumpedNode* sun = FindActive(ui, bodies[0].path);
+            const DumpedNode* moon = FindActive(ui, bodies[1].path);
+            if (both && sun && moon) {
+                SCOPED_TRACE(fmt::format("frame {}", frame));
+                EXPECT_FALSE(Overlap(sun->rect, moon->rect))
+                    << "sun at " << sun->rect[0] << "," << sun->rect[1] << ", moon at "
+                    << moon->rect[0] << "," << moon->rect[1];
+            }
+        }
     }
 }
 

@@ -116,10 +116,12 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     Node& sky = s.Group("Sky", root, {0.0f, -0.35f}, 0.62f);
     SpriteRenderer& gradient =
         s.Sprite("SkyGradient", sky, "Scene/Sky/sky_gradient", {0.0f, 4.0f}, 1.0f, -60);
-    // Sun and moon draw above the night shade, which darkens everything else between the HUD's
+    // The moon draws above the night shade, which darkens everything else between the HUD's
     // top panels and its job cards (the clear colour is already dark above; a full-screen
-    // blend would cost the software renderer a millisecond a frame).
-    SpriteRenderer& sun = s.Sprite("Sun", sky, "Scene/Sky/sun", {0.0f, 3.0f}, 0.9f, 161);
+    // blend would cost the software renderer a millisecond a frame). The sun, out by day when
+    // the shade is all but clear, draws just above the sky instead: its low arc passes behind
+    // the clouds, the island and the wreck, and it sinks behind the sea's edge.
+    SpriteRenderer& sun = s.Sprite("Sun", sky, "Scene/Sky/sun", {0.0f, 3.0f}, 0.9f, -59);
     SpriteRenderer& moon = s.Sprite("Moon", sky, "Scene/Sky/moon", {0.0f, 3.0f}, 0.8f, 160);
     SpriteRenderer& glow =
         s.Sprite("HorizonGlow", sky, "Scene/Sky/horizon_glow", {0.0f, 0.95f}, 1.0f, -58);
@@ -148,6 +150,14 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     controller->moonPathStart = {-5.8f, 2.1f};
     controller->moonPathEnd = {5.8f, 1.45f};
     controller->moonArcHeight = 0.8f;
+    // The sun's day takes the same band under the chip: the higher arc ran behind the status
+    // line and the chip from mid-morning to late afternoon. Its ends, low over the sea, stay
+    // behind the side button columns, close enough in that it is in the open for most of the
+    // day on a tall phone too; it rises on the left while the moon sets on the right, and sets
+    // on the right while the moon rises on the left.
+    controller->sunPathStart = {-5.4f, 1.15f};
+    controller->sunPathEnd = {5.4f, 1.15f};
+    controller->sunArcHeight = 1.4f;
     gradient.GetNode()->SetLocalPosition({0.0f, 2.9f, 0.0f});
     gradient.GetNode()->SetLocalScale({controller->skySize.x, controller->skySize.y, 1.0f});
     glow.GetNode()->SetLocalScale({controller->horizonSize.x, controller->horizonSize.y, 1.0f});
