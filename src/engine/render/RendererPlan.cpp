@@ -65,6 +65,8 @@ void Renderer::Want(const ScaledKey& key, const Texture& source, const SDL_Rect&
     if (preScaledBytes_ + wantedBytes_ + bytes > kPreScaledBudget) {
         return;
     }
+    // Pixels that come later are settled here, on the main thread: the threads only read them.
+    source.Pixels();
     ScaleJob job;
     job.key = key;
     job.source = &source;
