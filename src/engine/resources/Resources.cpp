@@ -219,11 +219,13 @@ class Prefetcher {
         std::unique_lock lock(m_);
         searchPath_ = std::move(searchPath);
         later_ = std::move(later);
-        for (auto it = pictures.rbegin(); first && it != pictures.rend(); ++it) {
-            QueuePicture(it->first, it->second, true);
-        }
-        for (const auto& [key, file] : pictures) {
-            if (!first) {
+        if (first) {
+            // Pushed to the front last to first, so that they keep their order there.
+            for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+                QueuePicture(it->first, it->second, true);
+            }
+        } else {
+            for (const auto& [key, file] : pictures) {
                 QueuePicture(key, file);
             }
         }
