@@ -179,9 +179,19 @@ bool SaveRepository::LoadFromText(const ConfigRepository& config, const std::str
     gameState.reset();
     try {
         SaveData data;
-        if (!ReadSaveJson(text, data)) {
+        std::vector<std::string> repairs;
+        if (!ReadSaveJson(text, data, &repairs)) {
             platform::LogWarning(std::string(kLoadFailed) + "the save file is empty");
             return false;
+        }
+        // A handful is enough to see what happened; a hostile file may hold thousands.
+        constexpr size_t kRepairsShown = 5;
+        for (size_t i = 0; i < repairs.size() && i < kRepairsShown; ++i) {
+            platform::LogWarning("[SaveRepository] Mended in the save: " + repairs[i]);
+        }
+        if (repairs.size() > kRepairsShown) {
+            platform::LogWarning(fmt::format("[SaveRepository] ... and {} more mends",
+                                             repairs.size() - kRepairsShown));
         }
         version = data.version;
         gameState = ToGameState(config, data, clock_);
