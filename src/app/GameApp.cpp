@@ -20,18 +20,19 @@
 #include "engine/app/AppPaths.h"
 #include "engine/app/Application.h"
 #include "engine/app/UiDump.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/World.h"
 #include "engine/input/EventSystem.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/FontLibrary.h"
+#include "kelpmoor/authoring/ArtShowcaseSceneBuilder.h"
+#include "kelpmoor/authoring/MainHudAssetBuilder.h"
+#include "kelpmoor/authoring/SeaSceneSpritePrototypeBuilder.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/GameScenes.h"
-#include "kelpmoor/game/ProjectContext.h"
-#include "kelpmoor/ui/views/ArtShowcaseSceneBuilder.h"
-#include "kelpmoor/ui/views/MainHudAssetBuilder.h"
 #include "kelpmoor/ui/views/ScenePrototypeLoader.h"
-#include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
 #include "platform/Clock.h"
 #include "platform/DataFolderLock.h"
 #include "platform/Log.h"
@@ -491,6 +492,10 @@ int RunGameMode(int argc, char** argv) {
                              ? core::Bootstrapper::PictureWait::Block
                              : core::Bootstrapper::PictureWait::HoldGate;
     core::GameScenes::Register(world, scenes);
+    // The block-out builder is an authoring tool the shipped game leaves out; a prefab that
+    // names it still loads here.
+    engine::ComponentRegistry::Instance().Register<ui::views::SeaSceneSpritePrototypeBuilder>(
+        "SeaSceneSpritePrototypeBuilder");
     const std::string start =
         options.startScene.empty() ? core::GameScenes::BootSceneName : options.startScene;
     if (!world.LoadSceneNow(start)) {

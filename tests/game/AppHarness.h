@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/GameScenes.h"
-#include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/save/SaveFileOps.h"

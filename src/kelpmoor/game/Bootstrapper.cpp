@@ -6,7 +6,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"

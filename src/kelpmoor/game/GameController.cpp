@@ -9,7 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
-#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/leaderboard/ILeaderboardService.h"
 #include "platform/Log.h"

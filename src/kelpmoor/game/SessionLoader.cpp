@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "platform/Random.h"
