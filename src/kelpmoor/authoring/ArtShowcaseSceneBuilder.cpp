@@ -169,7 +169,7 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
              Color(1, 1, 1, 0.7f));
     s.Sprite("CloudC", clouds, "Scene/Sky/cloud_b", {-0.2f, 2.55f}, 0.3f, -57,
              Color(1, 1, 1, 0.55f));
-    auto* cloudDrift = clouds.AddComponent<runtime::visuals::GentleFloatGroup>();
+    auto* cloudDrift = clouds.AddComponent<GentleFloatGroup>();
     cloudDrift->horizontalAmplitude = 0.3f;
     cloudDrift->verticalAmplitude = 0.02f;
     cloudDrift->rotationAmplitude = 0.0f;
@@ -200,7 +200,7 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
                  Color(1, 1, 1, swell ? 0.35f + 0.3f * depth : 0.45f + 0.4f * depth));
         ++wave;
     }
-    sea.AddComponent<runtime::visuals::WaveDriftGroup>();
+    sea.AddComponent<WaveDriftGroup>();
 
     // --- the shelter's base picture (the presenter swaps it by base level and floats it).
     SpriteRenderer& base =
@@ -221,7 +221,7 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
         s.Sprite("Body", group, std::string("Scene/Buildings/") + p.name, {0.0f, 0.06f},
                  buildingScale, p.order);
     }
-    auto* buildingFloat = buildings.AddComponent<runtime::visuals::GentleFloatGroup>();
+    auto* buildingFloat = buildings.AddComponent<GentleFloatGroup>();
     buildingFloat->horizontalAmplitude = 0.03f;
     buildingFloat->verticalAmplitude = 0.035f;
     // Bob without roll: a rotated picture costs the software renderer several times a
@@ -238,7 +238,7 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     s.Sprite("Buoy", props, "Scene/Props/Buoy", {2.3f, -3.7f}, 0.26f, 74);
     s.Sprite("LifeRing", props, "Scene/Props/LifeRing", {-2.3f, -3.75f}, 0.24f, 74);
     s.Sprite("Driftwood", props, "Scene/Props/Driftwood", {0.75f, -3.9f}, 0.26f, 74);
-    props.AddComponent<runtime::visuals::GentleFloatGroup>()->rotationAmplitude = 0.0f;
+    props.AddComponent<GentleFloatGroup>()->rotationAmplitude = 0.0f;
 
     // --- the worker and the gain anchor (the presenter places both).
     Node& workerNode = s.Group(SeaSceneStatePresenter::WorkerObjectName, root);
