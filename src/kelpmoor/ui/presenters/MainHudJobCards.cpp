@@ -14,6 +14,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 #include "kelpmoor/util/Numbers.h"
 #include "platform/CultureCompare.h"
 
@@ -167,7 +168,7 @@ std::vector<std::string> JobCardArtKeys(const data::JobDefinition& job,
                                      job.id,
                                      alias(job.id),
                                      text::EqualsIgnoreCase(job.functionId, "defense")
-                                         ? std::string("站岗放哨")
+                                         ? std::string(views::art::DefenseCardFallback)
                                          : job.functionId,
                                      job.functionId};
     for (const auto& function : functions) {

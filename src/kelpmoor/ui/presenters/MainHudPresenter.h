@@ -25,6 +25,7 @@
 
 #include "kelpmoor/ui/views/AchievementPanelView.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 #include "kelpmoor/ui/views/EventPanelView.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
 #include "kelpmoor/ui/views/FailedPanelView.h"
@@ -53,17 +54,8 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
                                                                   "expand",  "defense", "explore"};
     static constexpr std::array<const char*, 10> TopResourceIds = {
         "wood", "plastic", "metal", "food", "water", "rope", "cloth", "parts", "medicine", "tools"};
-    static constexpr std::array<std::array<const char*, 2>, 9> WorkIconNamesByFunctionId = {{
-        {"salvage", "打捞"},
-        {"fishing", "捕鱼"},
-        {"plant", "种植"},
-        {"purify", "净水"},
-        {"craft", "制造"},
-        {"medical", "医疗"},
-        {"expand", "扩建"},
-        {"defense", "防御"},
-        {"explore", "探索"},
-    }};
+    // Picture names come from ArtPaths.h, which the art test checks.
+    static constexpr const auto& WorkIconNamesByFunctionId = views::art::WorkIconNamesByFunctionId;
 
     static constexpr const char* ResourceGainPopupPath =
         "Prefabs/FunctionalModules/UI/HUD_ResourceGainPopup";
@@ -86,11 +78,11 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
         "Prefabs/FunctionalModules/UI/Panels/HUD_FailedPanel";
     static constexpr const char* IntroStoryPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_IntroStoryPanel";
-    static constexpr const char* IntroStoryBackgroundPath = "Images/intro_story_bg";
+    static constexpr const char* IntroStoryBackgroundPath = views::art::IntroStoryBackground.data();
     static constexpr float IntroStoryOpeningDelay = 0.4f;
     static constexpr float IntroStoryCharsPerSecond = 10.0f;
-    static constexpr const char* JobCardArtFolder = "gongzuotupian";
-    static constexpr const char* WorkIconFolder = "WorkIcons";
+    static constexpr const char* JobCardArtFolder = views::art::JobCardArtFolder.data();
+    static constexpr const char* WorkIconFolder = views::art::WorkIconFolder.data();
 
     static constexpr const char* CenterSourceKey = "__center__";
     static constexpr float FeedbackSeconds = 4.0f;
@@ -154,15 +146,7 @@ class MainHudPresenter final : public engine::Component, public core::IHudPresen
     // --- the work loop's rules, public for tests ---
     using SpriteTable =
         std::map<std::string, std::shared_ptr<engine::Sprite>, text::IgnoreCaseLess>;
-    static constexpr std::array<std::array<const char*, 2>, 7> JobCardArtAliases = {{
-        {"收集塑料", "收集塑料瓶"},
-        {"编织草席", "编制草席"},
-        {"炭层净化", "碳层净化"},
-        {"治疗创伤", "包扎伤口"},
-        {"全面诊疗", "全面诊断"},
-        {"建造庇护所", "建造仓库"},
-        {"建瞭望塔", "建造瞭望台"},
-    }};
+    static constexpr const auto& JobCardArtAliases = views::art::JobCardArtAliases;
     // Seconds left on the work bar: one decimal below ten seconds, else whole seconds rounded up.
     static std::string FormatWorkBarSeconds(float seconds);
     // Whole seconds rounded up, "{0}s" (negative counts as 0): the cards and the progress panel.

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 
 namespace engine {
 class World;
@@ -21,8 +22,8 @@ namespace kelpmoor::ui::views {
 // that pulses for as long as start-up runs. It never shows real progress and has no buttons.
 class StartupGateView final : public engine::Component {
   public:
-    static constexpr const char* BackgroundResourcePath = "Images/intro_story_bg";
-    static constexpr const char* WhiteSquareResourcePath = "Sprites/KelpmoorWhiteSquare";
+    static constexpr const char* BackgroundResourcePath = art::IntroStoryBackground.data();
+    static constexpr const char* WhiteSquareResourcePath = art::WhiteSquare.data();
     static constexpr engine::Vec2 ReferenceResolution{1080.0f, 2340.0f};
     static constexpr const char* InitialStatus = "正在准备避难所...";
 
