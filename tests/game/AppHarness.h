@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,8 @@ class AppHarness {
         bool complianceGate = true;
         std::string streamingAssets = ShippedStreamingAssets();
         core::Bootstrapper::PictureWait pictureWait = core::Bootstrapper::PictureWait::None;
+        // Stands in for the engine's "pictures still decoding" (empty: the engine's).
+        std::function<bool()> picturesPending{};
     };
 
     AppHarness() : AppHarness(Options{}) {}
@@ -89,6 +92,7 @@ class AppHarness {
         core::GameScenes::Options scenes;
         scenes.enableComplianceGate = options_.complianceGate;
         scenes.pictureWait = options_.pictureWait;
+        scenes.picturesPending = options_.picturesPending;
         core::GameScenes::Register(*world, scenes);
     }
     ~AppHarness() {

@@ -56,6 +56,7 @@ void BuildBootScene(engine::World& world, GameScenes::Options options) {
     bootstrapper->mainSceneName = GameScenes::MainSceneName;
     bootstrapper->enableTapTapComplianceGate = options.enableComplianceGate;
     bootstrapper->pictureWait = options.pictureWait;
+    bootstrapper->picturesPending = options.picturesPending;
     node->SetActive(true);
 }
 
