@@ -56,6 +56,8 @@ class AppHarness {
         bool complianceGate = true;
         std::string streamingAssets = ShippedStreamingAssets();
         core::Bootstrapper::PictureWait pictureWait = core::Bootstrapper::PictureWait::None;
+        // The save's file calls; empty is the real file system.
+        std::shared_ptr<runtime::services::SaveFileOps> saveFileOps = nullptr;
         // Stands in for the engine's "pictures still decoding" (empty: the engine's).
         std::function<bool()> picturesPending{};
     };
@@ -67,6 +69,7 @@ class AppHarness {
         core::PlatformServices platform;
         platform.streamingAssetsPath = options_.streamingAssets;
         platform.persistentDataPath = data.Str();
+        platform.saveFileOps = options_.saveFileOps;
         platform.clock = clock;
         platform.random = std::make_shared<platform::SeededRandom>(7);
         platform.preferences = std::make_shared<platform::PreferenceStore>("");
