@@ -9,6 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
+#include "kelpmoor/game/ContextHudActions.h"
 #include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/leaderboard/ILeaderboardService.h"
@@ -177,7 +178,7 @@ void GameController::EnsureGameplayRuntime() {
     gameplay_ = std::move(created);
     firstEnterIntroChecked_ = false;
     if (IHudPresenter* hud = hudPresenter_.Get()) {
-        hud->Bind(*gameplay_);
+        hud->Bind(*gameplay_, HudActions());
         TryShowFirstEnterIntro();
     }
     // Components bound to the previous runtime would otherwise keep reading a runtime that no
@@ -212,6 +213,20 @@ GameController::Bound<I> GameController::FindOrAddBinding(engine::Node& node) {
     return bound;
 }
 
+const std::shared_ptr<HudAppActions>& GameController::HudActions() {
+    if (!hudActions_) {
+        hudActions_ = std::make_shared<ContextHudActions>(
+            *GetWorld(), [self = engine::Ref<GameController>(this)] {
+                if (!self) {
+                    return false;
+                }
+                self->ReplayFromScratch();
+                return true;
+            });
+    }
+    return hudActions_;
+}
+
 void GameController::TryBindHudPresenter() {
     if (!gameplay_) {
         return;
@@ -241,7 +256,7 @@ void GameController::TryBindHudPresenter() {
         }
         return;
     }
-    hud->Bind(*gameplay_);
+    hud->Bind(*gameplay_, HudActions());
     TryShowFirstEnterIntro();
 }
 
@@ -370,11 +385,7 @@ void GameController::ReplayFromScratch() {
     replayRequested_ = true;
     std::shared_ptr<SaveRepository> repository = saveRepository_;
     if (!repository) {
-        repository = ProjectContext::SaveRepository();
-    }
-    if (!repository) {
-        repository = std::make_shared<SaveRepository>(ProjectContext::Platform().persistentDataPath,
-                                                      Clock());
+        repository = ContextHudActions::SaveRepositoryOrNew();
     }
     repository->DeleteSave();
     ProjectContext::ResetForNewGameSession(ProjectContext::RewardedAdService(),
