@@ -1,6 +1,5 @@
 #include "engine/ui/WidgetLookup.h"
 
-#include <deque>
 #include <utility>
 
 #include "engine/ui/Button.h"
@@ -21,24 +20,11 @@ Node* FindChild(Node* root, std::string_view name) {
 }
 
 Node* FindBelow(Node* root, std::string_view name) {
-    if (!root || name.empty()) {
+    // A single name: the node's own search looks at its children first, then level by level.
+    if (!root || name.empty() || name.find('/') != std::string_view::npos) {
         return nullptr;
     }
-    std::deque<Node*> queue;
-    for (size_t i = 0; i < root->ChildCount(); ++i) {
-        queue.push_back(root->Child(i));
-    }
-    while (!queue.empty()) {
-        Node* node = queue.front();
-        queue.pop_front();
-        if (node->Name() == name) {
-            return node;
-        }
-        for (size_t i = 0; i < node->ChildCount(); ++i) {
-            queue.push_back(node->Child(i));
-        }
-    }
-    return nullptr;
+    return root->Find(name);
 }
 
 Node* FindWidget(Node* root, std::string_view nameOrPath) {
