@@ -12,9 +12,10 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/GameController.h"
-#include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/ui/presenters/MainHudAreas.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/IntroStoryPanelView.h"
 #include "platform/TextElements.h"
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/core/World.h"
-#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/services/ads/RewardedAdUsageLimiter.h"
 #include "platform/Clock.h"
@@ -22,8 +22,8 @@ std::shared_ptr<runtime::services::SaveRepository> ContextHudActions::SaveReposi
     if (!platform.clock) {
         platform.clock = std::make_shared<platform::SystemClock>();
     }
-    return std::make_shared<runtime::services::SaveRepository>(platform.persistentDataPath,
-                                                               *platform.clock);
+    return std::make_shared<runtime::services::SaveRepository>(
+        platform.persistentDataPath, *platform.clock, platform.saveFileOps);
 }
 
 void ContextHudActions::Restart() {

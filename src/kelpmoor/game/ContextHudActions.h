@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "kelpmoor/game/HudAppActions.h"
+#include "kelpmoor/context/HudAppActions.h"
 
 namespace engine {
 class World;

@@ -9,8 +9,8 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/ContextHudActions.h"
-#include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/leaderboard/ILeaderboardService.h"
 #include "platform/Log.h"
@@ -79,7 +79,8 @@ void GameController::CompleteStart() {
     }
     if (!saveRepository_) {
         const PlatformServices& p = ProjectContext::Platform();
-        saveRepository_ = std::make_shared<SaveRepository>(p.persistentDataPath, Clock());
+        saveRepository_ =
+            std::make_shared<SaveRepository>(p.persistentDataPath, Clock(), p.saveFileOps);
     }
     TryBindHudPresenter();
     TryBindScenePresenter();
@@ -385,7 +386,11 @@ void GameController::ReplayFromScratch() {
     replayRequested_ = true;
     std::shared_ptr<SaveRepository> repository = saveRepository_;
     if (!repository) {
-        repository = ContextHudActions::SaveRepositoryOrNew();
+        repository = ProjectContext::SaveRepository();
+    }
+    if (!repository) {
+        const PlatformServices& p = ProjectContext::Platform();
+        repository = std::make_shared<SaveRepository>(p.persistentDataPath, Clock(), p.saveFileOps);
     }
     repository->DeleteSave();
     ProjectContext::ResetForNewGameSession(ProjectContext::RewardedAdService(),

@@ -5,8 +5,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "kelpmoor/game/GameplayBindings.h"
-#include "kelpmoor/game/HudAppActions.h"
+#include "kelpmoor/context/GameplayBindings.h"
+#include "kelpmoor/context/HudAppActions.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"

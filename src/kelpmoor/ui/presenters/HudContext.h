@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
-#include "kelpmoor/game/HudAppActions.h"
+#include "kelpmoor/context/HudAppActions.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "kelpmoor/services/ads/RewardAdPlacement.h"
 #include "kelpmoor/ui/presenters/MainHudSettings.h"

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "engine/core/Component.h"
-#include "kelpmoor/game/GameplayBindings.h"
-#include "kelpmoor/game/HudAppActions.h"
+#include "kelpmoor/context/GameplayBindings.h"
+#include "kelpmoor/context/HudAppActions.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "kelpmoor/ui/presenters/HudContext.h"
 #include "kelpmoor/ui/presenters/MainHudSettings.h"

@@ -10,8 +10,8 @@
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/WidgetLookup.h"
-#include "kelpmoor/game/AudioVfxComponent.h"
 #include "kelpmoor/ui/presenters/SettingsArea.h"
+#include "kelpmoor/ui/views/AudioVfxComponent.h"
 #include "kelpmoor/util/Numbers.h"
 #include "platform/Log.h"
 
