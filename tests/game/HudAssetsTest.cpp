@@ -504,7 +504,7 @@ TEST(HudAssets, FitsEveryPortraitScreenWithFingerSizedTargetsAndNothingOverlappi
         const float action = safe.y + safe.height - tabs.y;
         EXPECT_GE(action / safe.height, 0.34f);
         EXPECT_LE(action / safe.height, 0.42f);
-        Node* card = MainHudPresenter::FindWidget(root, "Card_0");
+        Node* card = engine::ui::FindWidget(root, "Card_0");
         ASSERT_NE(card, nullptr);
         const Rect viewport = rectOf("BottomCards");
         EXPECT_GE(viewport.height / scale + 0.01f,
