@@ -244,6 +244,9 @@ class GameplayRuntime {
     // ---- Day cycle and survival ----
     void ForceAdvanceDay();
     int32_t GetDailyHealAmount() const;
+    // Food, and as much water, that the end of the current day takes (0 while the safe days
+    // last): what a store has to hold to get through it.
+    int32_t GetDayEndFoodWaterNeed() const;
     int32_t SpendDailyResource(const std::string& resourceId, int32_t requiredAmount);
     std::string BuildDailyResourceTip(int32_t missingFood, int32_t missingWater) const;
     void CheckNearDeathHeal(int32_t oldHp);
@@ -364,6 +367,8 @@ class GameplayRuntime {
     const data::FunctionDefinition* FindFunction(const std::string& functionId) const;
     const data::ResourceDefinition* FindResource(const std::string& resourceId) const;
     void ResolveDay();
+    int32_t DailyFoodWaterNeed(int32_t population) const;
+    static int32_t PopulationFor(int32_t baseLevel);
     std::vector<std::string> ApplyDailyBuildingResources();
     static std::string ResolveEventOptionIcon(const data::EventOptionDefinition& option);
     void ResetEventTimer();
