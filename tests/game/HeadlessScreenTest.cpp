@@ -60,8 +60,10 @@ void ExpectReadable(const DumpedUi& ui, const std::string& size) {
     EXPECT_GT(texts, 20);
 }
 
-// A new game at each size: the first job runs; the list shows three whole cards; then the
-// explore function, a dungeon entered, and the floor's three rooms whole, the third tapped.
+// A new game at each size: the first job runs; the list shows three whole cards and the quest
+// box its count while work cycles come and go on the status line; from another function a tap
+// on the quest box goes back to the quest's; then the explore function, a dungeon entered, and
+// the floor's three rooms whole, the third tapped.
 TEST(HeadlessScreen, ThreeWholeCardsThreeRoomsAndReadableTextOnEveryPhone) {
     for (const Phone& phone : kPhones) {
         SCOPED_TRACE(fmt::format("{} {}", phone.size, phone.safeArea));
@@ -69,11 +71,12 @@ TEST(HeadlessScreen, ThreeWholeCardsThreeRoomsAndReadableTextOnEveryPhone) {
         HeadlessRun run;
         run.size = phone.size;
         run.safeArea = phone.safeArea;
-        run.frames = 60;
-        run.dumpFrames = {20, 60};
+        run.frames = 140;
+        run.dumpFrames = {20, 70, 84, 140};
         run.taps = {"HUD_IntroStoryPanel/SkipButton@2", "Content/Card_0@10",
-                    "LeftNavigation/Nav_探索@22", "dungeonListContent/dungeonCard_0@26",
-                    "roomListContent/roomCard_2@40"};
+                    "LeftNavigation/Nav_捕鱼@72",       "HUD_UpperArea/QuestPanel@80",
+                    "LeftNavigation/Nav_探索@100",      "dungeonListContent/dungeonCard_0@104",
+                    "roomListContent/roomCard_2@118"};
         std::map<int, DumpedUi> dumps;
         std::string output;
         ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, dumps, output)) << output;
@@ -88,10 +91,24 @@ TEST(HeadlessScreen, ThreeWholeCardsThreeRoomsAndReadableTextOnEveryPhone) {
                 << card->path << " " << Describe(card->rect) << " in " << Describe(viewport->rect);
         }
         EXPECT_EQ(ActiveText(work, "Card_0/Footer"), "进行中");
+        EXPECT_EQ(ActiveText(work, "QuestPanel/QuestProgressText"), "0/5");
+        EXPECT_EQ(ActiveText(work, "QuestPanel/QuestGoText"), "前往 ›");
         ExpectReadable(work, phone.size);
 
+        // Cycles have completed and the status line tells of them; the count follows.
+        const DumpedUi& later = dumps[70];
+        EXPECT_NE(ActiveText(later, "StatusBar/StatusText").find("完成"), std::string::npos)
+            << ActiveText(later, "StatusBar/StatusText");
+        const std::string count = ActiveText(later, "QuestPanel/QuestProgressText");
+        EXPECT_TRUE(count.ends_with("/5") && count != "0/5") << count;
+        const DumpedNode* fill = FindActive(later, "QuestProgressBar/Fill");
+        ASSERT_NE(fill, nullptr);
+
+        // Back from fishing through the quest box: the salvage cards again.
+        EXPECT_EQ(ActiveText(dumps[84], "Card_0/Header"), ActiveText(work, "Card_0/Header"));
+
         // The floor after the tap on the third room is the second.
-        const DumpedUi& explore = dumps[60];
+        const DumpedUi& explore = dumps[140];
         EXPECT_EQ(ActiveText(explore, "explorationRunRoot/currentFloorText").rfind("第 2/", 0), 0u)
             << ActiveText(explore, "explorationRunRoot/currentFloorText");
         const DumpedNode* rooms = FindActive(explore, "explorationRunRoot/roomScrollView");

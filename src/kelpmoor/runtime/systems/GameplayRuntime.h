@@ -329,6 +329,12 @@ class GameplayRuntime {
     std::string GetCurrentQuestRewardText() const;
     std::string GetQuestPanelRewardText(const data::QuestDefinition* quest) const;
     std::string GetCurrentQuestButtonText() const;
+    // The current quest's progress as a count: its measure against its target, or for an order
+    // the resources held (each up to what is asked) against all it asks. False without a quest.
+    bool TryGetCurrentQuestProgress(int32_t& value, int32_t& target) const;
+    // The work function the current quest is advanced in ("" when no one function advances it):
+    // where a tap on the quest box takes the player.
+    std::string GetCurrentQuestFunctionId() const;
 
     // Achievements and privileges.
     void CheckAchievements();
