@@ -153,5 +153,50 @@ TEST(MainHudPrivileges, WithoutAConfiguredPanelTheButtonSaysSo) {
     }
 }
 
+// A popup asset without its view is copied in, found wanting and taken out again, so feedback,
+// unlocks and shortages never grow the tree; each is reported once.
+TEST(MainHudPanels, AssetsWithoutTheirViewLeaveNoCopiesBehind) {
+    TempDir dir;
+    using Tables = ui::presenters::MainHudTables;
+    for (const char* path :
+         {Tables::TipPopupPath, Tables::AchievementToastPath, Tables::ResourceShortagePanelPath}) {
+        const std::filesystem::path file = dir.Path() / (std::string(path) + ".json");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << R"({"name": "NoView", "rect": {"anchorMin": [0, 0],
+                                   "anchorMax": [1, 1]}, "children": [{"name": "Text"}]})";
+    }
+    ResourceRoot root(dir.Path());
+    core::GameScenes::RegisterComponents();
+    platform::LogCapture log;
+    engine::World world;
+    Node* hud = world.CreateUiNode("HudOverlayView");
+    auto* presenter = hud->AddComponent<ui::presenters::MainHudPresenter>();
+    world.CreateUiNode("StatusText", world.CreateUiNode("StatusBar", hud))
+        ->AddComponent<engine::ui::Text>();
+    Shelter shelter;
+    shelter.Build();
+    presenter->Bind(shelter.rt());
+    data::AchievementDefinition achievement;
+    achievement.id = achievement.name = "first";
+    for (int i = 0; i < 3; ++i) {
+        presenter->Messages().HandleFeedback("HP 已满");
+        presenter->Messages().HandleAchievementUnlocked(achievement);
+        presenter->Shortage().ShowResourceShortagePanel("salvage_wood");
+        world.Step(1.0f / 60.0f);
+    }
+    size_t copies = 0;
+    for (size_t i = 0; i < hud->ChildCount(); ++i) {
+        const std::string& name = hud->Child(i)->Name();
+        copies += name == "HUD_TipPopup" || name == "HUD_AchievementToast" ||
+                  name == "HUD_ResourceShortagePanel";
+    }
+    EXPECT_EQ(copies, 0u);
+    EXPECT_EQ(log.Count("Tip popup prefab is missing or invalid"), 1u);
+    EXPECT_EQ(log.Count("Achievement toast prefab is missing or invalid"), 1u);
+    EXPECT_EQ(log.Count("Resource shortage panel prefab is missing or invalid"), 1u);
+    EXPECT_EQ(presenter->Messages().TipPopup(), nullptr);
+    EXPECT_FALSE(presenter->Shortage().IsVisible());
+}
+
 }  // namespace
 }  // namespace kelpmoor::testing
