@@ -243,7 +243,9 @@ void WorkBarArea::RefreshFunctionBadge() {
     std::string display = f;
     for (const auto& function : hud_.gameplay->Config().Functions()) {
         if (function.id == f) {
-            display = function.name;
+            if (!function.name.empty()) {
+                display = function.name;
+            }
             break;
         }
     }
