@@ -2,6 +2,7 @@
 // large enough to read, checked from outside through the UI listing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "HeadlessGame.h"
 #include "support/TempDir.h"
@@ -121,6 +123,54 @@ TEST(HeadlessScreen, ThreeWholeCardsThreeRoomsAndReadableTextOnEveryPhone) {
         }
         ExpectReadable(explore, phone.size);
     }
+}
+
+bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+// Back after ten hours, the offline reward claimed: its gains rise as a stack whose entries
+// never overlap one another, all on screen, none over the top bar's numbers.
+TEST(HeadlessScreen, AnOfflineClaimsGainsStackWithoutOverlapping) {
+    TempDir data;
+    std::string output;
+    ASSERT_TRUE(PrepareSave(
+        data.Path(),
+        [](nlohmann::json& save) {
+            save["savedAtTicks"] = save["savedAtTicks"].get<int64_t>() - 36000LL * 10'000'000LL;
+        },
+        output))
+        << output;
+    HeadlessRun run;
+    run.size = "1080x2340";
+    run.frames = 16;
+    run.dumpFrames = {4, 9, 12, 16};
+    run.taps = {"OfflineRewardPanel/Dialog/ClaimRewardButton@5"};
+    std::map<int, DumpedUi> dumps;
+    ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, dumps, output)) << output;
+    ASSERT_NE(FindActive(dumps[4], "OfflineRewardPanel/Dialog"), nullptr) << "no offline reward";
+    const DumpedNode* top = FindActive(dumps[9], "MainHudOverlayPrototype/TopBar");
+    ASSERT_NE(top, nullptr);
+    size_t most = 0;
+    for (const int frame : {9, 12, 16}) {
+        SCOPED_TRACE(frame);
+        std::vector<const DumpedNode*> popups;
+        for (const DumpedNode& node : dumps[frame]) {
+            if (node.active && node.path.ends_with("ResourceGainPopupRoot/ResourceGainPopup")) {
+                popups.push_back(&node);
+            }
+        }
+        most = std::max(most, popups.size());
+        for (size_t i = 0; i < popups.size(); ++i) {
+            EXPECT_FALSE(Overlap(popups[i]->rect, top->rect)) << Describe(popups[i]->rect);
+            EXPECT_GE(popups[i]->rect[1], 0.0f);
+            for (size_t j = i + 1; j < popups.size(); ++j) {
+                EXPECT_FALSE(Overlap(popups[i]->rect, popups[j]->rect))
+                    << Describe(popups[i]->rect) << " and " << Describe(popups[j]->rect);
+            }
+        }
+    }
+    EXPECT_GE(most, 3u) << "the claim raised too few gains to stack";
 }
 
 }  // namespace

@@ -283,6 +283,23 @@ TEST(MainHudPopups, StackOffsetsFanOutBySlot) {
     EXPECT_EQ(MessagesArea::StackOffset(2, -5, 2), Vec2(0, 16));
 }
 
+// Many gains at once: three stacked, the rest in columns beside them, left then right.
+TEST(MainHudPopups, ManyGainsAtOnceFillColumnsBesideTheStack) {
+    const float w = MessagesArea::GainColumnWidth;
+    struct Case {
+        int slot;
+        Vec2 offset;
+    };
+    for (const Case& c :
+         {Case{0, {0, 0}}, Case{2, {-14.4f, 140}}, Case{3, {-w, 0}}, Case{5, {-w, 140}},
+          Case{6, {w, 0}}, Case{8, {w, 140}}, Case{9, {-2 * w, 0}}}) {
+        SCOPED_TRACE(c.slot);
+        const Vec2 got = MessagesArea::GainOffset(c.slot, 18, 70);
+        EXPECT_NEAR(got.x, c.offset.x, 1e-3f);
+        EXPECT_NEAR(got.y, c.offset.y, 1e-3f);
+    }
+}
+
 TEST(MainHudPopups, GainsFromOneSourceStackAndGiveTheirSlotsBack) {
     BoundHud app;
     app.Bind();
@@ -300,12 +317,16 @@ TEST(MainHudPopups, GainsFromOneSourceStackAndGiveTheirSlotsBack) {
     const Vec2 base = popups[0]->AnchoredPosition();
     EXPECT_NEAR(base.x, 100, 0.5f);
     EXPECT_NEAR(base.y, 200, 0.5f);
-    const Vec2 expected[3] = {{0, 0}, {10.8f, 24}, {-14.4f, 48}};
+    // The slots' offsets with the HUD's own stack settings (StackOffsetsFanOutBySlot checks the
+    // offsets themselves).
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
+        const Vec2 expected =
+            MessagesArea::StackOffset(i, app.presenter->resourceGainPopupStackOffsetX,
+                                      app.presenter->resourceGainPopupStackOffsetY);
         const Vec2 offset = popups[static_cast<size_t>(i)]->AnchoredPosition() - base;
-        EXPECT_NEAR(offset.x, expected[i].x, 0.01f);
-        EXPECT_NEAR(offset.y, expected[i].y, 0.01f);
+        EXPECT_NEAR(offset.x, expected.x, 0.01f);
+        EXPECT_NEAR(offset.y, expected.y, 0.01f);
         EXPECT_EQ(engine::ui::FindWidgetComponent<engine::ui::Text>(
                       popups[static_cast<size_t>(i)].Get(), "AmountText")
                       ->text,
@@ -362,8 +383,10 @@ TEST(MainHudPopups, ANewGainTakesTheNextSlotUntilTheCountDrops) {
     const auto& popups = app.presenter->Messages().ActiveResourceGainPopups();
     ASSERT_EQ(popups.size(), 2u);
     // Slot 1 again: the count had dropped to one.
-    EXPECT_NEAR(popups[1]->AnchoredPosition().x, 10.8f, 0.01f);
-    EXPECT_NEAR(popups[1]->AnchoredPosition().y, 40.0f + 24.0f, 0.01f);
+    const Vec2 slot1 = MessagesArea::StackOffset(1, app.presenter->resourceGainPopupStackOffsetX,
+                                                 app.presenter->resourceGainPopupStackOffsetY);
+    EXPECT_NEAR(popups[1]->AnchoredPosition().x, slot1.x, 0.01f);
+    EXPECT_NEAR(popups[1]->AnchoredPosition().y, 40.0f + slot1.y, 0.01f);
 }
 
 // Popups, tips and toasts copied in after the HUD was loaded take the font of its captions.

@@ -50,7 +50,10 @@ engine::Node* MainHudAssetBuilder::BuildHud(engine::World& world) {
     Node* hud = world.CreateUiNode("MainHudOverlayPrototype");
     // Stretched over the canvas; the HUD loader fits it to the safe area once it is in place.
     hud->Stretch();
-    hud->AddComponent<presenters::MainHudPresenter>();
+    auto* presenter = hud->AddComponent<presenters::MainHudPresenter>();
+    // Gains that arrive together (an offline claim, a battle's loot) stack a popup's height
+    // apart, so their entries never overlap.
+    presenter->resourceGainPopupStackOffsetY = GainPopupHeight + 6.0f;
     BuildTopBar(*hud);
     BuildUpperArea(*hud);
     BuildStatusBar(*hud);
