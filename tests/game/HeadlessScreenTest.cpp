@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -171,6 +173,91 @@ TEST(HeadlessScreen, AnOfflineClaimsGainsStackWithoutOverlapping) {
         }
     }
     EXPECT_GE(most, 3u) << "the claim raised too few gains to stack";
+}
+
+// The pointer of the first-play guide frames a node: its rectangle holds the node's.
+void ExpectPointerAt(const DumpedUi& ui, const std::string& target) {
+    const DumpedNode* pointer = FindActive(ui, "MainHudOverlayPrototype/GuidePointer");
+    const DumpedNode* node = FindActive(ui, target);
+    ASSERT_NE(pointer, nullptr) << "no pointer at " << target;
+    ASSERT_NE(node, nullptr) << target;
+    EXPECT_TRUE(Inside(node->rect, pointer->rect))
+        << target << " " << Describe(node->rect) << " outside " << Describe(pointer->rect);
+}
+
+int SavedGuideStep(const std::filesystem::path& data) {
+    std::ifstream in(data / "save.json");
+    const auto save = nlohmann::json::parse(in, nullptr, false);
+    return save.is_object() ? save.value("guideStep", -1) : -1;
+}
+
+// From a new game to the guide's end: the first card, building, the first expedition, each
+// taken by a tap through the pointer (the first quest completes itself, so its claim step
+// passes); the step is saved, so a restart goes on
+// where it was, and after the end the pointer is never seen again.
+TEST(HeadlessScreen, TheFirstPlayGuideLeadsANewPlayerToItsEndAndStaysDone) {
+    TempDir data;
+    std::string output;
+    const auto saveAt = [&](int frame) {
+        return std::vector<std::string>{
+            fmt::format("Nav_设置@{}", frame),
+            fmt::format("HUD_settingsPanel/Dialog/saveBtn@{}", frame + 4)};
+    };
+    HeadlessRun first;
+    first.frames = 462;
+    first.dumpFrames = {6, 12, 440, 446, 452};
+    first.taps = {"HUD_IntroStoryPanel/SkipButton@2", "Content/Card_0@8",
+                  "LeftNavigation/Nav_扩建@448"};
+    for (const std::string& tap : saveAt(454)) {
+        first.taps.push_back(tap);
+    }
+    std::map<int, DumpedUi> dumps;
+    ASSERT_TRUE(PlayHeadlessRun(data.Path(), first, dumps, output)) << output;
+    ExpectPointerAt(dumps[6], "BottomCards/Viewport/Content/Card_0");
+    // The tap went through the pointer: the job runs; the quest is not ready to claim yet.
+    EXPECT_EQ(ActiveText(dumps[12], "Card_0/Footer"), "进行中");
+    EXPECT_EQ(FindActive(dumps[12], "GuidePointer"), nullptr);
+    // The first quest counts jobs and completes itself once they are done: the claim step is
+    // passed over and the guide turns to building.
+    EXPECT_EQ(ActiveText(dumps[440], "QuestPanel/QuestProgressText").ends_with("/5"), false);
+    ExpectPointerAt(dumps[440], "LeftNavigation/Nav_扩建");
+    ExpectPointerAt(dumps[446], "LeftNavigation/Nav_扩建");
+    ExpectPointerAt(dumps[452], "BottomCards/Viewport/Content/Card_0");
+    EXPECT_EQ(SavedGuideStep(data.Path()), 2);
+
+    // Something built since: the guide goes on to the first expedition after a restart.
+    ASSERT_TRUE(PrepareSave(
+        data.Path(),
+        [](nlohmann::json& s) {
+            s["buildings"] = nlohmann::json::array({{{"key", "build_shelter"}, {"value", true}}});
+        },
+        output));
+    // PrepareSave runs the game itself first: the step it saved is kept.
+    HeadlessRun second;
+    second.frames = 30;
+    second.dumpFrames = {4, 10, 18};
+    second.taps = {"LeftNavigation/Nav_探索@6", "dungeonListContent/dungeonCard_0@12"};
+    for (const std::string& tap : saveAt(20)) {
+        second.taps.push_back(tap);
+    }
+    ASSERT_TRUE(PlayHeadlessRun(data.Path(), second, dumps, output)) << output;
+    ExpectPointerAt(dumps[4], "LeftNavigation/Nav_探索");
+    ExpectPointerAt(dumps[10], "dungeonListContent/dungeonCard_0");
+    EXPECT_EQ(FindActive(dumps[18], "GuidePointer"), nullptr);
+    EXPECT_NE(FindActive(dumps[18], "explorationRunRoot/currentFloorText"), nullptr);
+    EXPECT_EQ(SavedGuideStep(data.Path()), 4);
+
+    // Past its end: never seen again, wherever the player goes.
+    HeadlessRun third;
+    third.frames = 12;
+    third.dumpFrames = {4, 12};
+    third.taps = {"LeftNavigation/Nav_打捞@6"};
+    ASSERT_TRUE(PlayHeadlessRun(data.Path(), third, dumps, output)) << output;
+    for (const int frame : {4, 12}) {
+        for (const DumpedNode& node : dumps[frame]) {
+            EXPECT_FALSE(node.active && node.path.ends_with("GuidePointer")) << frame;
+        }
+    }
 }
 
 }  // namespace

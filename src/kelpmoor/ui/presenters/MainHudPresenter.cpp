@@ -10,6 +10,7 @@
 #include "kelpmoor/ui/presenters/EventArea.h"
 #include "kelpmoor/ui/presenters/ExploreArea.h"
 #include "kelpmoor/ui/presenters/FailureArea.h"
+#include "kelpmoor/ui/presenters/GuideArea.h"
 #include "kelpmoor/ui/presenters/IntroArea.h"
 #include "kelpmoor/ui/presenters/MessagesArea.h"
 #include "kelpmoor/ui/presenters/OfflineArea.h"
@@ -42,7 +43,8 @@ MainHudPresenter::MainHudPresenter()
       energy_(std::make_unique<EnergyArea>(hud_)),
       failure_(std::make_unique<FailureArea>(hud_)),
       settings_(std::make_unique<SettingsArea>(hud_)),
-      intro_(std::make_unique<IntroArea>(hud_)) {
+      intro_(std::make_unique<IntroArea>(hud_)),
+      guide_(std::make_unique<GuideArea>(hud_)) {
     hud_.refresh = [this] { Refresh(); };
     hud_.topBar = topBar_.get();
     hud_.cards = cards_.get();
@@ -185,6 +187,7 @@ void MainHudPresenter::Refresh() {
     shortage_->RefreshResourceShortagePanel();
     energy_->RefreshEnergyPanel();
     failure_->RefreshFailedPanel();
+    guide_->RefreshGuide(IsIntroStoryVisible());
 }
 
 bool MainHudPresenter::TryShowFirstEnterIntro() {
