@@ -1,7 +1,9 @@
 #include "engine/ui/FontLibrary.h"
 
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -74,6 +76,10 @@ bool EnsureTtf() {
 
 std::optional<fs::path> SystemChineseFont() {
     std::optional<fs::path> found;
+#ifdef __EMSCRIPTEN__
+    // A browser has no font folder to search: the packaged UI font is the only one.
+    return found;
+#else
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
         return found;
@@ -100,6 +106,7 @@ std::optional<fs::path> SystemChineseFont() {
     FcPatternDestroy(pattern);
     FcConfigDestroy(config);
     return found;
+#endif
 }
 
 std::optional<fs::path> ResolveUiFont() {
