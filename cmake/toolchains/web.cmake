@@ -5,7 +5,8 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 get_filename_component(KELPMOOR_WEB_PREFIX "${CMAKE_CURRENT_LIST_DIR}/../../build/web-deps/prefix"
                        ABSOLUTE)
-list(APPEND CMAKE_FIND_ROOT_PATH "${KELPMOOR_WEB_PREFIX}")
+# Ahead of the sysroot, whose SDL2 package stands for a port that would be downloaded.
+list(PREPEND CMAKE_FIND_ROOT_PATH "${KELPMOOR_WEB_PREFIX}")
 set(ICU_ROOT "${KELPMOOR_WEB_PREFIX}")
 set(ENV{PKG_CONFIG_LIBDIR} "${KELPMOOR_WEB_PREFIX}/lib/pkgconfig:${KELPMOOR_WEB_PREFIX}/share/pkgconfig")
 unset(ENV{PKG_CONFIG_PATH})

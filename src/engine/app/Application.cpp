@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include <string>
+
+#include "engine/app/UiDump.h"
 #endif
 
 #include "engine/app/AppPaths.h"
@@ -288,5 +292,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelpmoor_web_pause() {
     if (engine::app::Application* app = engine::app::BrowserApplication()) {
         app->GetWorld().NotifyPause(true);
     }
+}
+
+// What the screen shows now, as --dump-ui lists it (JSON, UTF-8), for the web test to find and
+// read nodes in the running page. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kelpmoor_web_ui() {
+    static std::string text;
+    engine::app::Application* app = engine::app::BrowserApplication();
+    text = app ? engine::app::DumpUi(app->GetWorld()).dump() : std::string("{}");
+    return text.c_str();
 }
 #endif

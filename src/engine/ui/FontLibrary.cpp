@@ -26,7 +26,11 @@ namespace {
 struct Key {
     std::string file;
     int style;
-    auto operator<=>(const Key&) const = default;
+    // Spelled out: a defaulted <=> over a std::string is deleted where the library's string has
+    // no <=> (libc++ 13).
+    bool operator<(const Key& other) const {
+        return std::tie(file, style) < std::tie(other.file, other.style);
+    }
 };
 
 struct State {
