@@ -33,21 +33,21 @@ list(APPEND web_preload
   "SHELL:--preload-file ${KELPMOOR_WEB_ICU_DATA}@${KELPMOOR_WEB_ICU_DIR}/icudt72l.dat")
 
 if(TARGET kelpmoor)
-target_link_options(kelpmoor PRIVATE ${web_common}
-  -lGL -lidbfs.js
-  # SDL resumes the page's audio on the first tap through these (the browser's rule).
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json"
-  # Enough workers made before main: a thread started later waits for the page to yield, and the
-  # frame that joins it would never end.
-  "-sPTHREAD_POOL_SIZE=Math.min(navigator.hardwareConcurrency||4,16)*2+4"
-  -sENVIRONMENT=web,worker
-  -sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ENV\",\"IDBFS\",\"UTF8ToString\"]
-  -sEXPORTED_FUNCTIONS=[\"_main\",\"_kelpmoor_web_pause\",\"_kelpmoor_web_ui\"]
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
-  ${web_preload})
-set_property(TARGET kelpmoor APPEND PROPERTY LINK_DEPENDS
-  "${CMAKE_SOURCE_DIR}/web/pre.js" "${KELPMOOR_WEB_ICU_DATA}")
-add_dependencies(kelpmoor kelpmoor_art)
+  target_link_options(kelpmoor PRIVATE ${web_common}
+    -lGL -lidbfs.js
+    # SDL resumes the page's audio on the first tap through these (the browser's rule).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json"
+    # Enough workers made before main: a thread started later waits for the page to yield, and the
+    # frame that joins it would never end.
+    "-sPTHREAD_POOL_SIZE=(navigator.hardwareConcurrency||4)*2+4"
+    -sENVIRONMENT=web,worker
+    -sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ENV\",\"IDBFS\",\"UTF8ToString\"]
+    -sEXPORTED_FUNCTIONS=[\"_main\",\"_kelpmoor_web_pause\",\"_kelpmoor_web_ui\"]
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+    ${web_preload})
+  set_property(TARGET kelpmoor APPEND PROPERTY LINK_DEPENDS
+    "${CMAKE_SOURCE_DIR}/web/pre.js" "${KELPMOOR_WEB_ICU_DATA}")
+  add_dependencies(kelpmoor kelpmoor_art)
 endif()
 
 if(TARGET kelpmoor-cli)

@@ -54,5 +54,5 @@ const server = createServer((req, res) => {
   }
 });
 server.listen(port, '127.0.0.1', () => {
-  console.log(`Kelpmoor: http://localhost:${port}/`);
+  console.log(`Kelpmoor: http://localhost:${server.address().port}/`);
 });

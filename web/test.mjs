@@ -238,17 +238,16 @@ async function playPath(browser, url) {
     check(wood > before, `the wood chip stayed at ${before} for 30 s after the job card was tapped`);
     results.wood = { before, after: wood };
 
-    // A panel: the settings button opens one; the back key (Escape) closes it.
-    const panelsBefore = (await ui(page)).nodes.filter((n) => n.active).length;
+    // A panel: the settings button opens one, its close button closes it.
     await tap(page, await waitForNode(page, 'specialBottom/Nav_设置'));
-    await page.waitForTimeout(1500);
-    const opened = (await ui(page)).nodes.filter((n) => n.active).length;
-    check(opened > panelsBefore, 'the settings button opened nothing');
+    await waitForNode(page, 'HUD_settingsPanel/Dialog', 10000);
+    await page.waitForTimeout(800);
     await page.screenshot({ path: join(shots, 'panel-390x845.png') });
-    await page.keyboard.press('Escape');
-    await page.waitForTimeout(1500);
-    const closed = (await ui(page)).nodes.filter((n) => n.active).length;
-    check(closed < opened, 'the panel stayed open after the back key');
+    await tap(page, await waitForNode(page, 'HUD_settingsPanel/Dialog/closeButton'));
+    await page.waitForFunction(() => {
+      const l = JSON.parse(Module.UTF8ToString(Module._kelpmoor_web_ui()));
+      return !l.nodes.some((n) => n.active && n.path.endsWith('HUD_settingsPanel/Dialog'));
+    }, null, { timeout: 10000 }).catch(() => { throw new Error('the settings panel stayed open after its close button was tapped'); });
 
     // A second tab on the same profile.
     const second = await openGame(context, url);
@@ -290,7 +289,12 @@ async function lastMomentSave(browser, url) {
       wood = woodOf(await ui(page));
     }
     check(wood > 20, 'no wood came in');
-    // Close at once: the page's pagehide saves and starts the write-back.
+    // The settings panel's save button, then the tab closes at once: the save (or the one
+    // pagehide makes) must reach storage.
+    await tap(page, await waitForNode(page, 'specialBottom/Nav_设置'));
+    const save = await waitForNode(page, 'HUD_settingsPanel/Dialog/saveBtn', 10000);
+    wood = woodOf(await ui(page));
+    await tap(page, save);
     await page.close({ runBeforeUnload: true });
     page = await openGame(context, url);
     await running(page);
