@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,8 +10,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/GameController.h"
+#include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/IntroStoryPanelView.h"
 #include "platform/TextElements.h"
@@ -21,6 +22,7 @@ namespace kelpmoor::testing {
 namespace {
 
 using core::ProjectContext;
+using ui::presenters::IntroArea;
 using ui::presenters::MainHudPresenter;
 using ui::views::IntroStoryPanelView;
 
@@ -48,7 +50,7 @@ TEST(IntroStory, TypesEachLineAfterTheOpeningDelayAndItsPause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timer);
-        const auto reveal = MainHudPresenter::BuildIntroStoryReveal(c.timer);
+        const auto reveal = IntroArea::BuildIntroStoryReveal(c.timer);
         EXPECT_EQ(reveal.total, c.total);
         EXPECT_EQ(reveal.allDone, c.allDone);
         EXPECT_EQ(reveal.text, c.text);
@@ -56,37 +58,34 @@ TEST(IntroStory, TypesEachLineAfterTheOpeningDelayAndItsPause) {
 }
 
 TEST(IntroStory, CountsTextElementsAndSpacesLinesOnlyAfterTheWideGaps) {
-    const auto& lines = MainHudPresenter::IntroStoryLines();
+    const auto& lines = IntroArea::IntroStoryLines();
     ASSERT_EQ(lines.size(), 10u);
-    // Line 2 ends in "……": two elements of thirteen.
-    float lineTwoStart = 0.4f;
-    for (int i = 0; i < 2; ++i) {
-        lineTwoStart +=
-            std::max(platform::TextElementCount(lines[i].text) / 10.0f, 0.01f) + lines[i].pause;
-    }
+    // Line 2 ends in "……": two elements of thirteen. It starts at 3.0 s: the opening 0.4 s,
+    // "2049" (4 elements at ten a second) and its pause of 0.6 s, then line 1 (14 elements)
+    // and its pause of 0.2 s; its thirteen take 1.3 s.
     EXPECT_EQ(platform::TextElementCount(lines[2].text), 13u);
-    const auto beforeTwo = MainHudPresenter::BuildIntroStoryReveal(lineTwoStart - 0.001f);
-    const auto lineTwoDone = MainHudPresenter::BuildIntroStoryReveal(lineTwoStart + 1.35f);
+    const auto beforeTwo = IntroArea::BuildIntroStoryReveal(2.999f);
+    const auto lineTwoDone = IntroArea::BuildIntroStoryReveal(4.35f);
+    EXPECT_EQ(beforeTwo.total, 4 + 14);
     EXPECT_EQ(lineTwoDone.total - beforeTwo.total, 13);
+    EXPECT_FALSE(lineTwoDone.allDone);
 
-    const auto done = MainHudPresenter::BuildIntroStoryReveal(1000.0f);
+    // The ten lines hold 4 + 14 + 13 + 10 + 8 + 16 + 11 + 10 + 6 + 15 elements.
+    const auto done = IntroArea::BuildIntroStoryReveal(1000.0f);
     EXPECT_TRUE(done.allDone);
-    int total = 0;
-    std::string expected;
-    for (const auto& line : lines) {
-        total += static_cast<int>(platform::TextElementCount(line.text));
-        expected += "</color></size>\n";
-        if (line.bottomSpacing >= 20) {
-            expected += "\n";
-        }
-    }
-    EXPECT_EQ(done.total, total);
+    EXPECT_EQ(done.total, 107);
     // Empty lines follow exactly the lines with a gap of 22, 30 and 32.
     for (const char* end : {"2049</color></size>\n\n", "深蓝。</color></size>\n\n",
                             "影子。</color></size>\n\n", "活着。</color></size>\n<size"}) {
         SCOPED_TRACE(end);
         EXPECT_NE(done.text.find(end), std::string::npos);
     }
+    int emptyLines = 0;
+    for (size_t at = done.text.find("\n\n"); at != std::string::npos;
+         at = done.text.find("\n\n", at + 2)) {
+        ++emptyLines;
+    }
+    EXPECT_EQ(emptyLines, 3);
     EXPECT_TRUE(done.text.ends_with("避难所。</color></size>\n"));
 }
 
@@ -100,7 +99,7 @@ struct IntroGame {
         app.Frames(1);
         hud = app.world->FindComponent<MainHudPresenter>();
     }
-    IntroStoryPanelView* View() const { return hud->IntroStory().view.Get(); }
+    IntroStoryPanelView* View() const { return hud->Intro().Widget().view.Get(); }
     bool SavedIntroSeen() const {
         const auto config = app.LoadShippedConfig();
         runtime::services::SaveRepository repository(app.data.Str(), *app.clock);
