@@ -69,8 +69,7 @@ void Selectable::ApplyPressScale() {
     const float step = std::abs(1.0f - pressScale) * dt / PressScaleSeconds;
     pressFactor_ = pressFactor_ < target ? std::min(target, pressFactor_ + step)
                                          : std::max(target, pressFactor_ - step);
-    node->SetLocalScale(
-        {restScale_.x * pressFactor_, restScale_.y * pressFactor_, restScale_.z});
+    node->SetLocalScale({restScale_.x * pressFactor_, restScale_.y * pressFactor_, restScale_.z});
 }
 
 bool Selectable::ContainsAtRest(Vec2 screenPoint) const {
