@@ -340,6 +340,32 @@ async function frames(browser, url) {
   }
 }
 
+// The game's own frame-time percentiles (--bench, headless, the software renderer) in the page
+// and natively, for the note: the path of bench/scripts/main-scene at 540 x 1170.
+async function bench(browser, url) {
+  // The page decodes its pictures more slowly than a native run: the intro is up later.
+  const args = ['--headless', '--frames', '1500', '--size', '540x1170', '--bench',
+    '--tap-node', 'HUD_IntroStoryPanel/SkipButton@400'];
+  const r = spawnSync(nativeGame, args, { cwd: root, encoding: 'utf8' });
+  check(r.status === 0, `native bench exited ${r.status}`);
+  const context = await browser.newContext({ viewport });
+  const page = await openGame(context, url, '?' + args.map((a) => 'arg=' + encodeURIComponent(a)).join('&'));
+  try {
+    await page.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 180000 });
+    const until = Date.now() + 180000;
+    while (!page.logs.some((l) => l.startsWith('before the first frame') ||
+      l.startsWith('kelpmoor:')) && Date.now() < until) {
+      await page.waitForTimeout(250);
+    }
+    const lines = page.logs.filter((l) => /^(bench|\s+p50|update|render|frame|first|start-up)/.test(l));
+    check(lines.length >= 5, 'no bench figures from the page: ' + page.logs.slice(-5).join(' / '));
+    results.bench = { page: lines, native: r.stdout.split('\n').filter((l) =>
+      /^(bench|\s+p50|update|render|frame|first|start-up)/.test(l)) };
+  } finally {
+    await context.close();
+  }
+}
+
 await step('cli', cliSame);
 const { server, url } = await startServer();
 const browser = await chromium.launch({
@@ -353,6 +379,7 @@ try {
   await step('play', () => playPath(browser, url));
   await step('last-moment-save', () => lastMomentSave(browser, url));
   await step('frames', () => frames(browser, url));
+  await step('bench', () => bench(browser, url));
 } finally {
   await browser.close();
   server.kill();
