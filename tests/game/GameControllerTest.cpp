@@ -267,14 +267,22 @@ TEST(GameController, BindsTheHudAndHoldsTheSimulationWhileTheIntroIsShown) {
                              app.SavePath().string()));
     EXPECT_EQ(log.Count("HUD root not found"), 0u);
 
-    // Nothing changed between Start and the first check, so the first write waits for the
-    // next check, two seconds on.
+    // Autosave runs on, but while the intro holds the simulation nothing but the time changes,
+    // and the same game is not written again and again.
     const float dayTimer = ProjectContext::CurrentGameState()->dayTimer;
     const int savesBefore = ops->saves;
     app.Frames(30, 0.1f);
     EXPECT_EQ(ProjectContext::CurrentGameState()->dayTimer, dayTimer);
     EXPECT_EQ(hud->refreshes, 31);
-    EXPECT_EQ(ops->saves, savesBefore + 1);  // autosave runs on
+    EXPECT_EQ(ops->saves, savesBefore);
+    // Pausing still writes: its stamp keeps the time away exact.
+    app.world->NotifyPause(true);
+    EXPECT_EQ(ops->saves, savesBefore + 1);
+    app.world->NotifyPause(false);
+    // A change is written at the next check.
+    ProjectContext::CurrentGameState()->guideStep += 1;
+    app.Frames(21, 0.1f);
+    EXPECT_EQ(ops->saves, savesBefore + 2);
 
     hud->introVisible = false;
     app.Frames(5, 0.1f);

@@ -85,7 +85,7 @@ void GameController::CompleteStart() {
     TryBindHudPresenter();
     TryBindScenePresenter();
     if (const auto& state = ProjectContext::CurrentGameState()) {
-        lastSaveSignature_ = saveRepository_->BuildStateSignature(*state);
+        lastSaveSignature_ = saveRepository_->BuildContentSignature(*state);
     }
     if (logStateOnStart) {
         platform::LogDebug(BuildStartupSummary());
@@ -323,7 +323,9 @@ void GameController::TickAutosave(float deltaTime) {
         return;
     }
     autosaveTimer_ = autosaveIntervalSeconds;
-    std::string signature = saveRepository_->BuildStateSignature(*state);
+    // Without its stamp: while nothing but the time moves (the intro holds the simulation),
+    // nothing is written. Pause and quit always write, so the time away stays exact.
+    std::string signature = saveRepository_->BuildContentSignature(*state);
     if (signature == lastSaveSignature_) {
         return;
     }
@@ -337,7 +339,7 @@ void GameController::TickAutosave(float deltaTime) {
 void GameController::SaveNow() {
     if (WriteSave()) {
         lastSaveSignature_ =
-            saveRepository_->BuildStateSignature(*ProjectContext::CurrentGameState());
+            saveRepository_->BuildContentSignature(*ProjectContext::CurrentGameState());
     }
 }
 

@@ -313,4 +313,10 @@ std::string SaveRepository::BuildStateSignature(const GameState& gameState) cons
     return WriteSaveJson(FromGameState(gameState, clock_), false);
 }
 
+std::string SaveRepository::BuildContentSignature(const GameState& gameState) const {
+    SaveData data = FromGameState(gameState, clock_);
+    data.savedAtTicks = 0;
+    return WriteSaveJson(data, false);
+}
+
 }  // namespace kelpmoor::runtime::services

@@ -100,6 +100,8 @@ class SaveRepository {
     bool SavesBlockedByReadFailure() const { return readBlocked_; }
     // The compact document of the state, stamped with the current time.
     std::string BuildStateSignature(const GameState& gameState) const;
+    // The same without the stamp: equal for two states that differ only in when they were seen.
+    std::string BuildContentSignature(const GameState& gameState) const;
 
     // ---- Conversion and migration ----
     static SaveData FromGameState(const GameState& gameState, const platform::IClock& clock);
