@@ -84,7 +84,9 @@ void GameController::CompleteStart() {
     }
     TryBindHudPresenter();
     TryBindScenePresenter();
-    if (const auto& state = ProjectContext::CurrentGameState()) {
+    // A new game has no file yet: its first check writes one, even while the intro holds it.
+    if (const auto& state = ProjectContext::CurrentGameState();
+        state && !ProjectContext::IsNewGameSession()) {
         lastSaveSignature_ = saveRepository_->BuildContentSignature(*state);
     }
     if (logStateOnStart) {
