@@ -44,6 +44,7 @@ MainHudPresenter::MainHudPresenter()
       failure_(std::make_unique<FailureArea>(hud_)),
       settings_(std::make_unique<SettingsArea>(hud_)),
       intro_(std::make_unique<IntroArea>(hud_)),
+      saveStatus_(std::make_unique<SaveStatusArea>(hud_)),
       guide_(std::make_unique<GuideArea>(hud_)) {
     hud_.refresh = [this] { Refresh(); };
     hud_.topBar = topBar_.get();
@@ -187,6 +188,7 @@ void MainHudPresenter::Refresh() {
     shortage_->RefreshResourceShortagePanel();
     energy_->RefreshEnergyPanel();
     failure_->RefreshFailedPanel();
+    saveStatus_->RefreshSaveStatus();
     guide_->RefreshGuide(IsIntroStoryVisible());
 }
 
