@@ -5,6 +5,7 @@
 
 #include "engine/app/AppPaths.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/input/EventSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "platform/Log.h"
@@ -19,6 +20,8 @@ Application::~Application() {
         platform::MainThreadDispatcher::SetCurrent(nullptr);
     }
     renderer_.reset();
+    // No engine thread outlives the application: what is queued runs, then the threads end.
+    WorkerPool::Shared().Shutdown();
     audio::AudioOutput::Instance().Close();
     if (window_) {
         SDL_DestroyWindow(window_);
