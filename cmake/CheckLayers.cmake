@@ -1,9 +1,14 @@
 # Fails when a layer includes a header of a layer above it or beside it. Run as a test:
 #   cmake -DSOURCE_DIR=<repo> -P cmake/CheckLayers.cmake
+cmake_policy(SET CMP0057 NEW)
+
 # Each rule: a folder of src/ and the include prefixes it must never use.
 # Prefixes are separated by commas: a rule must stay one list element.
+# Above the engine the arrows run game -> ui -> context -> simulation, the engine under ui;
+# authoring stands on ui beside the game, and nothing of the game includes it.
 set(platform_forbid "SDL,engine/,kelpmoor/,tools/")
-set(simulation_forbid "SDL,engine/,kelpmoor/game/,kelpmoor/ui/,kelpmoor/runtime/visuals/,kelpmoor/services/,tools/")
+set(above_simulation "kelpmoor/context/,kelpmoor/ui/,kelpmoor/game/,kelpmoor/authoring/")
+set(simulation_forbid "SDL,engine/,${above_simulation},kelpmoor/services/,tools/")
 set(rules
   "platform|${platform_forbid}"
   "kelpmoor/util|${simulation_forbid},kelpmoor/runtime/"
@@ -12,9 +17,22 @@ set(rules
   "kelpmoor/runtime/config|${simulation_forbid},kelpmoor/runtime/systems/,kelpmoor/runtime/save/"
   "kelpmoor/runtime/systems|${simulation_forbid},kelpmoor/runtime/save/"
   "kelpmoor/runtime/save|${simulation_forbid},kelpmoor/runtime/systems/"
-  "kelpmoor/services|SDL,engine/,kelpmoor/game/,kelpmoor/ui/,kelpmoor/runtime/systems/,kelpmoor/runtime/save/,tools/"
-  "tools|SDL,engine/,kelpmoor/game/,kelpmoor/ui/,kelpmoor/runtime/visuals/"
+  "kelpmoor/runtime|SDL,engine/"
+  "kelpmoor/services|SDL,engine/,${above_simulation},kelpmoor/runtime/systems/,kelpmoor/runtime/save/,tools/"
+  "kelpmoor/context|SDL,engine/,kelpmoor/ui/,kelpmoor/game/,kelpmoor/authoring/,tools/"
+  "kelpmoor/ui|kelpmoor/game/,kelpmoor/authoring/,tools/"
+  "kelpmoor/game|kelpmoor/authoring/,tools/"
+  "kelpmoor/authoring|kelpmoor/game/,tools/"
+  "tools|SDL,engine/,${above_simulation}"
   "engine|kelpmoor/,tools/")
+
+# Includes that still run against a rule, each "file|header" with the reason beside it. One
+# that is no longer there fails the check too, so the list only shrinks.
+set(allowed
+  # The failure panel's restart still looks up the controller; it goes once the HUD is handed
+  # the application's actions.
+  "src/kelpmoor/ui/presenters/MainHudFailure.cpp|kelpmoor/game/GameController.h")
+set(allowed_seen)
 
 set(failures 0)
 foreach(rule IN LISTS rules)
@@ -32,12 +50,22 @@ foreach(rule IN LISTS rules)
         string(FIND "${header}" "${prefix}" at)
         if(at EQUAL 0)
           file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
+          if("${rel}|${header}" IN_LIST allowed)
+            list(APPEND allowed_seen "${rel}|${header}")
+            continue()
+          endif()
           message(SEND_ERROR "${rel} includes ${header}: src/${folder} must not depend on ${prefix}")
           math(EXPR failures "${failures} + 1")
         endif()
       endforeach()
     endforeach()
   endforeach()
+endforeach()
+foreach(entry IN LISTS allowed)
+  if(NOT entry IN_LIST allowed_seen)
+    message(SEND_ERROR "${entry} is allowed but no longer included: take it off the list")
+    math(EXPR failures "${failures} + 1")
+  endif()
 endforeach()
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} include(s) run against the layers")

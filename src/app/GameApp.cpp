@@ -20,18 +20,19 @@
 #include "engine/app/AppPaths.h"
 #include "engine/app/Application.h"
 #include "engine/app/UiDump.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/World.h"
 #include "engine/input/EventSystem.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/FontLibrary.h"
+#include "kelpmoor/authoring/ArtShowcaseSceneBuilder.h"
+#include "kelpmoor/authoring/MainHudAssetBuilder.h"
+#include "kelpmoor/authoring/SeaSceneSpritePrototypeBuilder.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/GameScenes.h"
-#include "kelpmoor/game/ProjectContext.h"
-#include "kelpmoor/ui/views/ArtShowcaseSceneBuilder.h"
-#include "kelpmoor/ui/views/MainHudAssetBuilder.h"
 #include "kelpmoor/ui/views/ScenePrototypeLoader.h"
-#include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
 #include "platform/Clock.h"
 #include "platform/DataFolderLock.h"
 #include "platform/Log.h"
@@ -261,10 +262,16 @@ core::Bootstrapper* WaitingBootstrapper(engine::World& world) {
 // While the gate waits for the login stand-in (which answers from its own thread), each headless
 // frame first waits for one answer, so a run takes the same number of frames every time.
 // A start-up that failed leaves the gate screen up with its status line; for the process it is a
-// failure, with the reason where scripts look for it.
+// failure, with the reason where scripts look for it. So is a save that cannot be read: a
+// window offers a retry, a headless run has no one to tap it.
+bool StartupStopped(const core::Bootstrapper* boot) {
+    return boot && (boot->CurrentPhase() == core::Bootstrapper::Phase::Failed ||
+                    boot->CurrentPhase() == core::Bootstrapper::Phase::SaveReadFailed);
+}
+
 bool StartupFailed(engine::World& world) {
     auto* boot = world.FindComponent<core::Bootstrapper>();
-    if (!boot || boot->CurrentPhase() != core::Bootstrapper::Phase::Failed) {
+    if (!StartupStopped(boot)) {
         return false;
     }
     std::fprintf(stderr, "kelpmoor: start-up failed: %s\n", boot->FailureReason().c_str());
@@ -292,8 +299,7 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     const float height = static_cast<float>(options.height);
     int64_t lastFrame = 0;
     for (int64_t frame = 1; frame <= options.frames && !world.QuitRequested(); ++frame) {
-        if (auto* boot = world.FindComponent<core::Bootstrapper>();
-            boot && boot->CurrentPhase() == core::Bootstrapper::Phase::Failed) {
+        if (StartupStopped(world.FindComponent<core::Bootstrapper>())) {
             break;
         }
         for (const TapAt& tap : options.taps) {
@@ -486,6 +492,10 @@ int RunGameMode(int argc, char** argv) {
                              ? core::Bootstrapper::PictureWait::Block
                              : core::Bootstrapper::PictureWait::HoldGate;
     core::GameScenes::Register(world, scenes);
+    // The block-out builder is an authoring tool the shipped game leaves out; a prefab that
+    // names it still loads here.
+    engine::ComponentRegistry::Instance().Register<ui::views::SeaSceneSpritePrototypeBuilder>(
+        "SeaSceneSpritePrototypeBuilder");
     const std::string start =
         options.startScene.empty() ? core::GameScenes::BootSceneName : options.startScene;
     if (!world.LoadSceneNow(start)) {

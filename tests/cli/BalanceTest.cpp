@@ -1,6 +1,8 @@
 // The balance report's columns and summary lines, over the small inline content.
 #include "CliFixture.h"
 #include "CliProcess.h"
+#include "tools/cli/BalanceReport.h"
+#include "tools/cli/ContentLoader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -209,7 +211,7 @@ TEST(CliBalance, TheTargetTableJudgesEachRow) {
             targets.push_back(line);
         }
     }
-    ASSERT_EQ(targets.size(), 8u);
+    ASSERT_EQ(targets.size(), 13u);
     for (const auto& line : targets) {
         SCOPED_TRACE(line);
         const bool met = line.find(" met: ") != std::string::npos;
@@ -267,6 +269,176 @@ TEST(CliBalance, TheAttentivePlayerRefillsAStoreThatRunsDry) {
         EXPECT_GE(std::stoi(cells.back()), 5) << result.lines[i];
     }
     EXPECT_EQ(rows, 21);
+}
+
+TEST(CliBalance, LeftAloneTheBaseStandsUntilItFalls) {
+    // Played attentively up to day 12, then left alone with the app open: the last job runs
+    // until its store is full, the hut's 3 food a day do not feed anyone, and the first fall
+    // ends the run.
+    TempDir content;
+    WriteLivableContent(content);
+    const auto result =
+        RunCli("balance --days 40 --idle-from 12 --config " + ShellQuote(content.Str()));
+    ASSERT_EQ(result.exitStatus, 0);
+    const std::string falls = After(result.lines, "summary falls ");
+    const auto at = falls.find("(stayed down on day ");
+    ASSERT_NE(at, std::string::npos) << falls;
+    const int down = std::stoi(falls.substr(at + 20));
+    EXPECT_GT(down, 12);
+    const std::string alone = After(result.lines, "summary left-alone ");
+    EXPECT_EQ(Field(alone, "on-day"), "12");
+    EXPECT_EQ(Field(alone, "stood-days"), std::to_string(down - 12));
+    EXPECT_EQ(After(result.lines, "summary target left alone "),
+              std::string(down - 12 >= 20 ? "met" : "missed") +
+                  ": days the base stood after day 12 " + std::to_string(down - 12) +
+                  " (want at least 20) " + (down - 12 >= 20 ? "ok" : "no"));
+    // Without the option there is neither line.
+    const auto played = RunCli("balance --days 5 --config " + ShellQuote(content.Str()));
+    EXPECT_EQ(After(played.lines, "summary left-alone "), "(missing)");
+    EXPECT_EQ(After(played.lines, "summary target left alone "), "(missing)");
+}
+
+// The later rows of the target table over hand-made runs of the small content: each figure is
+// worked out here from the runs' numbers.
+class BalanceTargets : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        kelpmoor::testing::WriteFixtureContent(content_);
+        // A defence job, and a quest that only waits for the calendar (one of two).
+        const std::string jobs = ReadFile(content_.Path() / "config/jobs.json");
+        content_.Write("config/jobs.json", jobs.substr(0, jobs.rfind("]}")) + R"(,
+            {"id": "guard", "functionId": "salvage", "sceneId": "shore", "name": "守夜",
+             "intervalSeconds": 4, "unlockLevel": 1, "defenseOutput": 2}]})");
+        const std::string quests = ReadFile(content_.Path() / "config/quests.json");
+        content_.Write("config/quests.json", quests.substr(0, quests.rfind("]}")) + R"(,
+            {"id": "q2", "name": "等待", "description": "坚持", "type": "action",
+             "metric": "survival_days", "targetValue": 9}]})");
+        std::string error;
+        config_ = kelpmoor::tools::LoadContent(content_.Str(), error);
+        ASSERT_NE(config_, nullptr) << error;
+        ASSERT_EQ(config_->Jobs().size(), 4u);
+    }
+
+    // One day of work: seconds on collect_wood, odd_job, build_hut and guard.
+    static kelpmoor::tools::BalanceDay Day(int day, std::vector<double> seconds) {
+        kelpmoor::tools::BalanceDay d;
+        d.day = day;
+        d.jobSeconds = std::move(seconds);
+        return d;
+    }
+
+    static kelpmoor::tools::BalanceSeedReport Run(std::vector<kelpmoor::tools::BalanceDay> days) {
+        kelpmoor::tools::BalanceSeedReport r;
+        r.firstDay = 1;
+        r.daysPlayed = 299;
+        r.daysAsked = 299;
+        r.days = std::move(days);
+        return r;
+    }
+
+    // The target row called `row`.
+    std::string Target(const std::vector<kelpmoor::tools::BalanceSeedReport>& runs,
+                       const std::string& row) const {
+        std::ostringstream out;
+        kelpmoor::tools::PrintBalanceSummary(*config_, "attentive", runs, out);
+        const auto lines = Split(out.str(), '\n');
+        return After(lines, "summary target " + row + " ");
+    }
+
+    TempDir content_;
+    std::unique_ptr<kelpmoor::runtime::services::ConfigRepository> config_;
+};
+
+TEST_F(BalanceTargets, JobAndFunctionSharesAreMediansOverTheRuns) {
+    // Shares per run (collect_wood, odd_job, build_hut): 60/20/20, 30/30/40, 50/40/10; days
+    // after 300 do not count.
+    const std::vector<kelpmoor::tools::BalanceSeedReport> runs = {
+        Run({Day(1, {60, 20, 20, 0}), Day(301, {0, 500, 0, 0})}), Run({Day(1, {30, 30, 40, 0})}),
+        Run({Day(1, {50, 40, 10, 0})})};
+    // collect_wood has the largest median (50 against 30 and 20); of the functions with jobs,
+    // expand has the smallest (20 against salvage's 80); explore has no jobs and is not judged.
+    EXPECT_EQ(Target(runs, "work days 1-300"),
+              "missed: largest job share collect_wood 50%[30-60] (want at most 25%) no; smallest "
+              "function share expand 20%[10-40] (want at least 3%) ok");
+}
+
+TEST_F(BalanceTargets, ExpeditionOutcomesAndLootLost) {
+    auto run = [](int completed, int fell, int forced, int brokeOff, int retreated, int staged,
+                  int granted) {
+        auto r = Run({});
+        r.exploration = {completed + fell + forced + brokeOff + retreated + 1,
+                         completed,
+                         fell,
+                         forced,
+                         brokeOff,
+                         retreated,
+                         staged,
+                         granted};
+        return r;
+    };
+    // Completed 6 of 10, 9 of 10, 3 of 4 (the run still under way has no outcome); lost 10 of
+    // 100, 50 of 200, nothing of nothing.
+    EXPECT_EQ(Target({run(6, 1, 1, 1, 1, 100, 90), run(9, 0, 1, 0, 0, 200, 150),
+                      run(3, 0, 0, 1, 0, 0, 0)},
+                     "expeditions"),
+              "met: completed 75%[60-90] (want 60-85%) ok; loot lost to full stores 10%[0-25] "
+              "(want at most 15%) ok");
+    EXPECT_EQ(Target({run(9, 0, 0, 0, 1, 100, 80)}, "expeditions"),
+              "missed: completed 90% (want 60-85%) no; loot lost to full stores 20% (want at most "
+              "15%) no");
+}
+
+TEST_F(BalanceTargets, DefenceShareIsJudgedInEachPeriod) {
+    // guard is the defence job: 10 %, 20 % and 4 % of the work in the three periods; day 20
+    // is before the first.
+    const auto r = Run({Day(20, {0, 0, 0, 100}), Day(50, {90, 0, 0, 10}), Day(120, {40, 40, 0, 20}),
+                        Day(200, {96, 0, 0, 4})});
+    EXPECT_EQ(Target({r}, "defence share"),
+              "missed: days 21-100 10% (want 5-18%) ok; days 100-150 20% (want 5-18%) no; days "
+              "151-300 4% (want 5-18%) no");
+}
+
+TEST_F(BalanceTargets, TheLateGoalGapEndsOnDay300) {
+    // A goal every ten days from day 100 to day 300 except between 200 and 216, then nothing
+    // up to the end of the run on day 400: only days up to 300 count.
+    auto r = Run({});
+    r.daysPlayed = 399;
+    for (int day = 100; day <= 300; day += 10) {
+        if (day != 210) {
+            r.achievementDay.emplace("a" + std::to_string(day), day);
+        }
+    }
+    r.achievementDay.emplace("late", 216);
+    r.achievementDay.erase("a200");
+    r.buildingDay.emplace("hut", 200);
+    EXPECT_EQ(Target({r}, "day 100-300"),
+              "missed: longest gap between goals days 100-300 16 (want at most 15 days) no");
+    r.achievementDay.emplace("filler", 208);
+    EXPECT_EQ(Target({r}, "day 100-300"),
+              "met: longest gap between goals days 100-300 10 (want at most 15 days) ok");
+}
+
+TEST_F(BalanceTargets, ContentCountsAndTheLeftAloneRow) {
+    // Two events, one dungeon without rooms or events, one quest of two a calendar gate; no
+    // run was left alone, so there is no such row.
+    EXPECT_EQ(Target({Run({})}, "content"),
+              "missed: random events 2 (want at least 40) no; dungeons 1 (want at least 6) no; "
+              "dungeons without rooms of their own 1 (want 0) no; dungeons without events of "
+              "their own 1 (want 0) no; calendar-gate quests 50% (want at most 20%) no");
+    EXPECT_EQ(Target({Run({})}, "left alone"), "(missing)");
+
+    // Put down on day 36 and fallen on day 50; put down on day 40 and standing at the end (day
+    // 300); put down on day 35 and fallen on day 80.
+    auto alone = [](int left, int downOn) {
+        auto r = Run({});
+        r.idleFromDay = 35;
+        r.leftAloneDay = left;
+        r.stayedDown = downOn > 0;
+        r.stayedDownDay = downOn;
+        return r;
+    };
+    EXPECT_EQ(Target({alone(36, 50), alone(40, 0), alone(35, 80)}, "left alone"),
+              "met: days the base stood after day 35 45[14-260] (want at least 20) ok");
 }
 
 }  // namespace

@@ -245,8 +245,8 @@ TEST(CliExecutable, BalanceIdlePolicyEndsWhenTheSurvivorFalls) {
     const auto result =
         RunCli("balance --days 60 --policy idle --config " + ShellQuote(content.Str()));
     EXPECT_EQ(result.exitStatus, 0);
-    // Header, four rows, then 29 summary lines (no pirate wave comes this early).
-    ASSERT_EQ(result.lines.size(), 34u);
+    // Header, four rows, then 34 summary lines (no pirate wave comes this early).
+    ASSERT_EQ(result.lines.size(), 39u);
     EXPECT_THAT(result.lines[3], StartsWith("4 1 20/100 1 0 "));
     EXPECT_THAT(result.lines[4], StartsWith("5 1 0/100 1 0 "));
     EXPECT_EQ(result.lines[5], "summary policy idle seed 1 days 4 of 60");

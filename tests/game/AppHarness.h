@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/GameScenes.h"
-#include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/save/SaveFileOps.h"
@@ -55,6 +55,8 @@ class AppHarness {
         bool complianceGate = true;
         std::string streamingAssets = ShippedStreamingAssets();
         core::Bootstrapper::PictureWait pictureWait = core::Bootstrapper::PictureWait::None;
+        // The save's file calls; empty is the real file system.
+        std::shared_ptr<runtime::services::SaveFileOps> saveFileOps = nullptr;
     };
 
     AppHarness() : AppHarness(Options{}) {}
@@ -64,6 +66,7 @@ class AppHarness {
         core::PlatformServices platform;
         platform.streamingAssetsPath = options_.streamingAssets;
         platform.persistentDataPath = data.Str();
+        platform.saveFileOps = options_.saveFileOps;
         platform.clock = clock;
         platform.random = std::make_shared<platform::SeededRandom>(7);
         platform.preferences = std::make_shared<platform::PreferenceStore>("");

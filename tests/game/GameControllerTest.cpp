@@ -9,12 +9,12 @@
 #include "AppHarness.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/ScreenOverlay.h"
-#include "kelpmoor/game/AudioVfxComponent.h"
+#include "kelpmoor/context/GameplayBindings.h"
 #include "kelpmoor/game/GameController.h"
-#include "kelpmoor/game/GameplayBindings.h"
 #include "kelpmoor/runtime/save/SaveJson.h"
 #include "kelpmoor/services/audio/LegacyAudioVfxService.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/AudioVfxComponent.h"
 #include "platform/Log.h"
 
 namespace kelpmoor::testing {

@@ -9,11 +9,11 @@
 #include "engine/resources/Resources.h"
 #include "engine/sprites/SpriteRenderer.h"
 #include "engine/ui/Text.h"
+#include "kelpmoor/authoring/ArtShowcaseSceneBuilder.h"
+#include "kelpmoor/authoring/SeaSceneSpritePrototypeBuilder.h"
 #include "kelpmoor/game/GameScenes.h"
-#include "kelpmoor/ui/views/ArtShowcaseSceneBuilder.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ScenePrototypeLoader.h"
-#include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
 #include "platform/Log.h"
 #include "support/TempDir.h"
 

@@ -8,10 +8,10 @@
 #include "engine/core/World.h"
 #include "engine/sprites/Camera.h"
 #include "engine/sprites/SpriteRenderer.h"
-#include "kelpmoor/game/ProjectContext.h"
-#include "kelpmoor/runtime/visuals/GentleFloatGroup.h"
-#include "kelpmoor/runtime/visuals/WaveDriftGroup.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/ui/views/DayNightSkyController.h"
+#include "kelpmoor/ui/views/GentleFloatGroup.h"
+#include "kelpmoor/ui/views/WaveDriftGroup.h"
 #include "runtime/RuntimeFixture.h"
 
 namespace kelpmoor::testing {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppHarness.h"
+#include "engine/app/UiDump.h"
 #include "engine/resources/Resources.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
 #include "platform/Log.h"
@@ -171,6 +172,55 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"LoginCanceled", false, LoginResult::Status::Canceled, 0, false,
                  Bootstrapper::RefusedStatus}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A device that cannot read the save for a while: opens of the save fail with EIO.
+class FlakySaveReads final : public runtime::services::SaveFileOps {
+  public:
+    int OpenForRead(const std::string& path) override {
+        if (failures != 0 && std::filesystem::path(path).filename() == "save.json") {
+            --failures;
+            errno = EIO;
+            return -1;
+        }
+        return SaveFileOps::OpenForRead(path);
+    }
+    int failures = 0;  // negative: all of them
+};
+
+TEST(Startup, ASaveTheDeviceCannotReadIsNeverReplacedByANewGame) {
+    for (const int failures : {1, -1}) {
+        SCOPED_TRACE(failures);
+        auto ops = std::make_shared<FlakySaveReads>();
+        AppHarness app({.complianceGate = false, .saveFileOps = ops});
+        app.WriteSave([](auto& s) {
+            s.baseLevel = 3;
+            s.survivalDays = 13;
+            s.introSeen = true;
+        });
+        const std::string bytes = ReadFile(app.SavePath());
+        ops->failures = failures;
+        ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::BootSceneName));
+        app.Frames(3);
+        if (failures < 0) {
+            // Held on the gate screen with a retry; nothing in the context to autosave.
+            EXPECT_EQ(app.Boot()->CurrentPhase(), Phase::SaveReadFailed);
+            EXPECT_EQ(GateStatus(app), Bootstrapper::SaveReadFailedStatus);
+            EXPECT_EQ(app.Scene(), core::GameScenes::BootSceneName);
+            EXPECT_FALSE(ProjectContext::CurrentGameState());
+            EXPECT_EQ(ReadFile(app.SavePath()), bytes);
+            auto* view = app.Boot()->startupGateView.Get();
+            ASSERT_TRUE(view && view->RetryVisible());
+            ops->failures = 0;
+            engine::app::TapNode(*app.world, "RetryButton");
+            app.Frames(3);
+        }
+        EXPECT_EQ(app.Scene(), core::GameScenes::MainSceneName);
+        ASSERT_TRUE(ProjectContext::CurrentGameState());
+        EXPECT_FALSE(ProjectContext::IsNewGameSession());
+        EXPECT_EQ(ProjectContext::CurrentGameState()->survivalDays, 13);
+        EXPECT_EQ(ProjectContext::CurrentGameState()->baseLevel, 3);
+    }
+}
 
 TEST(Startup, GateErrorFailsTheStart) {
     AppHarness app;

@@ -111,10 +111,12 @@ TEST(StartupGateView, BuildsItsLayoutUnderOneTopCanvas) {
         EXPECT_EQ(text->horizontalOverflow, engine::ui::HorizontalWrapMode::Wrap) << t.name;
         EXPECT_EQ(text->verticalOverflow, engine::ui::VerticalWrapMode::Overflow) << t.name;
     }
-    // Nothing on the gate screen catches touches.
+    // Nothing on the gate screen catches touches but its retry button, hidden until offered.
     for (auto* graphic : root->GetComponentsInChildren<engine::ui::Graphic>(true)) {
-        EXPECT_FALSE(graphic->raycastTarget) << graphic->GetNode()->Name();
+        EXPECT_EQ(graphic->raycastTarget, graphic->GetNode()->Name() == "RetryButton")
+            << graphic->GetNode()->Name();
     }
+    EXPECT_FALSE(view->RetryVisible());
     if (!engine::Resources::FindFile(StartupGateView::BackgroundResourcePath, {".png"})) {
         auto* background =
             canvasNode->FindPath("IntroStoryBackground")->GetComponent<engine::ui::Image>();

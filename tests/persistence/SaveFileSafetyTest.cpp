@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -30,6 +31,31 @@ class FaultyFileOps : public SaveFileOps {
     int syncFolderError = 0;
     int readError = 0;
     int unlinkError = 0;
+    // The next `openReadFailures` opens of a file for reading fail with `openReadError`, and the
+    // next `readFailures` reads with `readCallError` (a negative count: every one).
+    int openReadError = 0;
+    int openReadFailures = 0;
+    int readCallError = 0;
+    int readFailures = 0;
+    int readOpens = 0;
+
+    int OpenForRead(const std::string& path) override {
+        ++readOpens;
+        if (openReadError != 0 && openReadFailures != 0) {
+            --openReadFailures;
+            errno = openReadError;
+            return -1;
+        }
+        return SaveFileOps::OpenForRead(path);
+    }
+    ssize_t Read(int fd, void* buffer, size_t size) override {
+        if (readCallError != 0 && readFailures != 0) {
+            --readFailures;
+            errno = readCallError;
+            return -1;
+        }
+        return SaveFileOps::Read(fd, buffer, size);
+    }
 
     int OpenForWrite(const std::string& path) override {
         if (openError != 0) {
@@ -275,15 +301,125 @@ TEST_F(SaveFileSafetyTest, UnreadableFileIsCopiedWhenItCannotBeRenamed) {
     EXPECT_TRUE(log.Contains("Unreadable save moved to"));
 }
 
-TEST_F(SaveFileSafetyTest, ReadErrorIsAWarningAndTheFileIsKeptAside) {
+// What the device says when it cannot give the bytes of a perfectly good save.
+const std::vector<int> kDeviceErrors = {EIO, EMFILE, ENFILE, ENOMEM, EACCES, EAGAIN, EINTR, EPERM};
+
+TEST_F(SaveFileSafetyTest, OneFailedOpenOrReadOfAGoodSaveStillLoadsIt) {
     ASSERT_TRUE(Repo().Save(MidGame(config)));
     const std::string bytes = ReadFile(SavePath());
-    ops->readError = EIO;
-    LogCapture log;
+    for (const bool onOpen : {true, false}) {
+        for (const int error : kDeviceErrors) {
+            SCOPED_TRACE(std::string(onOpen ? "open " : "read ") + std::strerror(error));
+            *ops = FaultyFileOps{};
+            (onOpen ? ops->openReadError : ops->readCallError) = error;
+            (onOpen ? ops->openReadFailures : ops->readFailures) = 1;
+            std::optional<GameState> state;
+            ASSERT_TRUE(Repo().TryLoad(config, state));
+            EXPECT_EQ(state->survivalDays, 23);
+            EXPECT_EQ(ReadFile(SavePath()), bytes);
+            EXPECT_EQ(FolderNames(dir.Path()),
+                      (std::set<std::string>{"save.json", "save.json.bak"}));
+        }
+    }
+}
+
+TEST_F(SaveFileSafetyTest, ASaveTheDeviceKeepsRefusingStaysAndIsNeverSavedOver) {
+    const GameState saved = MidGame(config);
+    for (const bool onOpen : {true, false}) {
+        for (const int error : kDeviceErrors) {
+            SCOPED_TRACE(std::string(onOpen ? "open " : "read ") + std::strerror(error));
+            for (const auto& name : FolderNames(dir.Path())) {
+                fs::remove(dir.Path() / name);
+            }
+            *ops = FaultyFileOps{};
+            SaveRepository repo = Repo();
+            ASSERT_TRUE(repo.Save(saved));
+            const std::string bytes = ReadFile(SavePath());
+            (onOpen ? ops->openReadError : ops->readCallError) = error;
+            (onOpen ? ops->openReadFailures : ops->readFailures) = -1;
+
+            LogCapture log;
+            std::optional<GameState> state;
+            EXPECT_FALSE(repo.TryLoad(config, state));
+            EXPECT_FALSE(state.has_value());
+            EXPECT_EQ(repo.LastLoadStatus(), SaveRepository::LoadStatus::ReadFailed);
+            EXPECT_TRUE(repo.SavesBlockedByReadFailure());
+            EXPECT_TRUE(log.Contains("读取本地存档失败: "));
+            EXPECT_GE(ops->readOpens, SaveRepository::ReadAttempts) << "tried again";
+            // Neither moved aside nor replaced by the new game the caller might start.
+            EXPECT_FALSE(repo.Save(CreateNewGameState(config)));
+            repo.SaveInBackground(CreateNewGameState(config));
+            EXPECT_TRUE(repo.WaitForBackgroundSaves(std::chrono::seconds(10)));
+            EXPECT_EQ(ReadFile(SavePath()), bytes);
+            EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"save.json"}));
+
+            // Once the device answers again, the save loads and saving resumes.
+            *ops = FaultyFileOps{};
+            ASSERT_TRUE(repo.TryLoad(config, state));
+            EXPECT_EQ(state->survivalDays, 23);
+            EXPECT_FALSE(repo.SavesBlockedByReadFailure());
+            EXPECT_TRUE(repo.Save(*state));
+        }
+    }
+}
+
+TEST_F(SaveFileSafetyTest, TheSaveThatLoadedIsKeptAsTheBackup) {
+    ASSERT_TRUE(Repo().Save(MidGame(config)));
+    const std::string bytes = ReadFile(SavePath());
     std::optional<GameState> state;
-    EXPECT_FALSE(Repo().TryLoad(config, state));
-    EXPECT_TRUE(log.Contains("读取本地存档失败: read "));
-    EXPECT_EQ(ReadFile(dir.Path() / Quarantined(kNowTicks)), bytes);
+    ASSERT_TRUE(Repo().TryLoad(config, state));
+    EXPECT_EQ(ReadFile(dir.Path() / "save.json.bak"), bytes);
+    // Later saves leave it alone: it is the last file known to load.
+    state->survivalDays = 40;
+    ASSERT_TRUE(Repo().Save(*state));
+    EXPECT_EQ(ReadFile(dir.Path() / "save.json.bak"), bytes);
+}
+
+TEST_F(SaveFileSafetyTest, AnUnusableSaveFallsBackToTheBackup) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"torn write", R"({"version": 2, "hp": 40, "resour)"},
+        {"repeated key", R"({"resources": [{"key": "wood"}, {"key": "wood"}]})"},
+        {"not an object", "[1, 2]"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& name : FolderNames(dir.Path())) {
+            fs::remove(dir.Path() / name);
+        }
+        clock.AdvanceSeconds(1);
+        ASSERT_TRUE(Repo().Save(MidGame(config)));
+        std::optional<GameState> state;
+        ASSERT_TRUE(Repo().TryLoad(config, state));  // becomes the backup
+        const std::string good = ReadFile(SavePath());
+        dir.Write("save.json", c.text);
+
+        SaveRepository repo = Repo();
+        LogCapture log;
+        ASSERT_TRUE(repo.TryLoad(config, state));
+        EXPECT_EQ(repo.LastLoadStatus(), SaveRepository::LoadStatus::FromBackup);
+        EXPECT_EQ(state->survivalDays, 23);
+        EXPECT_EQ(ReadFile(dir.Path() / Quarantined(clock.UtcNowTicks())), c.text);
+        // Back in place, so that the game goes on as a loaded one.
+        EXPECT_EQ(ReadFile(SavePath()), good);
+        EXPECT_TRUE(log.Contains("Loaded the backup"));
+    }
+}
+
+TEST_F(SaveFileSafetyTest, ANewGameStartsOnlyWhenNeitherTheSaveNorItsBackupLoads) {
+    dir.Write("save.json", "{broken");
+    dir.Write("save.json.bak", "{broken too");
+    SaveRepository repo = Repo();
+    std::optional<GameState> state;
+    EXPECT_FALSE(repo.TryLoad(config, state));
+    EXPECT_EQ(repo.LastLoadStatus(), SaveRepository::LoadStatus::Unreadable);
+    EXPECT_EQ(ReadFile(dir.Path() / Quarantined(kNowTicks)), "{broken");
+    EXPECT_EQ(ReadFile(dir.Path() / "save.json.bak"), "{broken too") << "left for a person";
+    EXPECT_FALSE(fs::exists(SavePath()));
 }
 
 TEST_F(SaveFileSafetyTest, DeleteRemovesTheFileAndReportsFailures) {
@@ -296,9 +432,12 @@ TEST_F(SaveFileSafetyTest, DeleteRemovesTheFileAndReportsFailures) {
         EXPECT_TRUE(log.Contains("删除本地存档失败: "));
     }
     ops->unlinkError = 0;
+    std::optional<GameState> state;
+    ASSERT_TRUE(Repo().TryLoad(config, state));  // leaves a backup
     LogCapture log;
     Repo().DeleteSave();
     EXPECT_FALSE(fs::exists(SavePath()));
+    EXPECT_FALSE(fs::exists(dir.Path() / "save.json.bak")) << "a replay would come back";
     Repo().DeleteSave();  // nothing to delete: no warning
     EXPECT_TRUE(log.Lines().empty());
 }
@@ -310,7 +449,7 @@ TEST_F(SaveFileSafetyTest, LeftoverTemporaryFileDoesNotDisturbLoadOrSave) {
     ASSERT_TRUE(Repo().TryLoad(config, state));
     EXPECT_EQ(state->hp, 73);
     ASSERT_TRUE(Repo().Save(*state));
-    EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"save.json"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"save.json", "save.json.bak"}));
 }
 
 }  // namespace

@@ -368,6 +368,7 @@ TEST(SaveTwoWritersStressTest, TwoProcessesSavingToOneFolderNeverTearTheSave) {
     ASSERT_TRUE(repo.TryLoad(config, back));
     std::set<std::string> leftovers = FolderNames(dir.Path());
     leftovers.erase("save.json");
+    leftovers.erase("save.json.bak");  // the copy of the save that loaded just now
     EXPECT_TRUE(leftovers.empty()) << ::testing::PrintToString(leftovers);
 }
 

@@ -43,8 +43,8 @@ std::string NestedObjects(size_t depth) {
 }
 
 const std::vector<HostileCase>& Cases() {
-    constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
-    constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
+    static constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+    static constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
     static const std::vector<HostileCase> cases = {
         {"HundredThousandNestedArrays", Nested(100000, '[', ']'), "nested deeper than 64"},
         {"HundredThousandNestedArraysInAField", "{\"logs\":" + Nested(100000, '[', ']') + "}",
@@ -57,17 +57,51 @@ const std::vector<HostileCase>& Cases() {
         {"NumberBeyondDoubleInAnUnknownKey", R"({"future": -1e400})", "number overflow"},
         {"NaN", R"({"dayTimer": NaN})", "parse error"},
         {"Infinity", R"({"eventTimer": Infinity})", "parse error"},
-        {"FloatThatRoundsToInfinity", R"({"dayTimer": 3.4028236e38})", "out of range"},
+        // Numbers beyond a field's range are held at its end; fractions for integers are cut.
+        {"FloatThatRoundsToInfinity", R"({"dayTimer": 3.4028236e38})", nullptr,
+         [](const GameState& s) { EXPECT_EQ(s.dayTimer, std::numeric_limits<float>::max()); }},
         {"TinyFloatIsZero", R"({"dayTimer": 1e-50})", nullptr,
          [](const GameState& s) { EXPECT_EQ(s.dayTimer, 0.0f); }},
-        {"IntBeyond32Bits", R"({"hp": 2147483648})", "/hp: integer out of range"},
-        {"IntBelow32Bits", R"({"hp": -2147483649})", "/hp: integer out of range"},
-        {"IntBeyond64Bits", R"({"hp": 18446744073709551616})", "/hp: expected an integer"},
-        {"LongBeyond64Bits", R"({"savedAtTicks": 9223372036854775808})",
-         "/savedAtTicks: integer out of range"},
+        {"IntBeyond32Bits", R"({"hp": 2147483648})", nullptr,
+         [](const GameState& s) { EXPECT_EQ(s.hp, kIntMax); }},
+        {"IntBelow32Bits", R"({"hp": -2147483649})", nullptr,
+         [](const GameState& s) { EXPECT_EQ(s.hp, kIntMin); }},
+        {"IntBeyond64Bits", R"({"hp": 18446744073709551616})", nullptr,
+         [](const GameState& s) { EXPECT_EQ(s.hp, kIntMax); }},
+        {"LongBeyond64Bits", R"({"savedAtTicks": 9223372036854775808})", nullptr,
+         [](const GameState& s) { EXPECT_FALSE(s.offlineReward.pending); }},
+        {"ResourceOf1e300IsHeldAtTheLargestInt",
+         R"({"resources":[{"key":"wood","value":1e300},{"key":"food","value":-1e300}]})", nullptr,
+         [](const GameState& s) {
+             EXPECT_EQ(s.resources.at("wood"), kIntMax);
+             EXPECT_EQ(s.resources.at("food"), kIntMin);
+         }},
+        {"FractionalBaseLevelIsCut", R"({"baseLevel": 2.5, "survivalDays": -3.9})", nullptr,
+         [](const GameState& s) {
+             EXPECT_EQ(s.baseLevel, 2);
+             EXPECT_EQ(s.survivalDays, -3);
+         }},
+        {"EntriesThatAreNotRecordsAreLeftOut",
+         R"({"privileges":["vip_storage",{"key":"vip_food","value":true},
+                          {"key":"vip_wood","value":"yes"},7],
+             "logs":["a",3,"b"],
+             "resources":[{"key":"wood","value":"many"},{"key":"food","value":9}]})",
+         nullptr,
+         [](const GameState& s) {
+             ASSERT_EQ(s.privileges.size(), 1u);
+             EXPECT_TRUE(s.privileges.at("vip_food"));
+             EXPECT_EQ(s.logs, (std::vector<std::string>{"a", "b"}));
+             EXPECT_EQ(s.resources.at("food"), 9);
+             EXPECT_EQ(s.resources.at("wood"), 10) << "the content's initial amount";
+         }},
+        // A value of another kind for a top-level field has no one meaning: the backup decides.
+        {"StringForANumberStillFails", R"({"hp": "forty"})", "/hp: expected an integer"},
+        // Two entries for one key stay an error (which one would be the game?).
+        {"RepeatedResourceEntryStillFails",
+         R"({"resources":[{"key":"wood","value":1},{"key":"wood","value":2}]})", "wood"},
         {"HugeIntegerLiteral", "{\"baseExp\": 1" + std::string(400, '0') + "}", "number overflow"},
-        {"FractionForAnInt", R"({"resources":[{"key":"wood","value":1.5}]})",
-         "/resources/0/value: expected an integer"},
+        {"FractionForAnInt", R"({"resources":[{"key":"wood","value":1.5}]})", nullptr,
+         [](const GameState& s) { EXPECT_EQ(s.resources.at("wood"), 1); }},
         {"NullEntryInAList", R"({"activeJobs":[null]})", nullptr,
          [](const GameState& s) { EXPECT_TRUE(s.activeJobs.empty()); }},
         {"NullEntriesAreSkippedAndTheRestKept",

@@ -6,7 +6,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
@@ -36,7 +36,10 @@ void Bootstrapper::RunStartup() {
     GetNode()->KeepAcrossLoads();
     startupGateView = ui::views::StartupGateView::Create(*GetWorld(), GetNode());
     ShowStatus(PreparingStatus);
+    LoadAndAskGate();
+}
 
+void Bootstrapper::LoadAndAskGate() {
     try {
         PlatformServices& p = ProjectContext::Platform();
         if (!p.clock) {
@@ -76,9 +79,33 @@ void Bootstrapper::RunStartup() {
                     self->Fail(error);
                 }
             });
+    } catch (const SaveReadFailedError& error) {
+        // The save is still there and may read at the next try: no new game in its place.
+        phase_ = Phase::SaveReadFailed;
+        failureReason_ = error.what();
+        ShowStatus(SaveReadFailedStatus);
+        platform::LogError("[Bootstrapper] {}", error.what());
+        if (ui::views::StartupGateView* view = startupGateView.Get()) {
+            engine::Ref<Bootstrapper> self(this);
+            view->ShowRetry([self] {
+                if (self) {
+                    self->RetrySaveRead();
+                }
+            });
+        }
     } catch (const std::exception& error) {
         Fail(error.what());
     }
+}
+
+void Bootstrapper::RetrySaveRead() {
+    if (phase_ != Phase::SaveReadFailed) {
+        return;
+    }
+    phase_ = Phase::NotStarted;
+    failureReason_.clear();
+    ShowStatus(PreparingStatus);
+    LoadAndAskGate();
 }
 
 void Bootstrapper::CanEnterGameAsync(std::function<void(bool)> onResult,

@@ -20,17 +20,19 @@ namespace kelpmoor::core {
 // The one component of the boot scene. When created it shows the gate screen, loads the content
 // and the saved game (or starts a new one), publishes them in the project context, runs the
 // login and compliance gate and, when the gate lets the player in, loads the main scene.
-// Refusals and failures leave the app on the gate screen with a status line.
+// Refusals and failures leave the app on the gate screen with a status line; a save that the
+// device would not read leaves it there with a retry button.
 class Bootstrapper final : public engine::Component {
   public:
     static constexpr const char* PreparingStatus = "正在准备避难所...";
     static constexpr const char* EnteringStatus = "正在进入避难所...";
     static constexpr const char* RefusedStatus = "暂时无法进入游戏，请稍后重试";
     static constexpr const char* FailedStatus = "启动失败，请重新打开游戏";
+    static constexpr const char* SaveReadFailedStatus = "存档读取失败";
     static constexpr const char* RefusedWarning =
         "[TapTap] Player did not pass login/compliance gate; main scene will not load.";
 
-    enum class Phase { NotStarted, WaitingForGate, EnteringGame, Refused, Failed };
+    enum class Phase { NotStarted, WaitingForGate, EnteringGame, Refused, Failed, SaveReadFailed };
 
     const char* TypeName() const override { return "Bootstrapper"; }
     void VisitFields(engine::FieldVisitor& v) override;
@@ -58,11 +60,14 @@ class Bootstrapper final : public engine::Component {
     Phase CurrentPhase() const { return phase_; }
     // Let in, and holding the gate screen until the pictures decoded ahead are done.
     bool HoldingForPictures() const { return holding_; }
-    // Why start-up failed (empty unless the phase is Failed).
+    // Why start-up failed (empty unless the phase is Failed or SaveReadFailed).
     const std::string& FailureReason() const { return failureReason_; }
 
   private:
     void RunStartup();
+    void LoadAndAskGate();
+    // The gate's retry after the save could not be read.
+    void RetrySaveRead();
     void OnGateAnswered(bool canEnter);
     void EnterGame();
     void Fail(const std::string& error);

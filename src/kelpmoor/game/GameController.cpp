@@ -9,7 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
-#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/leaderboard/ILeaderboardService.h"
 #include "platform/Log.h"
@@ -78,7 +78,8 @@ void GameController::CompleteStart() {
     }
     if (!saveRepository_) {
         const PlatformServices& p = ProjectContext::Platform();
-        saveRepository_ = std::make_shared<SaveRepository>(p.persistentDataPath, Clock());
+        saveRepository_ =
+            std::make_shared<SaveRepository>(p.persistentDataPath, Clock(), p.saveFileOps);
     }
     TryBindHudPresenter();
     TryBindScenePresenter();
@@ -373,8 +374,8 @@ void GameController::ReplayFromScratch() {
         repository = ProjectContext::SaveRepository();
     }
     if (!repository) {
-        repository = std::make_shared<SaveRepository>(ProjectContext::Platform().persistentDataPath,
-                                                      Clock());
+        const PlatformServices& p = ProjectContext::Platform();
+        repository = std::make_shared<SaveRepository>(p.persistentDataPath, Clock(), p.saveFileOps);
     }
     repository->DeleteSave();
     ProjectContext::ResetForNewGameSession(ProjectContext::RewardedAdService(),

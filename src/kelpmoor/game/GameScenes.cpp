@@ -6,21 +6,20 @@
 #include "engine/resources/Resources.h"
 #include "engine/sprites/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "kelpmoor/game/AudioVfxComponent.h"
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/GameController.h"
 #include "kelpmoor/game/LocalAdOverlay.h"
-#include "kelpmoor/runtime/visuals/GentleFloatGroup.h"
-#include "kelpmoor/runtime/visuals/WaveDriftGroup.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
 #include "kelpmoor/ui/views/AchievementPanelView.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/ArtPaths.h"
+#include "kelpmoor/ui/views/AudioVfxComponent.h"
 #include "kelpmoor/ui/views/DayNightSkyController.h"
 #include "kelpmoor/ui/views/EventPanelView.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
 #include "kelpmoor/ui/views/FailedPanelView.h"
+#include "kelpmoor/ui/views/GentleFloatGroup.h"
 #include "kelpmoor/ui/views/IntroStoryPanelView.h"
 #include "kelpmoor/ui/views/MainHudPrototypeBuilder.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
@@ -29,9 +28,9 @@
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
 #include "kelpmoor/ui/views/SafeAreaFitter.h"
 #include "kelpmoor/ui/views/ScenePrototypeLoader.h"
-#include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
 #include "kelpmoor/ui/views/TipPopupView.h"
+#include "kelpmoor/ui/views/WaveDriftGroup.h"
 
 namespace kelpmoor::core {
 
@@ -98,7 +97,6 @@ void GameScenes::RegisterComponents() {
     registry.Register<views::MainHudPrototypeBuilder>("MainHudPrototypeBuilder");
     registry.Register<views::ScenePrototypeLoader>("ScenePrototypeLoader");
     registry.Register<views::PrototypePrefabLoader>("PrototypePrefabLoader");
-    registry.Register<views::SeaSceneSpritePrototypeBuilder>("SeaSceneSpritePrototypeBuilder");
     registry.Register<ui::presenters::MainHudPresenter>(IHudPresenter::TypeName);
     registry.Register<ui::presenters::SeaSceneStatePresenter>(IScenePresenter::TypeName);
     registry.Register<views::DayNightSkyController>("DayNightSkyController");

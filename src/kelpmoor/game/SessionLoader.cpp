@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "platform/Random.h"
@@ -26,10 +26,13 @@ void LoadAndPublishSession(platform::IClock& clock, const SessionLoadOptions& op
     }
     if (!repository) {
         // The save service keeps a reference to the clock for as long as the context holds it.
-        repository = std::make_shared<SaveRepository>(p.persistentDataPath, clock);
+        repository = std::make_shared<SaveRepository>(p.persistentDataPath, clock, p.saveFileOps);
     }
     std::optional<GameState> loadedState;
     const bool loaded = repository->TryLoad(*config, loadedState);
+    if (repository->LastLoadStatus() == SaveRepository::LoadStatus::ReadFailed) {
+        throw SaveReadFailedError(repository->GetSavePath());
+    }
     auto state = std::make_shared<GameState>(
         loaded ? std::move(*loadedState) : runtime::services::CreateNewGameState(*config));
 

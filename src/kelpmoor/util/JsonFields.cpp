@@ -72,21 +72,48 @@ void JsonRecordReader::NoteUnknownKeys() const {
 namespace {
 
 template <typename Int>
-Int ReadInteger(const nlohmann::json& value, const std::string& path) {
+Int ReadInteger(const nlohmann::json& value, const std::string& path,
+                std::vector<std::string>* repairs) {
+    constexpr Int kMin = std::numeric_limits<Int>::min();
+    constexpr Int kMax = std::numeric_limits<Int>::max();
+    auto held = [&](Int bound, const char* what) {
+        if (repairs == nullptr) {
+            throw JsonFieldError(path, what);
+        }
+        repairs->push_back(path + ": " + what + ", held at " + std::to_string(bound));
+        return bound;
+    };
     if (value.is_number_unsigned()) {
         const auto v = value.get<uint64_t>();
-        if (v > static_cast<uint64_t>(std::numeric_limits<Int>::max())) {
-            throw JsonFieldError(path, "integer out of range");
+        if (v > static_cast<uint64_t>(kMax)) {
+            return held(kMax, "integer out of range");
         }
         return static_cast<Int>(v);
     }
     if (value.is_number_integer()) {
         const auto v = value.get<int64_t>();
-        if (v < static_cast<int64_t>(std::numeric_limits<Int>::min()) ||
-            v > static_cast<int64_t>(std::numeric_limits<Int>::max())) {
-            throw JsonFieldError(path, "integer out of range");
+        if (v < static_cast<int64_t>(kMin)) {
+            return held(kMin, "integer out of range");
+        }
+        if (v > static_cast<int64_t>(kMax)) {
+            return held(kMax, "integer out of range");
         }
         return static_cast<Int>(v);
+    }
+    if (value.is_number_float() && repairs != nullptr) {
+        const double d = value.get<double>();
+        // Compared as doubles: the range's ends of a 64-bit integer are not all doubles.
+        if (!(d > static_cast<double>(kMin))) {
+            return held(kMin, "number out of range");
+        }
+        if (!(d < static_cast<double>(kMax))) {
+            return held(kMax, "number out of range");
+        }
+        const auto whole = static_cast<Int>(std::trunc(d));
+        if (static_cast<double>(whole) != d) {
+            repairs->push_back(path + ": fractional number, cut to " + std::to_string(whole));
+        }
+        return whole;
     }
     throw JsonFieldError(path, "expected an integer, found " + JsonRecordReader::TypeName(value));
 }
@@ -95,13 +122,13 @@ Int ReadInteger(const nlohmann::json& value, const std::string& path) {
 
 void JsonRecordReader::Field(std::string_view key, int32_t& out) {
     if (const auto* value = Find(key)) {
-        out = ReadInteger<int32_t>(*value, ChildPointer(key));
+        out = ReadInteger<int32_t>(*value, ChildPointer(key), repairs_);
     }
 }
 
 void JsonRecordReader::Field(std::string_view key, int64_t& out) {
     if (const auto* value = Find(key)) {
-        out = ReadInteger<int64_t>(*value, ChildPointer(key));
+        out = ReadInteger<int64_t>(*value, ChildPointer(key), repairs_);
     }
 }
 
@@ -118,7 +145,13 @@ void JsonRecordReader::Field(std::string_view key, float& out) {
     // numbers that would round to infinity are out of range.
     constexpr double kFloatOverflow = 0x1.ffffffp+127;
     if (!std::isfinite(d) || std::fabs(d) >= kFloatOverflow) {
-        throw JsonFieldError(ChildPointer(key), "number out of range");
+        if (repairs_ == nullptr) {
+            throw JsonFieldError(ChildPointer(key), "number out of range");
+        }
+        out = std::signbit(d) ? std::numeric_limits<float>::lowest()
+                              : std::numeric_limits<float>::max();
+        repairs_->push_back(ChildPointer(key) + ": number out of range, held at the float range");
+        return;
     }
     out = static_cast<float>(d);
 }
@@ -162,6 +195,9 @@ void JsonRecordReader::Field(std::string_view key, std::vector<std::string>& out
             out.emplace_back();
         } else if (item.is_string()) {
             out.push_back(item.get<std::string>());
+        } else if (repairs_ != nullptr) {
+            repairs_->push_back(path + "/" + std::to_string(i) + ": expected a string, found " +
+                                TypeName(item) + " (element left out)");
         } else {
             throw JsonFieldError(path + "/" + std::to_string(i),
                                  "expected a string, found " + TypeName(item));

@@ -27,16 +27,24 @@ class JsonFieldError : public std::runtime_error {
 // values) keep the field's current value, and a value of the wrong type is an error naming where
 // it is. Records describe their fields once with a free
 // function `VisitFields(Visitor&, Record&)` that calls `visitor.Field("name", record.name)`.
+//
+// With a `repairs` list the reader mends what has one plain meaning instead of failing, and
+// notes each mend there: a fractional number for an integer is cut to its whole part, a number
+// beyond the field's range is held at the range's end, and a list element that cannot be read
+// as its record (or string) is left out. A value of another kind (a string for a number) still
+// fails. Saves are read this way: one odd field must not cost the whole game.
 class JsonRecordReader {
   public:
     // With `skipNullItems`, null elements of record lists are left out instead of failing: a
     // save file may hold them, content files may not.
     JsonRecordReader(const nlohmann::json& object, std::string pointer, bool skipNullItems = false,
-                     std::vector<std::string>* unknownKeys = nullptr)
+                     std::vector<std::string>* unknownKeys = nullptr,
+                     std::vector<std::string>* repairs = nullptr)
         : object_(object),
           pointer_(std::move(pointer)),
           skipNullItems_(skipNullItems),
-          unknownKeys_(unknownKeys) {}
+          unknownKeys_(unknownKeys),
+          repairs_(repairs) {}
 
     void Field(std::string_view key, int32_t& out);
     void Field(std::string_view key, int64_t& out);
@@ -62,8 +70,18 @@ class JsonRecordReader {
             if (skipNullItems_ && item.is_null()) {
                 continue;
             }
-            out.push_back(ReadRecord<Record>(item, path + "/" + std::to_string(i), skipNullItems_,
-                                             unknownKeys_));
+            const std::string itemPath = path + "/" + std::to_string(i);
+            if (repairs_ == nullptr) {
+                out.push_back(
+                    ReadRecord<Record>(item, itemPath, skipNullItems_, unknownKeys_, repairs_));
+                continue;
+            }
+            try {
+                out.push_back(
+                    ReadRecord<Record>(item, itemPath, skipNullItems_, unknownKeys_, repairs_));
+            } catch (const JsonFieldError& e) {
+                repairs_->push_back(std::string(e.what()) + " (element left out)");
+            }
         }
     }
 
@@ -79,7 +97,7 @@ class JsonRecordReader {
         if (!value->is_object()) {
             throw JsonFieldError(path, "expected an object, found " + TypeName(*value));
         }
-        JsonRecordReader reader(*value, path, skipNullItems_, unknownKeys_);
+        JsonRecordReader reader(*value, path, skipNullItems_, unknownKeys_, repairs_);
         VisitFields(reader, out);
         reader.NoteUnknownKeys();
     }
@@ -88,12 +106,13 @@ class JsonRecordReader {
     template <typename Record>
     static Record ReadRecord(const nlohmann::json& value, const std::string& pointer,
                              bool skipNullItems = false,
-                             std::vector<std::string>* unknownKeys = nullptr) {
+                             std::vector<std::string>* unknownKeys = nullptr,
+                             std::vector<std::string>* repairs = nullptr) {
         if (!value.is_object()) {
             throw JsonFieldError(pointer, "expected an object, found " + TypeName(value));
         }
         Record record{};
-        JsonRecordReader reader(value, pointer, skipNullItems, unknownKeys);
+        JsonRecordReader reader(value, pointer, skipNullItems, unknownKeys, repairs);
         VisitFields(reader, record);
         reader.NoteUnknownKeys();
         return record;
@@ -111,6 +130,7 @@ class JsonRecordReader {
     std::string pointer_;
     bool skipNullItems_ = false;
     std::vector<std::string>* unknownKeys_ = nullptr;
+    std::vector<std::string>* repairs_ = nullptr;
     std::vector<std::string_view> asked_;
 };
 

@@ -96,6 +96,8 @@ std::optional<BalanceSeedReport> PlaySeed(const ConfigRepository& config,
                                           const BalanceOptions& options, uint64_t seed,
                                           const RowSinks& sinks, std::string& error) {
     auto policy = MakeBalancePolicy(options.policy, config);
+    auto leftAlone = MakeBalancePolicy("left-alone", config);
+    BalancePolicy* acting = policy.get();
     platform::ManualClock clock;
     platform::SeededRandom random(seed);
     GameState state = CreateNewGameState(config);
@@ -112,6 +114,7 @@ std::optional<BalanceSeedReport> PlaySeed(const ConfigRepository& config,
     report.seed = seed;
     report.firstDay = state.survivalDays;
     report.daysAsked = options.days;
+    report.idleFromDay = std::max(0, options.idleFromDay);
 
     std::unordered_map<std::string, size_t> jobIndex;
     for (size_t i = 0; i < config.Jobs().size(); ++i) {
@@ -266,9 +269,16 @@ std::optional<BalanceSeedReport> PlaySeed(const ConfigRepository& config,
     };
 
     while (state.survivalDays < lastDay && frameIndex < frameLimit) {
-        policy->Act(rt);
+        // The phone is put down between two decisions, never in the middle of an expedition.
+        if (report.idleFromDay > 0 && acting != leftAlone.get() &&
+            state.survivalDays >= report.idleFromDay && !state.exploration.active &&
+            !rt.HasPendingEvent() && !state.dead) {
+            acting = leftAlone.get();
+            report.leftAloneDay = state.survivalDays;
+        }
+        acting->Act(rt);
         observe();
-        if (state.dead && !policy->RebirthsAfterFalls()) {
+        if (state.dead && !acting->RebirthsAfterFalls()) {
             report.stayedDown = true;
             report.stayedDownDay = state.survivalDays;
             break;

@@ -17,6 +17,8 @@ struct BalanceOptions {
     std::string policy = "attentive";
     // Empty: no file.
     std::string csvPath;
+    // 0: the policy plays to the end. Otherwise the game is left alone from this day on.
+    int32_t idleFromDay = 0;
 };
 
 // Plays new games automatically at 60 frames per second of game time and prints one row per

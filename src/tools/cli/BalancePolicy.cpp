@@ -50,6 +50,12 @@ class IdlePolicy final : public BalancePolicy {
     bool started_ = false;
 };
 
+class LeftAlonePolicy final : public BalancePolicy {
+  public:
+    void Act(GameplayRuntime& /*runtime*/) override {}
+    bool RebirthsAfterFalls() const override { return false; }
+};
+
 // Energy advertisements last 30 minutes of real time; the player policy watches the next one
 // when the last has run out, so one buff is always running.
 constexpr int64_t kEnergyBuffSeconds = 1800;
@@ -610,6 +616,9 @@ std::unique_ptr<BalancePolicy> MakeBalancePolicy(
     }
     if (name == "idle") {
         return std::make_unique<IdlePolicy>();
+    }
+    if (name == "left-alone") {
+        return std::make_unique<LeftAlonePolicy>();
     }
     return nullptr;
 }

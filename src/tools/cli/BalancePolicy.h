@@ -19,6 +19,7 @@ class BalancePolicy {
 // "attentive": a careful player who watches no advertisement except the one for a rebirth.
 // "player": the attentive player who also activates each privilege once it is unlocked and keeps
 // an output or experience buff running. "idle": starts one job and acknowledges pirate results.
+// "left-alone": touches nothing and stays down after a fall (a phone put down with the app open).
 // Null for an unknown name.
 std::unique_ptr<BalancePolicy> MakeBalancePolicy(const std::string& name,
                                                  const runtime::services::ConfigRepository& config);

@@ -171,14 +171,20 @@ std::vector<int32_t> GoalDays(const BalanceSeedReport& r) {
 }
 
 constexpr int32_t kGoalGapFromDay = 20;
+// The late game: from day 100 to day 300 a new goal must come at least every 15 days.
+constexpr int32_t kLateGoalFromDay = 100;
+constexpr int32_t kLateGoalToDay = 300;
 
-// Longest stretch without a new goal from day 20 to the last day played.
-double LongestGoalGap(const BalanceSeedReport& r, int32_t* from = nullptr, int32_t* to = nullptr) {
-    const int32_t last = r.firstDay + r.daysPlayed;
-    if (last <= kGoalGapFromDay) {
+// Longest stretch without a new goal from `fromDay` to the last day played (or `toDay`, when
+// that comes first).
+double LongestGoalGap(const BalanceSeedReport& r, int32_t* from = nullptr, int32_t* to = nullptr,
+                      int32_t fromDay = kGoalGapFromDay,
+                      int32_t toDay = std::numeric_limits<int32_t>::max()) {
+    const int32_t last = std::min(r.firstDay + r.daysPlayed, toDay);
+    if (last <= fromDay) {
         return 0;
     }
-    int32_t previous = kGoalGapFromDay;
+    int32_t previous = fromDay;
     int32_t best = 0;
     auto consider = [&](int32_t day) {
         if (day - previous > best) {
@@ -191,12 +197,16 @@ double LongestGoalGap(const BalanceSeedReport& r, int32_t* from = nullptr, int32
         previous = std::max(previous, day);
     };
     for (const int32_t day : GoalDays(r)) {
-        if (day > kGoalGapFromDay) {
+        if (day > fromDay && day <= last) {
             consider(day);
         }
     }
     consider(last);
     return best;
+}
+
+double LateGoalGap(const BalanceSeedReport& r) {
+    return LongestGoalGap(r, nullptr, nullptr, kLateGoalFromDay, kLateGoalToDay);
 }
 
 // Most quests of the linear chain finished on one day after the opening five days.
@@ -248,6 +258,44 @@ std::string DayList(const Reports& reports, const std::vector<std::string>& ids,
     return text;
 }
 
+// The first four dungeons open in the first two months; every later one between day 60 and 200.
+constexpr size_t kEarlyDungeons = 4;
+constexpr int32_t kLateDungeonFromDay = 60;
+constexpr int32_t kLateDungeonToDay = 200;
+// Work shares are judged over the first 300 days.
+constexpr int32_t kShareToDay = 300;
+
+// Share of expeditions that ended (a run still under way at the end has no outcome) with their
+// loot brought home.
+double CompletedShare(const BalanceSeedReport& r) {
+    const auto& x = r.exploration;
+    const int32_t ended = x.completed + x.fell + x.forcedRetreats + x.brokeOff + x.retreated;
+    return ended > 0 ? static_cast<double>(x.completed) / ended : 0.0;
+}
+
+// Share of the loot of completed expeditions that the full stores could not take.
+double LostToFullStores(const BalanceSeedReport& r) {
+    const auto& x = r.exploration;
+    return x.unitsStaged > 0
+               ? static_cast<double>(std::max(0, x.unitsStaged - x.unitsGranted)) / x.unitsStaged
+               : 0.0;
+}
+
+// Days the base stood after the game was left alone: up to its fall, or to the end of the run
+// (then at least that many).
+double DaysStoodAlone(const BalanceSeedReport& r) {
+    if (r.leftAloneDay <= 0) {
+        return 0;
+    }
+    const int32_t end = r.stayedDown ? r.stayedDownDay : r.firstDay + r.daysPlayed;
+    return std::max(0, end - r.leftAloneDay);
+}
+
+// Quests that only wait for the calendar.
+bool IsCalendarGate(const data::QuestDefinition& quest) {
+    return quest.metric == "survival_days";
+}
+
 struct Part {
     std::string text;
     bool ok = false;
@@ -267,6 +315,125 @@ void PrintTarget(std::ostream& out, const std::string& row, const std::vector<Pa
         text += (text.empty() ? "" : "; ") + p.text + (p.ok ? " ok" : " no");
     }
     out << "summary target " << row << ' ' << (ok ? "met" : "missed") << ": " << text << '\n';
+}
+
+// Median share of work time over days 1-300 of each job and of each function that has jobs
+// (construction counts for its function).
+struct ShareExtremes {
+    std::string job;
+    Stat jobShare;
+    std::string function;
+    Stat functionShare;
+};
+
+ShareExtremes WorkShareExtremes(const ConfigRepository& config, const Reports& reports) {
+    ShareExtremes x;
+    x.jobShare.median = -1;
+    for (const auto& job : config.Jobs()) {
+        const Stat s = PercentStat(reports, [&](const BalanceSeedReport& r) {
+            return WorkShare(config, r, 1, kShareToDay,
+                             [&](const data::JobDefinition& j) { return &j == &job; });
+        });
+        if (s.median > x.jobShare.median) {
+            x.jobShare = s;
+            x.job = job.id;
+        }
+    }
+    x.functionShare.median = kNever;
+    for (const auto& function : config.Functions()) {
+        const bool hasJobs =
+            std::any_of(config.Jobs().begin(), config.Jobs().end(),
+                        [&](const data::JobDefinition& j) { return j.functionId == function.id; });
+        if (!hasJobs) {
+            continue;
+        }
+        const Stat s = PercentStat(reports, [&](const BalanceSeedReport& r) {
+            return WorkShare(config, r, 1, kShareToDay, [&](const data::JobDefinition& j) {
+                return j.functionId == function.id;
+            });
+        });
+        if (x.function.empty() || s.median < x.functionShare.median) {
+            x.functionShare = s;
+            x.function = function.id;
+        }
+    }
+    return x;
+}
+
+void PrintNewTargets(const ConfigRepository& config, const Reports& reports, std::ostream& out) {
+    const auto shares = WorkShareExtremes(config, reports);
+    PrintTarget(
+        out, "work days 1-300",
+        {Within("largest job share " + (shares.job.empty() ? "-" : shares.job), shares.jobShare, 0,
+                25, "at most 25%", "%"),
+         Within("smallest function share " + (shares.function.empty() ? "-" : shares.function),
+                shares.functionShare, 3, 100, "at least 3%", "%")});
+
+    PrintTarget(out, "expeditions",
+                {Within("completed", PercentStat(reports, CompletedShare), 60, 85, "60-85%", "%"),
+                 Within("loot lost to full stores", PercentStat(reports, LostToFullStores), 0, 15,
+                        "at most 15%", "%")});
+
+    std::vector<Part> defence;
+    for (const auto& [from, to] : {std::pair{21, 100}, std::pair{100, 150}, std::pair{151, 300}}) {
+        defence.push_back(Within("days " + std::to_string(from) + "-" + std::to_string(to),
+                                 PercentStat(reports,
+                                             [&](const BalanceSeedReport& r) {
+                                                 return WorkShare(config, r, from, to,
+                                                                  IsDefenceJob);
+                                             }),
+                                 5, 18, "5-18%", "%"));
+    }
+    PrintTarget(out, "defence share", defence);
+
+    const auto& dungeons = config.ExplorationDungeons();
+    std::vector<Part> late = {Within("longest gap between goals days " +
+                                         std::to_string(kLateGoalFromDay) + "-" +
+                                         std::to_string(kLateGoalToDay),
+                                     Each(reports, LateGoalGap), 0, 15, "at most 15 days")};
+    for (size_t i = kEarlyDungeons; i < dungeons.size(); ++i) {
+        const std::string& id = dungeons[i].id;
+        late.push_back(
+            Within(id + " unlocked on day",
+                   Each(reports,
+                        [&](const BalanceSeedReport& r) { return DayOf(r.dungeonUnlockDay, id); }),
+                   kLateDungeonFromDay, kLateDungeonToDay,
+                   std::to_string(kLateDungeonFromDay) + "-" + std::to_string(kLateDungeonToDay)));
+    }
+    PrintTarget(out, "day 100-300", late);
+
+    auto count = [](double n) { return Stat{n, n, n}; };
+    const double gates = static_cast<double>(
+        std::count_if(config.Quests().begin(), config.Quests().end(), IsCalendarGate));
+    const double quests = static_cast<double>(config.Quests().size());
+    int32_t withoutRooms = 0;
+    int32_t withoutEvents = 0;
+    for (const auto& d : dungeons) {
+        const auto own = [&](const auto& items) {
+            return std::any_of(items.begin(), items.end(),
+                               [&](const auto& item) { return item.dungeonId == d.id; });
+        };
+        withoutRooms += own(config.ExplorationRooms()) ? 0 : 1;
+        withoutEvents += own(config.ExplorationEvents()) ? 0 : 1;
+    }
+    PrintTarget(
+        out, "content",
+        {Within("random events", count(static_cast<double>(config.RandomEvents().size())), 40,
+                kNever, "at least 40"),
+         Within("dungeons", count(static_cast<double>(dungeons.size())), 6, kNever, "at least 6"),
+         Within("dungeons without rooms of their own", count(withoutRooms), 0, 0, "0"),
+         Within("dungeons without events of their own", count(withoutEvents), 0, 0, "0"),
+         Within("calendar-gate quests",
+                count(quests > 0 ? std::round(gates * 1000.0 / quests) / 10.0 : 0.0), 0, 20,
+                "at most 20%", "%")});
+
+    if (std::any_of(reports.begin(), reports.end(),
+                    [](const BalanceSeedReport& r) { return r.idleFromDay > 0; })) {
+        PrintTarget(
+            out, "left alone",
+            {Within("days the base stood after day " + std::to_string(reports.front().idleFromDay),
+                    Each(reports, DaysStoodAlone), 20, kNever, "at least 20")});
+    }
 }
 
 void PrintTargets(const ConfigRepository& config, const Reports& reports, std::ostream& out) {
@@ -323,8 +490,9 @@ void PrintTargets(const ConfigRepository& config, const Reports& reports, std::o
                 {Within("build_radar", built("build_radar"), 30, 35, "day 30-35"),
                  Within("all buildings by", Over(lastBuilt), 0, 35, "day 35")});
 
+    const auto& dungeons = config.ExplorationDungeons();
     const std::string lastDungeon =
-        config.ExplorationDungeons().empty() ? "" : config.ExplorationDungeons().back().id;
+        dungeons.empty() ? "" : dungeons[std::min(dungeons.size(), kEarlyDungeons) - 1].id;
     PrintTarget(out, "day 45-60",
                 {Within(lastDungeon.empty() ? "last dungeon" : lastDungeon + " unlocked on day",
                         Each(reports,
@@ -367,6 +535,8 @@ void PrintTargets(const ConfigRepository& config, const Reports& reports, std::o
                         Each(reports,
                              [&](const BalanceSeedReport& r) { return UnusedJobCount(config, r); }),
                         0, 0, "0")});
+
+    PrintNewTargets(config, reports, out);
 }
 
 }  // namespace
@@ -570,13 +740,7 @@ void PrintBalanceSummary(const ConfigRepository& config, const std::string& poli
         return Text(
             Each(reports, [&](const BalanceSeedReport& r) { return r.exploration.*field; }));
     };
-    const Stat lost = PercentStat(reports, [](const BalanceSeedReport& r) {
-        const auto& x = r.exploration;
-        return x.unitsStaged > 0
-                   ? static_cast<double>(std::max(0, x.unitsStaged - x.unitsGranted)) /
-                         x.unitsStaged
-                   : 0.0;
-    });
+    const Stat lost = PercentStat(reports, LostToFullStores);
     out << "summary exploration started " << e(&BalanceExploration::started) << " completed "
         << e(&BalanceExploration::completed) << " fell " << e(&BalanceExploration::fell)
         << " forced-retreat " << e(&BalanceExploration::forcedRetreats) << " broke-off "
@@ -601,7 +765,25 @@ void PrintBalanceSummary(const ConfigRepository& config, const std::string& poli
                          return static_cast<double>(std::count_if(
                              days.begin(), days.end(), [](int32_t d) { return d > 100; }));
                      }))
-        << " most-chain-quests-on-one-day " << Text(Each(reports, QuestBurst)) << '\n';
+        << " most-chain-quests-on-one-day " << Text(Each(reports, QuestBurst))
+        << " longest-gap-days-" << kLateGoalFromDay << "-" << kLateGoalToDay << " "
+        << Text(Each(reports, LateGoalGap));
+    if (one) {
+        int32_t from = 0;
+        int32_t to = 0;
+        if (LongestGoalGap(first, &from, &to, kLateGoalFromDay, kLateGoalToDay) > 0) {
+            out << " (days " << from << "-" << to << ")";
+        }
+    }
+    out << '\n';
+    if (first.idleFromDay > 0) {
+        out << "summary left-alone on-day "
+            << Text(Each(reports,
+                         [](const BalanceSeedReport& r) {
+                             return r.leftAloneDay > 0 ? r.leftAloneDay : kNever;
+                         }))
+            << " stood-days " << Text(Each(reports, DaysStoodAlone)) << '\n';
+    }
 
     PrintTargets(config, reports, out);
 }

@@ -51,6 +51,10 @@ struct BalanceSeedReport {
     bool stayedDown = false;
     int32_t stayedDownDay = 0;
     int32_t questsCompleted = 0;
+    // With --idle-from: the day asked for, and the day the game was actually put down (0: the
+    // run ended first).
+    int32_t idleFromDay = 0;
+    int32_t leftAloneDay = 0;
     std::map<int32_t, int32_t> dayByLevel;
     std::map<std::string, int32_t> buildingDay;
     std::map<std::string, int32_t> privilegeUnlockDay;

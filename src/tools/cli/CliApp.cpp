@@ -95,6 +95,10 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     balanceCmd->add_option("--policy", balance.policy, "attentive, player or idle")
         ->check(CLI::IsMember({"attentive", "player", "idle"}));
     balanceCmd->add_option("--csv", balance.csvPath, "Also write the daily rows to this file");
+    balanceCmd
+        ->add_option("--idle-from", balance.idleFromDay,
+                     "Play as the policy says up to this day, then leave the game alone")
+        ->check(CLI::Range(1, 100000));
     balanceCmd->footer(R"(Policies (who plays; decisions once per second of game time):
   attentive  a careful player without advertisements (a rebirth after a fall excepted): keeps
              food and water above two days' need, heals below half HP (and up to 80 % when an
@@ -112,6 +116,9 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
              output and experience in turn.
   idle       starts the first job it can and only acknowledges pirate results; stays down
              after a fall.
+--idle-from DAY: from the first moment on DAY (or later) without an expedition under way, the
+player puts the phone down with the app open: the running job goes on while it can, nothing
+else is touched, and a fall ends the run. The summary says how many days the base stood.
 Output: one row per day (resources, then each one's share of capacity in %), then summary
 lines: level days, buildings, privileges, dungeons, achievements, waves (defence against
 strength), share of work time per job, stores full or empty, exploration outcomes, the

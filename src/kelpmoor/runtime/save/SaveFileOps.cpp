@@ -41,39 +41,70 @@ bool SaveFileOps::Exists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-std::string SaveFileOps::ReadAll(const std::string& path, size_t maxBytes) {
+int SaveFileOps::OpenForRead(const std::string& path) {
     // Non-blocking open: a FIFO planted under the name would otherwise wait for a writer
     // forever. Only a regular file is read; a link to one is followed.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+ssize_t SaveFileOps::Read(int fd, void* buffer, size_t size) {
+    return ::read(fd, buffer, size);
+}
+
+namespace {
+
+// EINTR and EAGAIN say "not now", not "cannot": a signal arrived, or the storage was busy.
+constexpr int kTransientRetries = 8;
+
+bool IsTransient(int error) {
+    return error == EINTR || error == EAGAIN || error == EWOULDBLOCK;
+}
+
+void PauseBeforeRetry(int error, int attempt) {
+    if (error != EINTR) {
+        ::usleep(static_cast<useconds_t>(1000 * (attempt + 1)));
+    }
+}
+
+}  // namespace
+
+std::string SaveFileOps::ReadAll(const std::string& path, size_t maxBytes) {
+    int fd = OpenForRead(path);
+    for (int attempt = 0; fd < 0 && IsTransient(errno) && attempt < kTransientRetries; ++attempt) {
+        PauseBeforeRetry(errno, attempt);
+        fd = OpenForRead(path);
+    }
     if (fd < 0) {
         ThrowErrno(errno, "open " + path);
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
-        ::close(fd);
+        Close(fd);
         ThrowErrno(error, "stat " + path);
     }
     if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
+        Close(fd);
         throw std::system_error(std::make_error_code(std::errc::invalid_argument),
                                 "read " + path + ": not a regular file");
     }
     if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
-        ::close(fd);
+        Close(fd);
         ThrowErrno(EFBIG, "read " + path);
     }
     std::string text;
     text.reserve(static_cast<size_t>(info.st_size));
     char buffer[64 * 1024];
+    int retries = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = Read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) {
+            const int error = errno;
+            if (IsTransient(error) && retries < kTransientRetries) {
+                PauseBeforeRetry(error, retries++);
                 continue;
             }
-            const int error = errno;
-            ::close(fd);
+            Close(fd);
             ThrowErrno(error, "read " + path);
         }
         if (n == 0) {
@@ -81,13 +112,31 @@ std::string SaveFileOps::ReadAll(const std::string& path, size_t maxBytes) {
         }
         // The file may grow while it is read.
         if (text.size() + static_cast<size_t>(n) > maxBytes) {
-            ::close(fd);
+            Close(fd);
             ThrowErrno(EFBIG, "read " + path);
         }
         text.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
+    Close(fd);
     return text;
+}
+
+bool IsFileShapeError(const std::error_code& error) {
+    if (error.category() != std::generic_category() && error.category() != std::system_category()) {
+        return false;
+    }
+    switch (error.value()) {
+        case EINVAL:  // not a regular file
+        case EFBIG:   // over the read limit
+        case ENOENT:  // a link that leads nowhere
+        case ELOOP:   // a link that leads to itself
+        case EISDIR:
+        case ENOTDIR:
+        case ENXIO:  // a device or socket under the name
+            return true;
+        default:
+            return false;
+    }
 }
 
 void SaveFileOps::CreateDirectories(const std::string& folder) {

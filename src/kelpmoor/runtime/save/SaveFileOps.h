@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace kelpmoor::runtime::services {
@@ -18,8 +19,12 @@ class SaveFileOps {
     virtual bool IsRegularFile(const std::string& path);
     virtual bool Exists(const std::string& path);
     // Throws std::system_error when the file cannot be read; refuses files over `maxBytes` and
-    // anything but a regular file (a FIFO, a device, a folder) without blocking.
+    // anything but a regular file (a FIFO, a device, a folder) without blocking. Interrupted or
+    // would-block opens and reads are tried again a few times before they count as failures.
     virtual std::string ReadAll(const std::string& path, size_t maxBytes);
+    // The two calls ReadAll reads through.
+    virtual int OpenForRead(const std::string& path);
+    virtual ssize_t Read(int fd, void* buffer, size_t size);
     // Throws std::system_error.
     virtual void CreateDirectories(const std::string& folder);
     // Names of the entries of `folder` (no paths); empty when it cannot be listed.
@@ -34,6 +39,12 @@ class SaveFileOps {
     virtual int Unlink(const std::string& path);
     virtual int SyncFolder(const std::string& folder);
 };
+
+// Whether a failed read of a save says something about the file itself (it is not a regular
+// file, a link that leads nowhere, too large) rather than about the device or the process
+// (EIO, EACCES, EMFILE, ENOMEM, ...). Only the first kind is a reason to move the file aside;
+// the second may be gone at the next try and must never cost the player the save.
+bool IsFileShapeError(const std::error_code& error);
 
 // Replaces `path` with `content` so that a crash at any moment leaves either the old file or
 // the new one, never a torn mix: the text goes to a temporary file of its own in the same folder

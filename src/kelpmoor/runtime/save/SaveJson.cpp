@@ -294,7 +294,7 @@ std::string WriteSaveJson(const SaveData& data, bool indented) {
     return writer.Take();
 }
 
-bool ReadSaveJson(std::string_view text, SaveData& out) {
+bool ReadSaveJson(std::string_view text, SaveData& out, std::vector<std::string>* repairs) {
     if (text.size() > MaxSaveTextBytes) {
         throw SaveFormatError(fmt::format("save text is too large ({} bytes)", text.size()));
     }
@@ -318,7 +318,8 @@ bool ReadSaveJson(std::string_view text, SaveData& out) {
         return false;
     }
     try {
-        out = util::JsonRecordReader::ReadRecord<SaveData>(root, "", /*skipNullItems=*/true);
+        out = util::JsonRecordReader::ReadRecord<SaveData>(root, "", /*skipNullItems=*/true,
+                                                           nullptr, repairs);
     } catch (const util::JsonFieldError& e) {
         throw SaveFormatError(e.what());
     }

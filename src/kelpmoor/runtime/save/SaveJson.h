@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelpmoor::runtime::services {
 
@@ -28,7 +29,10 @@ std::string WriteSaveJson(const SaveData& data, bool indented);
 
 // Reads a save document. Unknown keys are ignored and missing keys keep the record defaults.
 // Returns false when the text holds no document at all (empty, white space or `null`); throws
-// SaveFormatError for anything malformed.
-bool ReadSaveJson(std::string_view text, SaveData& out);
+// SaveFormatError for anything malformed. With `repairs`, what has one plain mend is mended and
+// noted there instead (util::JsonRecordReader): a fractional or far too large number for an
+// integer, an element of a list that is not the record it should be.
+bool ReadSaveJson(std::string_view text, SaveData& out,
+                  std::vector<std::string>* repairs = nullptr);
 
 }  // namespace kelpmoor::runtime::services

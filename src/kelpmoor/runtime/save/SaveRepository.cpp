@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace kelpmoor::runtime::services {
 
@@ -29,22 +30,65 @@ std::string SaveRepository::GetSavePath() const {
     return (std::filesystem::path(persistentDataPath_) / SaveFileName).string();
 }
 
+std::string SaveRepository::GetBackupPath() const {
+    return (std::filesystem::path(persistentDataPath_) / BackupFileName).string();
+}
+
+std::optional<std::string> SaveRepository::ReadSaveBytes(const std::string& path,
+                                                         std::string& ioError) const {
+    ioError.clear();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return fileOps_->ReadAll(path, MaxSaveTextBytes);
+        } catch (const std::system_error& e) {
+            platform::LogWarning(std::string(kLoadFailed) + e.what());
+            if (IsFileShapeError(e.code())) {
+                ioError.clear();
+                return std::nullopt;
+            }
+            ioError = e.what();
+        } catch (const std::exception& e) {
+            platform::LogWarning(std::string(kLoadFailed) + e.what());
+            ioError = e.what();
+        }
+        if (attempt >= ReadAttempts) {
+            return std::nullopt;
+        }
+        // A card waking up, a full descriptor table or a short memory shortage pass quickly.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+    }
+}
+
 bool SaveRepository::TryLoad(const ConfigRepository& config,
                              std::optional<GameState>& gameState) const {
     gameState.reset();
+    readBlocked_ = false;
+    loadStatus_ = LoadStatus::NoSave;
     const std::string path = GetSavePath();
     if (!fileOps_->Exists(path)) {
         return false;
     }
     bool loaded = false;
     int32_t version = 0;
-    try {
-        const std::string text = fileOps_->ReadAll(path, MaxSaveTextBytes);
-        loaded = LoadFromText(config, text, gameState, version);
-    } catch (const std::exception& e) {
-        platform::LogWarning(std::string(kLoadFailed) + e.what());
+    std::string ioError;
+    const std::optional<std::string> text = ReadSaveBytes(path, ioError);
+    if (!text && !ioError.empty()) {
+        // The bytes may be perfectly good: keep them where they are, and keep every save of a
+        // game started meanwhile from replacing them.
+        readBlocked_ = true;
+        loadStatus_ = LoadStatus::ReadFailed;
+        platform::LogError(
+            "[SaveRepository] The save could not be read ({}); it is kept as it "
+            "is and nothing is saved over it",
+            ioError);
+        return false;
+    }
+    if (text) {
+        loaded = LoadFromText(config, *text, gameState, version);
     }
     if (loaded && version <= SaveVersion) {
+        loadStatus_ = LoadStatus::Loaded;
+        KeepAsBackup(*text);
         return true;
     }
     // The caller now starts a new game (or, for a newer format, goes on with what could be
@@ -76,7 +120,52 @@ bool SaveRepository::TryLoad(const ConfigRepository& config,
                                e.what());
         }
     }
-    return loaded;
+    if (newer) {
+        loadStatus_ = LoadStatus::Loaded;
+        return true;
+    }
+    if (TryLoadBackup(config, gameState)) {
+        loadStatus_ = LoadStatus::FromBackup;
+        return true;
+    }
+    loadStatus_ = LoadStatus::Unreadable;
+    return false;
+}
+
+bool SaveRepository::TryLoadBackup(const ConfigRepository& config,
+                                   std::optional<GameState>& gameState) const {
+    gameState.reset();
+    const std::string path = GetBackupPath();
+    if (!fileOps_->Exists(path)) {
+        return false;
+    }
+    std::string ioError;
+    const std::optional<std::string> text = ReadSaveBytes(path, ioError);
+    int32_t version = 0;
+    if (!text || !LoadFromText(config, *text, gameState, version)) {
+        platform::LogWarning("[SaveRepository] The backup save could not be used either");
+        gameState.reset();
+        return false;
+    }
+    platform::LogWarning("[SaveRepository] Loaded the backup of the last save that loaded: " +
+                         path);
+    // Back in place at once: a game whose save file is missing counts as one that was deleted.
+    try {
+        WriteFileAtomically(*fileOps_, GetSavePath(), *text);
+    } catch (const std::exception& e) {
+        platform::LogWarning(std::string(kSaveFailed) + e.what());
+    }
+    return true;
+}
+
+void SaveRepository::KeepAsBackup(const std::string& text) const {
+    try {
+        WriteFileAtomically(*fileOps_, GetBackupPath(), text);
+    } catch (const std::exception& e) {
+        // The save itself is fine; only the fallback is older than it could be.
+        platform::LogWarning(std::string("[SaveRepository] Could not keep the backup save: ") +
+                             e.what());
+    }
 }
 
 bool SaveRepository::TryLoadFromText(const ConfigRepository& config, const std::string& text,
@@ -90,9 +179,19 @@ bool SaveRepository::LoadFromText(const ConfigRepository& config, const std::str
     gameState.reset();
     try {
         SaveData data;
-        if (!ReadSaveJson(text, data)) {
+        std::vector<std::string> repairs;
+        if (!ReadSaveJson(text, data, &repairs)) {
             platform::LogWarning(std::string(kLoadFailed) + "the save file is empty");
             return false;
+        }
+        // A handful is enough to see what happened; a hostile file may hold thousands.
+        constexpr size_t kRepairsShown = 5;
+        for (size_t i = 0; i < repairs.size() && i < kRepairsShown; ++i) {
+            platform::LogWarning("[SaveRepository] Mended in the save: " + repairs[i]);
+        }
+        if (repairs.size() > kRepairsShown) {
+            platform::LogWarning(fmt::format("[SaveRepository] ... and {} more mends",
+                                             repairs.size() - kRepairsShown));
         }
         version = data.version;
         gameState = ToGameState(config, data, clock_);
@@ -139,6 +238,15 @@ void WriteSaveFile(SaveFileOps& ops, const std::string& path, const std::string&
 
 }  // namespace
 
+void SaveRepository::ThrowIfSavesRefused() const {
+    if (savesRefused_) {
+        throw std::runtime_error("a save from a newer version is in the way");
+    }
+    if (readBlocked_) {
+        throw std::runtime_error("the save on disk could not be read and is kept until it can be");
+    }
+}
+
 std::string SaveRepository::SaveFolder() const {
     const std::filesystem::path parent = std::filesystem::path(GetSavePath()).parent_path();
     return parent.empty() ? persistentDataPath_ : parent.string();
@@ -146,9 +254,7 @@ std::string SaveRepository::SaveFolder() const {
 
 bool SaveRepository::WriteSaveText(const std::string& text) const {
     try {
-        if (savesRefused_) {
-            throw std::runtime_error("a save from a newer version is in the way");
-        }
+        ThrowIfSavesRefused();
         WriteSaveFile(*fileOps_, GetSavePath(), SaveFolder(), text);
         return true;
     } catch (const std::exception& e) {
@@ -160,9 +266,7 @@ bool SaveRepository::WriteSaveText(const std::string& text) const {
 void SaveRepository::SaveInBackground(const GameState& gameState) const {
     std::string text;
     try {
-        if (savesRefused_) {
-            throw std::runtime_error("a save from a newer version is in the way");
-        }
+        ThrowIfSavesRefused();
         text = BuildSaveText(gameState);
     } catch (const std::exception& e) {
         platform::LogWarning(std::string(kSaveFailed) + e.what());
@@ -195,9 +299,10 @@ bool SaveRepository::ReportBackgroundSaveFailures() const {
 
 void SaveRepository::DeleteSave() const {
     try {
-        const std::string path = GetSavePath();
-        if (fileOps_->Exists(path) && fileOps_->Unlink(path) != 0) {
-            throw std::system_error(errno, std::generic_category(), "delete " + path);
+        for (const std::string& path : {GetSavePath(), GetBackupPath()}) {
+            if (fileOps_->Exists(path) && fileOps_->Unlink(path) != 0) {
+                throw std::system_error(errno, std::generic_category(), "delete " + path);
+            }
         }
     } catch (const std::exception& e) {
         platform::LogWarning(std::string(kDeleteFailed) + e.what());

@@ -38,17 +38,36 @@ class SaveRepository {
     // play produces, low enough that the file written back stays well under the read limit.
     static constexpr size_t MaxSavedListEntries = 1024;
 
+    // Name of the copy of the last save that loaded, kept beside the save.
+    static constexpr const char* BackupFileName = "save.json.bak";
+    // Whole reads of the save tried before an I/O error counts as lasting.
+    static constexpr int ReadAttempts = 3;
+
+    // What the last TryLoad found.
+    enum class LoadStatus {
+        NoSave,      // no file: a new game
+        Loaded,      // the save loaded
+        FromBackup,  // the save could not be used and was moved aside; its backup loaded
+        Unreadable,  // neither the save nor a backup could be used: a new game
+        ReadFailed,  // the device would not give the save's bytes; it is left where it is
+    };
+
     // `fileOps` defaults to the real file system; tests pass one that fails on demand.
     SaveRepository(std::string persistentDataPath, const platform::IClock& clock,
                    std::shared_ptr<SaveFileOps> fileOps = nullptr);
 
     std::string GetSavePath() const;
 
-    // False (and `gameState` empty) when there is no file or it cannot be read. A file that
-    // exists but cannot be read (or is not a regular file) is first moved aside
+    std::string GetBackupPath() const;
+
+    // False (and `gameState` empty) when there is no file or it cannot be read. A file whose
+    // content cannot be used (or that is not a regular file) is first moved aside
     // ("save.json.unreadable-<ticks>") so that the new game started in its place can never
-    // overwrite it. A file from a newer version loads as far as it can be read and is moved
-    // aside as "save.json.newer-<ticks>", untouched.
+    // overwrite it; then the backup of the last save that loaded is tried. A save that loads
+    // becomes that backup. A file from a newer version loads as far as it can be read and is
+    // moved aside as "save.json.newer-<ticks>", untouched. When the device keeps failing to
+    // read the file (ReadFailed) it stays where it is and every save is refused until a later
+    // TryLoad reads it.
     bool TryLoad(const ConfigRepository& config, std::optional<GameState>& gameState) const;
     // The reading half of TryLoad, from text: parse, convert, warn on failure.
     bool TryLoadFromText(const ConfigRepository& config, const std::string& text,
@@ -74,7 +93,11 @@ class SaveRepository {
     // last call (the same warning as Save's); true when none failed.
     bool ReportBackgroundSaveFailures() const;
     static constexpr std::chrono::milliseconds BackgroundSaveWait{2000};
+    // Removes the save and its backup: a game restarted from scratch must not come back.
     void DeleteSave() const;
+    LoadStatus LastLoadStatus() const { return loadStatus_; }
+    // True while saves are refused because the save on disk could not be read.
+    bool SavesBlockedByReadFailure() const { return readBlocked_; }
     // The compact document of the state, stamped with the current time.
     std::string BuildStateSignature(const GameState& gameState) const;
 
@@ -119,11 +142,19 @@ class SaveRepository {
     std::string SaveFolder() const;
     bool LoadFromText(const ConfigRepository& config, const std::string& text,
                       std::optional<GameState>& gameState, int32_t& version) const;
+    // The save's bytes, read with retries; nullopt with `ioError` set when the device failed
+    // every time, and with `ioError` empty when the failure says the file itself is unusable.
+    std::optional<std::string> ReadSaveBytes(const std::string& path, std::string& ioError) const;
+    bool TryLoadBackup(const ConfigRepository& config, std::optional<GameState>& gameState) const;
+    void KeepAsBackup(const std::string& text) const;
+    void ThrowIfSavesRefused() const;
 
     std::string persistentDataPath_;
     const platform::IClock& clock_;
     std::shared_ptr<SaveFileOps> fileOps_;
     mutable std::atomic<bool> savesRefused_{false};
+    mutable std::atomic<bool> readBlocked_{false};
+    mutable LoadStatus loadStatus_ = LoadStatus::NoSave;
     // Made at the first background save; its destruction waits (bounded) for the last text.
     mutable std::unique_ptr<SaveWriter> writer_;
 };

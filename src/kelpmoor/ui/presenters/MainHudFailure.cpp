@@ -3,8 +3,8 @@
 // controller's replay.
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/GameController.h"
-#include "kelpmoor/game/ProjectContext.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/FailedPanelView.h"
 

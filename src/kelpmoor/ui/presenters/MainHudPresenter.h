@@ -17,7 +17,7 @@
 #include "engine/resources/Prefab.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/ScrollRect.h"
-#include "kelpmoor/game/GameplayBindings.h"
+#include "kelpmoor/context/GameplayBindings.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "kelpmoor/services/ads/RewardAdPlacement.h"
 #include "kelpmoor/ui/presenters/MainHudText.h"

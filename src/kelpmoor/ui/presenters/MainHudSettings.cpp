@@ -9,9 +9,9 @@
 #include "engine/core/World.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
-#include "kelpmoor/game/AudioVfxComponent.h"
-#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/AudioVfxComponent.h"
 #include "kelpmoor/util/Numbers.h"
 #include "platform/Log.h"
 

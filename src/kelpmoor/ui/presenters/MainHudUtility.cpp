@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
-#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/services/ads/IRewardedAdService.h"
 #include "kelpmoor/services/ads/RewardedAdUsageLimiter.h"
 #include "kelpmoor/services/leaderboard/ILeaderboardService.h"

@@ -13,7 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/sprites/Sprite.h"
-#include "kelpmoor/game/GameplayBindings.h"
+#include "kelpmoor/context/GameplayBindings.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 
 namespace engine {

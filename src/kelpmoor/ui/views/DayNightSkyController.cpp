@@ -7,7 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/sprites/Camera.h"
 #include "engine/sprites/SpriteRenderer.h"
-#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/context/ProjectContext.h"
 
 namespace kelpmoor::ui::views {
 

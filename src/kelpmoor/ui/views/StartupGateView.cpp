@@ -1,11 +1,13 @@
 #include "kelpmoor/ui/views/StartupGateView.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/sprites/Camera.h"
 #include "engine/sprites/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -105,7 +107,48 @@ void StartupGateView::Build() {
                            build::Offset({0.0f, 0.0f}, {0.34f, 1.0f}, {5.0f, 5.0f}, {-5.0f, -5.0f}),
                            Color::FromBytes(84, 167, 236), square);
     progressFill = fill->GetNode();
+
+    auto* retry =
+        build::CreatePanel(*canvasNode, "RetryButton", Anchored({0.3f, 0.07f}, {0.7f, 0.125f}),
+                           Color::FromBytes(84, 167, 236), square);
+    retry->raycastTarget = true;
+    build::LabelStyle caption = status;
+    caption.color = kNight;
+    build::CreateLabel(*retry->GetNode(), "Text", build::Stretched(), RetryCaption, caption);
+    auto* button = retry->GetNode()->AddComponent<engine::ui::Button>();
+    button->targetGraphic = retry;
+    engine::Ref<StartupGateView> view(this);
+    button->onClick.AddListener([view] {
+        if (!view) {
+            return;
+        }
+        view->HideRetry();
+        // Taken out first: the handler may offer the retry again.
+        if (auto handler = std::exchange(view->onRetry_, nullptr)) {
+            handler();
+        }
+    });
+    retryButton = retry->GetNode();
+    retry->GetNode()->SetActive(false);
     FitBackground();
+}
+
+void StartupGateView::ShowRetry(std::function<void()> onRetry) {
+    onRetry_ = std::move(onRetry);
+    if (engine::Node* node = retryButton.Get()) {
+        node->SetActive(true);
+    }
+}
+
+void StartupGateView::HideRetry() {
+    if (engine::Node* node = retryButton.Get()) {
+        node->SetActive(false);
+    }
+}
+
+bool StartupGateView::RetryVisible() const {
+    engine::Node* node = retryButton.Get();
+    return node && node->ActiveSelf();
 }
 
 float StartupGateView::PulseRightAnchor(float seconds) {

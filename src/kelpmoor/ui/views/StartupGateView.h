@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -18,7 +19,8 @@ class Canvas;
 namespace kelpmoor::ui::views {
 
 // The full-screen start-up screen: title, subtitle, the current status line and a progress bar
-// that pulses for as long as start-up runs. It never shows real progress and has no buttons.
+// that pulses for as long as start-up runs. It never shows real progress; its one button, a
+// retry, shows only when start-up offers one.
 class StartupGateView final : public engine::Component {
   public:
     static constexpr const char* BackgroundResourcePath = "Images/intro_story_bg";
@@ -37,6 +39,13 @@ class StartupGateView final : public engine::Component {
     void SetStatus(const std::string& message);
     std::string Status() const;
 
+    static constexpr const char* RetryCaption = "重试";
+    // Shows the retry button under the status line; a tap hides it and calls `onRetry`.
+    void ShowRetry(std::function<void()> onRetry);
+    void HideRetry();
+    bool RetryVisible() const;
+    engine::Ref<engine::Node> retryButton;
+
     // Right anchor of the moving bar after `seconds` of pulsing.
     static float PulseRightAnchor(float seconds);
 
@@ -49,6 +58,7 @@ class StartupGateView final : public engine::Component {
     void FitBackground();
 
     bool built_ = false;
+    std::function<void()> onRetry_;
     engine::Ref<engine::ui::Canvas> canvas_;
     engine::Ref<engine::Node> background_;
     float backgroundAspect_ = ReferenceResolution.x / ReferenceResolution.y;

@@ -4,9 +4,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
+#include "kelpmoor/authoring/MainHudAssetParts.h"
 #include "kelpmoor/ui/views/ArtPaths.h"
 #include "kelpmoor/ui/views/EventPanelView.h"
-#include "kelpmoor/ui/views/MainHudAssetParts.h"
 
 namespace kelpmoor::ui::views {
 

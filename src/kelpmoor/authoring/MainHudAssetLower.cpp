@@ -8,7 +8,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Toggle.h"
-#include "kelpmoor/ui/views/MainHudAssetParts.h"
+#include "kelpmoor/authoring/MainHudAssetParts.h"
 
 namespace kelpmoor::ui::views::hudasset {
 

@@ -14,6 +14,7 @@ namespace kelpmoor::runtime::services {
 class IRewardedAdService;
 class ILeaderboardService;
 class RewardedAdUsageLimiter;
+class SaveFileOps;
 class TapTapAuthComplianceService;
 }  // namespace kelpmoor::runtime::services
 
@@ -31,6 +32,8 @@ struct PlatformServices {
     std::shared_ptr<platform::IClock> clock;
     std::shared_ptr<platform::IRandomSource> random;
     std::shared_ptr<platform::PreferenceStore> preferences;
+    // The file calls behind the save; empty is the real file system.
+    std::shared_ptr<runtime::services::SaveFileOps> saveFileOps;
     // One limiter serves the whole process (the ad service and the HUD share it).
     std::shared_ptr<runtime::services::RewardedAdUsageLimiter> adUsageLimiter;
 

@@ -7,7 +7,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Component.h"
 #include "engine/render/ScreenOverlay.h"
-#include "kelpmoor/game/GameplayBindings.h"
+#include "kelpmoor/context/GameplayBindings.h"
 #include "kelpmoor/services/audio/IAudioOutput.h"
 #include "kelpmoor/services/audio/LegacyAudioVfxService.h"
 #include "platform/PreferenceStore.h"

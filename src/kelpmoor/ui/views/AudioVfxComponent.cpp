@@ -1,4 +1,4 @@
-#include "kelpmoor/game/AudioVfxComponent.h"
+#include "kelpmoor/ui/views/AudioVfxComponent.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Node.h"
@@ -6,7 +6,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/sprites/Camera.h"
 #include "engine/sprites/ParticleEmitter.h"
-#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 
 namespace kelpmoor::core {

@@ -7,8 +7,8 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "kelpmoor/authoring/MainHudAssetParts.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
-#include "kelpmoor/ui/views/MainHudAssetParts.h"
 
 namespace kelpmoor::ui::views {
 

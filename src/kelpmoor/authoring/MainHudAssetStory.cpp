@@ -1,8 +1,8 @@
 // The full-screen intro story panel: the picture under a darkening shade, the typed story, and
 // the finish line with its continue button; skip sits in the bottom right corner.
 #include "engine/ui/CanvasGroup.h"
+#include "kelpmoor/authoring/MainHudAssetParts.h"
 #include "kelpmoor/ui/views/IntroStoryPanelView.h"
-#include "kelpmoor/ui/views/MainHudAssetParts.h"
 
 namespace kelpmoor::ui::views {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "kelpmoor/game/PlatformServices.h"
+#include "kelpmoor/context/PlatformServices.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"

@@ -1,4 +1,4 @@
-#include "kelpmoor/ui/views/SeaSceneSpritePrototypeBuilder.h"
+#include "kelpmoor/authoring/SeaSceneSpritePrototypeBuilder.h"
 
 #include <algorithm>
 #include <array>

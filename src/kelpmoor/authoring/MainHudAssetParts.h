@@ -9,7 +9,7 @@
 #include "engine/ui/Effects.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "kelpmoor/ui/views/MainHudAssetBuilder.h"
+#include "kelpmoor/authoring/MainHudAssetBuilder.h"
 
 // Building blocks of the authored HUD: nodes placed by anchors and offsets, flat panels,
 // labels, buttons and bars, in the HUD's palette.

@@ -1,4 +1,4 @@
-#include "kelpmoor/runtime/visuals/WaveDriftGroup.h"
+#include "kelpmoor/ui/views/WaveDriftGroup.h"
 
 #include <cmath>
 

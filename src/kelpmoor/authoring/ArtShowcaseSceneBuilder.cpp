@@ -1,4 +1,4 @@
-#include "kelpmoor/ui/views/ArtShowcaseSceneBuilder.h"
+#include "kelpmoor/authoring/ArtShowcaseSceneBuilder.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,11 +11,11 @@
 #include "engine/resources/Resources.h"
 #include "engine/sprites/SpriteRenderer.h"
 #include "engine/sprites/Texture.h"
-#include "kelpmoor/runtime/visuals/GentleFloatGroup.h"
-#include "kelpmoor/runtime/visuals/WaveDriftGroup.h"
 #include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
 #include "kelpmoor/ui/views/ArtPaths.h"
 #include "kelpmoor/ui/views/DayNightSkyController.h"
+#include "kelpmoor/ui/views/GentleFloatGroup.h"
+#include "kelpmoor/ui/views/WaveDriftGroup.h"
 
 namespace kelpmoor::ui::views {
 

@@ -1,8 +1,8 @@
 // The small HUD prefabs the presenter copies in: the gain popup, the tip popup, the
 // achievement toast and the resource shortage dialog.
 #include "engine/ui/CanvasGroup.h"
+#include "kelpmoor/authoring/MainHudAssetParts.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
-#include "kelpmoor/ui/views/MainHudAssetParts.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
 #include "kelpmoor/ui/views/TipPopupView.h"
 

@@ -1,4 +1,4 @@
-#include "kelpmoor/runtime/visuals/GentleFloatGroup.h"
+#include "kelpmoor/ui/views/GentleFloatGroup.h"
 
 #include <cmath>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "kelpmoor/game/ProjectContext.h"
+#include "kelpmoor/context/ProjectContext.h"
 
 #include <utility>
 

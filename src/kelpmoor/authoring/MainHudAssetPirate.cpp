@@ -2,7 +2,7 @@
 // strength as a two-colour bar, the loot or losses as chips in two rows, and the buttons.
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
-#include "kelpmoor/ui/views/MainHudAssetParts.h"
+#include "kelpmoor/authoring/MainHudAssetParts.h"
 
 namespace kelpmoor::ui::views {
 

@@ -8,10 +8,10 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "kelpmoor/authoring/MainHudAssetParts.h"
 #include "kelpmoor/ui/views/AchievementPanelView.h"
 #include "kelpmoor/ui/views/ArtPaths.h"
 #include "kelpmoor/ui/views/FailedPanelView.h"
-#include "kelpmoor/ui/views/MainHudAssetParts.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
 #include "kelpmoor/ui/views/PrivilegePanelView.h"
 

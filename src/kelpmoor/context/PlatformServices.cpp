@@ -1,4 +1,4 @@
-#include "kelpmoor/game/PlatformServices.h"
+#include "kelpmoor/context/PlatformServices.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "kelpmoor/ui/views/MainHudAssetBuilder.h"
+#include "kelpmoor/authoring/MainHudAssetBuilder.h"
 
 #include <array>
 
@@ -7,8 +7,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
+#include "kelpmoor/authoring/MainHudAssetParts.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
-#include "kelpmoor/ui/views/MainHudAssetParts.h"
 
 namespace kelpmoor::ui::views {
 
