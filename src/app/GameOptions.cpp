@@ -119,11 +119,14 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
     cli.add_option("--dump-ui", dumps,
                    "Headless: after FRAME (default: the last) write FILE, a JSON listing of every "
                    "node in tree order: {\"size\":[W,H],\"nodes\":[{\"path\":\"A/B\","
-                   "\"active\":bool,\"rect\":[x,y,w,h],\"text\":\"...\",\"fill\":0.5,"
+                   "\"active\":bool,\"rect\":[x,y,w,h],\"text\":\"...\",\"fontPx\":28,"
+                   "\"fill\":0.5,"
                    "\"interactable\":bool,\"sprite\":\"name\"}]} - active in the hierarchy, "
                    "rect in screen pixels from the top-left, text as set (rich-text tags kept), "
+                   "fontPx the pixel size it is drawn at (the smallest, after best fit), "
                    "fill of a filled image, interactable of a control (fade groups included), "
-                   "the picture's name; the last four only when the node has such a component. "
+                   "the picture's name; text and fontPx, fill, interactable and sprite only "
+                   "when the node has such a component. "
                    "FILE or FILE@FRAME; may repeat");
     cli.add_option("--data", out.dataDir, "Folder for the save file and preferences");
     cli.add_flag("--keep-preferences", out.keepPreferences,

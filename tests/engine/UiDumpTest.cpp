@@ -86,6 +86,7 @@ TEST(UiDump, ListsEveryNodeInTreeOrderWithTheKeysItsComponentsGive) {
     EXPECT_EQ((*fill)["fill"].dump(), "0.3");
     EXPECT_EQ((*fill)["sprite"], "bar_fill");
     EXPECT_FALSE(fill->contains("text"));
+    EXPECT_FALSE(fill->contains("fontPx"));
     EXPECT_FALSE(fill->contains("interactable"));
 
     const Json* label = NodeAt(doc, "Hud/Bar/Label");
@@ -101,6 +102,42 @@ TEST(UiDump, ListsEveryNodeInTreeOrderWithTheKeysItsComponentsGive) {
     EXPECT_TRUE((*button)["interactable"]);
     EXPECT_FALSE(button->contains("fill"));
     EXPECT_FALSE(button->contains("sprite"));
+}
+
+// The size a text is drawn at, in screen pixels: its own size at the canvas scale, the size
+// best fit settles on, and the smallest piece of rich text.
+TEST(UiDump, TextsGiveThePixelSizeTheyAreDrawnAt) {
+    Screen s;
+    auto* text = s.label->GetComponent<ui::Text>();
+    struct Case {
+        const char* name;
+        std::string shown;
+        int32_t size;
+        bool bestFit;
+        int32_t minSize;
+        double pixels;
+    };
+    for (const Case& c : {
+             // Half a pixel per unit on this screen.
+             Case{"own size", "HP 30 / 100", 40, false, 0, 20},
+             // A rectangle 100 units high cannot hold 20 lines of 40; best fit shrinks to the
+             // floor it is given.
+             Case{"best fit at its floor", std::string(200, 'W'), 40, true, 24, 12},
+             Case{"rich text", "big <size=20>small</size>", 40, false, 0, 10},
+         }) {
+        SCOPED_TRACE(c.name);
+        text->text = c.shown;
+        text->fontSize = c.size;
+        text->resizeTextForBestFit = c.bestFit;
+        text->resizeTextMinSize = c.minSize;
+        text->resizeTextMaxSize = c.size;
+        const Json doc = DumpUi(s.f.world);
+        const Json* label = NodeAt(doc, "Hud/Bar/Label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ((*label)["fontPx"], c.pixels);
+    }
+    // Nodes without a text have no size.
+    EXPECT_FALSE(NodeAt(DumpUi(s.f.world), "Hud/Bar")->contains("fontPx"));
 }
 
 TEST(UiDump, ActiveAndInteractableFollowTheHierarchy) {

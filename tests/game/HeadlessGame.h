@@ -25,6 +25,8 @@ struct DumpedNode {
     std::string sprite;
     // Screen pixels from the top-left: x, y, width, height.
     std::array<float, 4> rect{};
+    // A text's drawn size in pixels; 0 for a node without a text.
+    float fontPx = 0.0f;
 };
 
 inline const std::filesystem::path kGameExecutable =
@@ -44,6 +46,8 @@ struct HeadlessRun {
     bool keepPreferences = false;
     // The screen in pixels, WxH.
     std::string size = "270x585";
+    // The safe area as --safe-area takes it; empty: the whole screen.
+    std::string safeArea;
 };
 
 inline std::vector<DumpedNode> ReadUiDump(const std::filesystem::path& file) {
@@ -59,6 +63,7 @@ inline std::vector<DumpedNode> ReadUiDump(const std::filesystem::path& file) {
                     node.rect[i] = n["rect"][i].get<float>();
                 }
             }
+            node.fontPx = n.value("fontPx", 0.0f);
             nodes.push_back(std::move(node));
         }
     }
@@ -90,6 +95,9 @@ inline bool PlayHeadlessRun(const std::filesystem::path& data, const HeadlessRun
     }
     if (run.keepPreferences) {
         command += " --keep-preferences";
+    }
+    if (!run.safeArea.empty()) {
+        command += " --safe-area " + run.safeArea;
     }
     command += " 2>&1";
     output.clear();

@@ -296,8 +296,8 @@ bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
 // and on taller ones: one run from the morning to the next morning in steps of 0.25 s, the UI
 // dumped every 3 s of the 120-second day. While its part of the day lasts, each is never behind
 // the status line or the pirate chip below it, spends most of it with its centre between the
-// side button columns and its disc above the sea, and climbs into the upper part of the screen;
-// at dawn and dusk the setting one is clear of the rising one.
+// side button column and as wide a margin on the left and its disc above the sea, and climbs into
+// the upper part of the screen; at dawn and dusk the setting one is clear of the rising one.
 TEST_F(HeadlessStory, TheSunAndTheMoonCrossTheSkyClearOfTheHud) {
     std::ifstream in(fs::path(KELPMOOR_ASSETS_DIR) / "StreamingAssets/config/balance_global.json");
     const auto balance = nlohmann::json::parse(in, nullptr, false);
@@ -356,13 +356,11 @@ TEST_F(HeadlessStory, TheSunAndTheMoonCrossTheSkyClearOfTheHud) {
                 const DumpedNode* seen = FindActive(ui, body.path);
                 const DumpedNode* chip = FindActive(ui, "PirateStatusChip");
                 const DumpedNode* status = FindActive(ui, "MainHudOverlayPrototype/StatusBar");
-                const DumpedNode* left = FindActive(ui, "MainHudOverlayPrototype/LeftNavigation");
                 const DumpedNode* right = FindActive(ui, "MainHudOverlayPrototype/specialBottom");
                 const DumpedNode* sea = FindActive(ui, "Sea/Wave_SeaBody");
                 ASSERT_NE(seen, nullptr);
                 ASSERT_NE(chip, nullptr);
                 ASSERT_NE(status, nullptr);
-                ASSERT_NE(left, nullptr);
                 ASSERT_NE(right, nullptr);
                 ASSERT_NE(sea, nullptr);
                 ++checked;
@@ -379,8 +377,10 @@ TEST_F(HeadlessStory, TheSunAndTheMoonCrossTheSkyClearOfTheHud) {
                 EXPECT_FALSE(Overlap(r, status->rect)) << "at " << r[0] << "," << r[1];
                 const float x = r[0] + 0.5f * r[2];
                 const float y = r[1] + 0.5f * r[3];
-                if (x > left->rect[0] + left->rect[2] && x < right->rect[0] &&
-                    y > status->rect[1] + status->rect[3]) {
+                // Open sky: between the button column and as wide a margin on the left, where it
+                // rises out of the sea or sinks into it.
+                const float margin = static_cast<float>(width) - right->rect[0];
+                if (x > margin && x < right->rect[0] && y > status->rect[1] + status->rect[3]) {
                     ++inOpenSky;
                     // The disc, the middle half of the picture, stays above the sea.
                     EXPECT_LE(y + 0.25f * r[3], sea->rect[1]) << "at " << r[0] << "," << r[1];

@@ -11,6 +11,7 @@
 
 #include "engine/app/UiDump.h"
 #include "engine/core/Node.h"
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
@@ -389,7 +390,11 @@ struct Screen {
 // Portrait phones from 9:16 to 9:21, with and without a notch and rounded corners.
 const std::vector<Screen> kScreens = {
     {"1080x2340", 1080, 2340, {}},
+    {"540x1170", 540, 1170, {}},
+    {"540x1170 notch preset", 540, 1170,
+     engine::SafeAreaFor(engine::SafeAreaPreset::Notch, 540, 1170)},
     {"720x1280 (9:16)", 720, 1280, {}},
+    {"1080x1920 (9:16)", 1080, 1920, {}},
     {"1080x2400 notch", 1080, 2400, {0, 48, 1080, 2252}},
     {"1080x2520 (9:21) notch", 1080, 2520, {0, 40, 1080, 2380}},
     {"1440x3200", 1440, 3200, {}},
@@ -490,13 +495,52 @@ TEST(HudAssets, FitsEveryPortraitScreenWithFingerSizedTargetsAndNothingOverlappi
             EXPECT_GE(r.height / scale + 0.01f, MainHudAssetBuilder::MinTouchTarget)
                 << control->PathFrom(root) << " " << Describe(r);
         }
-        // Texts are large enough to read at arm's length.
+        // Texts are large enough to read at arm's length, best fit never shrinking below it.
         for (auto* text : root->GetComponentsInChildren<engine::ui::Text>(true)) {
             const int32_t smallest =
                 text->resizeTextForBestFit ? text->resizeTextMinSize : text->fontSize;
-            EXPECT_GE(smallest, 16) << text->GetNode()->PathFrom(root);
-            EXPECT_GE(text->fontSize, 22) << text->GetNode()->PathFrom(root);
+            EXPECT_GE(smallest, MainHudAssetBuilder::MinTextSize)
+                << text->GetNode()->PathFrom(root);
         }
+
+        // The action area, from the scene tabs down, takes about 35-40 % of the height and shows
+        // three whole job cards without scrolling.
+        const Rect tabs = rectOf("SceneTabs");
+        const float action = safe.y + safe.height - tabs.y;
+        EXPECT_GE(action / safe.height, 0.34f);
+        EXPECT_LE(action / safe.height, 0.42f);
+        Node* card = MainHudPresenter::FindWidget(root, "Card_0");
+        ASSERT_NE(card, nullptr);
+        const Rect viewport = rectOf("BottomCards");
+        EXPECT_GE(viewport.height / scale + 0.01f,
+                  3.0f * card->SizeDelta().y + 2.0f * MainHudAssetBuilder::CardSpacing)
+            << Describe(viewport);
+        EXPECT_LE(card->SizeDelta().x, viewport.width / scale + 0.01f) << Describe(viewport);
+    }
+}
+
+// While "explore" is chosen, the explore panel takes the action area; the three rooms of a floor
+// fit its room list whole, each a finger tall.
+TEST(HudAssets, TheExplorePanelShowsAFloorsThreeRoomsWhole) {
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        HudWorld hud(screen.width, screen.height);
+        Node* panel = hud.Load(MainHudAssetBuilder::ExplorePanelPath);
+        ASSERT_NE(panel, nullptr);
+        Node* run = panel->FindPath("explorationRunRoot");
+        ASSERT_NE(run, nullptr);
+        run->SetActive(true);
+        hud.world.Step(1.0f / 60.0f);
+        const float scale = hud.canvas->GetComponent<engine::ui::Canvas>()->Scale();
+        Node* list = run->FindPath("roomScrollView");
+        Node* room = list ? list->FindPath("roomListContent/roomCardTemplate") : nullptr;
+        ASSERT_NE(room, nullptr);
+        const float roomHeight = room->GetRect().height;
+        EXPECT_GE(roomHeight, MainHudAssetBuilder::MinTouchTarget);
+        EXPECT_GE(list->GetRect().height + 0.01f,
+                  3.0f * roomHeight + 2.0f * ui::views::ExplorePanelView::RoomListSpacing);
+        const Rect r = engine::app::ScreenRectFromTop(hud.world, *panel);
+        EXPECT_GE(r.height / scale, 700.0f) << Describe(r);
     }
 }
 

@@ -45,6 +45,29 @@ Rect BoundsOf(const Vec2* points, size_t count) {
     return Rect::FromMinMax(lo, hi);
 }
 
+// The pixel size a text is drawn at: the smallest size of its laid-out pieces (best fit and
+// rich-text size tags included), else its own size at the node's pixel density.
+double DrawnFontPixels(const Node& node, const ui::Text& text) {
+    const Rect rect = node.GetRect();
+    // Pixels per canvas unit, measured as the renderer measures it.
+    const float ppu = node.LocalToWorld().ApplyVector({0, 1}).Length();
+    if (ppu <= 0.0f) {
+        return 0.0;
+    }
+    // The same inputs the renderer lays it out with, so this reuses the cached layout.
+    const ui::TextLayoutResult& layout = const_cast<ui::Text&>(text).LayoutFor(ppu, rect.Size());
+    int smallest = 0;
+    for (const ui::TextPiece& piece : layout.pieces) {
+        if (piece.font.size > 0 && (smallest == 0 || piece.font.size < smallest)) {
+            smallest = piece.font.size;
+        }
+    }
+    if (smallest > 0) {
+        return smallest;
+    }
+    return Pixels(layout.fontSize * ppu);
+}
+
 std::string SpriteName(const Sprite& sprite) {
     return sprite.Name().empty() ? sprite.ResourcePath() : sprite.Name();
 }
@@ -63,6 +86,7 @@ void DumpNode(const World& world, const Node& node, const std::string& parentPat
     j["rect"] = Json::array({Pixels(r.x), Pixels(r.y), Pixels(r.width), Pixels(r.height)});
     if (const auto* text = node.GetComponent<ui::Text>()) {
         j["text"] = text->text;
+        j["fontPx"] = DrawnFontPixels(node, *text);
     }
     const auto* image = node.GetComponent<ui::Image>();
     if (image && image->type == ui::ImageType::Filled) {

@@ -147,17 +147,16 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     // The moon's night runs low and flat, under the pirate chip that hangs below the HUD's
     // status line over the middle of the sky: on a 9:16 phone the chip's lower edge is only a
     // moon and a half above the horizon, and the higher arc passed behind it most of the night.
-    controller->moonPathStart = {-5.8f, 2.1f};
-    controller->moonPathEnd = {5.8f, 1.45f};
+    controller->moonPathStart = {-5.8f, 1.75f};
+    controller->moonPathEnd = {5.8f, 1.1f};
     controller->moonArcHeight = 0.8f;
     // The sun's day takes the same band under the chip: the higher arc ran behind the status
-    // line and the chip from mid-morning to late afternoon. Its ends, low over the sea, stay
-    // behind the side button columns, close enough in that it is in the open for most of the
-    // day on a tall phone too; it rises on the left while the moon sets on the right, and sets
-    // on the right while the moon rises on the left.
-    controller->sunPathStart = {-5.4f, 1.15f};
-    controller->sunPathEnd = {5.4f, 1.15f};
-    controller->sunArcHeight = 1.4f;
+    // line and the chip from mid-morning to late afternoon. It rises out of the sea at the left
+    // edge while the moon sets on the right, sets behind the button column on the right while
+    // the moon rises on the left, and is in the open for most of the day on a tall phone too.
+    controller->sunPathStart = {-5.4f, 1.2f};
+    controller->sunPathEnd = {5.4f, 1.2f};
+    controller->sunArcHeight = 0.95f;
     gradient.GetNode()->SetLocalPosition({0.0f, 2.9f, 0.0f});
     gradient.GetNode()->SetLocalScale({controller->skySize.x, controller->skySize.y, 1.0f});
     glow.GetNode()->SetLocalScale({controller->horizonSize.x, controller->horizonSize.y, 1.0f});

@@ -68,7 +68,7 @@ namespace {
 
 constexpr std::array<const char*, 10> kResourceNames = {"木材", "塑料", "金属", "食物", "淡水",
                                                         "绳索", "布料", "零件", "药品", "工具"};
-constexpr float kChipHeight = 88.0f;
+constexpr float kChipHeight = 92.0f;
 constexpr float kRowGap = 8.0f;
 
 // A slider whose "Fill Area/Fill" follows the value (the day's progress).
@@ -86,9 +86,10 @@ engine::ui::Slider* SliderBar(Node& parent, const std::string& name, const Box& 
 
 }  // namespace
 
-// Two rows of five resource chips, then the HP bar beside the day panel.
+// Two rows of five resource chips, then the HP bar beside the day panel. A chip's caption and
+// numbers take two lines where one does not hold them at a readable size.
 void BuildTopBar(Node& hud) {
-    Node* top = Ui(hud, "TopBar", Span({0, 1}, {1, 1}, {16, -316}, {-16, -16}));
+    Node* top = Ui(hud, "TopBar", Span({0, 1}, {1, 1}, {16, -304}, {-16, -16}));
     for (size_t i = 0; i < kResourceNames.size(); ++i) {
         const float column = static_cast<float>(i % 5);
         const float rowTop = -kRowGap - static_cast<float>(i / 5) * (kChipHeight + kRowGap);
@@ -98,63 +99,63 @@ void BuildTopBar(Node& hud) {
                            kPanel);
         Node& node = *chip->GetNode();
         const std::string id = presenters::MainHudPresenter::TopResourceIds[i];
-        Icon(node, "Image", At({0, 0.5f}, {0, 0.5f}, {8, 4}, {52, 52}),
+        Icon(node, "Image", At({0, 0.5f}, {0, 0.5f}, {6, 4}, {52, 52}),
              "Icons/Resources/res_" + id);
-        Label(node, "Text", Span({0, 0}, {1, 1}, {64, 16}, {-6, -2}),
+        Label(node, "Text", Span({0, 0}, {1, 1}, {60, 16}, {-4, 0}),
               std::string(kResourceNames[i]) + " 0/0",
-              TextStyle{26, true, TextAnchor::MiddleLeft, kInk, 18});
-        FillBar(node, "progressBar", Span({0, 0}, {1, 0}, {64, 6}, {-8, 16}), kGold, 0.0f);
+              TextStyle{28, true, TextAnchor::MiddleLeft, kInk, 0});
+        FillBar(node, "progressBar", Span({0, 0}, {1, 0}, {60, 6}, {-8, 16}), kGold, 0.0f);
     }
 
     const float rowTop = -kRowGap - 2.0f * (kChipHeight + kRowGap);
     auto* hp =
-        Panel(*top, "HpBar", Span({0, 1}, {0.56f, 1}, {4, rowTop - 88}, {-6, rowTop}), kPanel);
+        Panel(*top, "HpBar", Span({0, 1}, {0.56f, 1}, {4, rowTop - 72}, {-6, rowTop}), kPanel);
     Node& hpNode = *hp->GetNode();
-    Icon(hpNode, "HpIcon", At({0, 0.5f}, {0, 0.5f}, {10, 0}, {56, 56}), "UI/Icons/hp");
-    FillBar(hpNode, "HpTrack", Span({0, 0}, {1, 1}, {76, 14}, {-12, -14}), kHp, 1.0f)
+    Icon(hpNode, "HpIcon", At({0, 0.5f}, {0, 0.5f}, {10, 0}, {52, 52}), "UI/Icons/hp");
+    FillBar(hpNode, "HpTrack", Span({0, 0}, {1, 1}, {72, 10}, {-12, -10}), kHp, 1.0f)
         ->GetNode()
         ->SetName("HpFill");
-    Label(hpNode, "HpText", Span({0, 0}, {1, 1}, {76, 0}, {-12, 0}), "HP 100 / 100",
+    Label(hpNode, "HpText", Span({0, 0}, {1, 1}, {72, 0}, {-12, 0}), "HP 100 / 100",
           TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 0});
 
     auto* day = Panel(*top, "dayTimePanel",
-                      Span({0.56f, 1}, {1, 1}, {6, rowTop - 88}, {-4, rowTop}), kPanel);
+                      Span({0.56f, 1}, {1, 1}, {6, rowTop - 72}, {-4, rowTop}), kPanel);
     Node& dayNode = *day->GetNode();
-    Icon(dayNode, "dayTimeIcon_Day", At({0, 0.5f}, {0, 0.5f}, {10, 0}, {64, 64}), "UI/Icons/sun");
-    Icon(dayNode, "dayTimeIcon_Night", At({0, 0.5f}, {0, 0.5f}, {10, 0}, {64, 64}), "UI/Icons/moon")
+    Icon(dayNode, "dayTimeIcon_Day", At({0, 0.5f}, {0, 0.5f}, {10, 0}, {56, 56}), "UI/Icons/sun");
+    Icon(dayNode, "dayTimeIcon_Night", At({0, 0.5f}, {0, 0.5f}, {10, 0}, {56, 56}), "UI/Icons/moon")
         ->GetNode()
         ->SetActive(false);
-    Label(dayNode, "dayTimeText", Span({0, 0}, {0.62f, 1}, {84, 26}, {0, -4}), "第1天",
-          TextStyle{32, true, TextAnchor::MiddleLeft, kInk, 22});
-    Label(dayNode, "dayTimeLable", Span({0.62f, 0}, {1, 1}, {4, 26}, {-12, -4}), "白天",
-          TextStyle{28, true, TextAnchor::MiddleRight, kGold, 20});
-    SliderBar(dayNode, "progressBar", Span({0, 0}, {1, 0}, {84, 10}, {-12, 22}), kGold);
+    Label(dayNode, "dayTimeText", Span({0, 0}, {0.62f, 1}, {76, 20}, {0, -2}), "第1天",
+          TextStyle{32, true, TextAnchor::MiddleLeft, kInk, 28});
+    Label(dayNode, "dayTimeLable", Span({0.62f, 0}, {1, 1}, {4, 20}, {-12, -2}), "白天",
+          TextStyle{28, true, TextAnchor::MiddleRight, kGold, 0});
+    SliderBar(dayNode, "progressBar", Span({0, 0}, {1, 0}, {76, 8}, {-12, 18}), kGold);
 }
 
 // The energy button, the base level badge and the quest box.
 void BuildUpperArea(Node& hud) {
-    Node* area = Ui(hud, "HUD_UpperArea", Span({0, 1}, {1, 1}, {16, -468}, {-16, -328}));
+    Node* area = Ui(hud, "HUD_UpperArea", Span({0, 1}, {1, 1}, {16, -452}, {-16, -312}));
     auto* energy =
         ButtonPanel(*area, "EnergyBotton", Span({0, 0}, {0, 1}, {4, 0}, {184, 0}), kAccent);
     Node& energyNode = *energy->GetNode();
     Icon(energyNode, "EnergyIcon", At({0.5f, 1}, {0.5f, 1}, {0, -10}, {56, 56}), "UI/Icons/energy");
     Label(energyNode, "RewardText", Span({0, 0}, {1, 0.55f}, {6, 6}, {-6, 0}), "能量UP",
-          TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 22});
+          TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 28});
 
     auto* badge = Panel(*area, "FunctionBadge", Span({0, 0}, {0.5f, 1}, {196, 0}, {-6, 0}), kPanel);
     Node& badgeNode = *badge->GetNode();
     Label(badgeNode, "FunctionText", Span({0, 0.5f}, {1, 1}, {16, 0}, {-12, -8}), "漂流木筏 Lv.1",
-          TextStyle{30, true, TextAnchor::MiddleLeft, kInk, 20});
+          TextStyle{30, true, TextAnchor::MiddleLeft, kInk, 28});
     Label(badgeNode, "BaseExpText", Span({0, 0.22f}, {1, 0.5f}, {16, 0}, {-12, 0}), "0/40",
-          TextStyle{26, true, TextAnchor::MiddleRight, kMuted, 18});
+          TextStyle{28, true, TextAnchor::MiddleRight, kMuted, 0});
     FillBar(badgeNode, "BaseProgressBar", Span({0, 0}, {1, 0}, {16, 12}, {-12, 28}), kGold, 0.0f);
 
     auto* quest = Panel(*area, "QuestPanel", Span({0.5f, 0}, {1, 1}, {6, 0}, {-4, 0}), kPanel);
     Node& questNode = *quest->GetNode();
     Label(questNode, "QuestTitleText", Span({0, 0.62f}, {1, 1}, {16, 0}, {-148, -6}), "当前任务",
-          TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 20});
+          TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 0});
     Label(questNode, "QuestBodyText", Span({0, 0}, {1, 0.62f}, {16, 8}, {-148, 0}),
-          "继续生存并完成当前目标", TextStyle{26, false, TextAnchor::UpperLeft, kInk, 18});
+          "继续生存并完成当前目标", TextStyle{28, false, TextAnchor::UpperLeft, kInk, 0});
     auto* claim = ButtonPanel(questNode, "ClaimButton",
                               At({1, 0.5f}, {1, 0.5f}, {-12, 0}, {124, 100}), kAccent);
     Label(*claim->GetNode(), "Text", Fill({4, 4}, {4, 4}), "提交",
@@ -163,28 +164,28 @@ void BuildUpperArea(Node& hud) {
 
 // The status line across the screen: a summary of three parts runs to three lines.
 void BuildStatusBar(Node& hud) {
-    auto* bar = Panel(hud, "StatusBar", Span({0, 1}, {1, 1}, {16, -596}, {-16, -480}), kPanel);
+    auto* bar = Panel(hud, "StatusBar", Span({0, 1}, {1, 1}, {16, -560}, {-16, -460}), kPanel);
     Node& node = *bar->GetNode();
     Label(node, "StatusText", Fill({16, 6}, {16, 6}), "",
-          TextStyle{24, false, TextAnchor::MiddleLeft, kInk, 18});
+          TextStyle{28, false, TextAnchor::MiddleLeft, kInk, 0});
     // The pirate countdown hangs below the line, over the top of the scene: a chip like the
     // resource chips, a red edge marking it as the pirates'. Skull and days, then the
     // shelter's defence (shield) against the next wave's strength (red skull).
     auto* chip =
-        Panel(hud, "PirateStatusChip", At({0.5f, 1}, {0.5f, 1}, {0, -610}, {480, 68}), kPanel);
+        Panel(hud, "PirateStatusChip", At({0.5f, 1}, {0.5f, 1}, {0, -572}, {480, 68}), kPanel);
     Node& chipNode = *chip->GetNode();
     Panel(chipNode, "Edge", Span({0, 0}, {0, 1}, {0, 0}, {6, 0}),
           Color{0.722f, 0.196f, 0.173f, 1.0f});
     Icon(chipNode, "PirateIcon", At({0, 0.5f}, {0, 0.5f}, {14, 0}, {48, 48}), "UI/Icons/pirate");
     Label(chipNode, "CountdownText", Span({0, 0}, {0, 1}, {66, 4}, {190, -4}), "",
-          TextStyle{28, true, TextAnchor::MiddleLeft, kInk, 18});
+          TextStyle{28, true, TextAnchor::MiddleLeft, kInk, 0});
     Icon(chipNode, "DefenseIcon", At({0, 0.5f}, {0, 0.5f}, {196, 0}, {40, 40}), "UI/Icons/defense");
     Label(chipNode, "DefenseText", Span({0, 0}, {0, 1}, {240, 4}, {334, -4}), "",
-          TextStyle{26, true, TextAnchor::MiddleLeft, Color{0.35f, 0.85f, 1, 1}, 18});
+          TextStyle{28, true, TextAnchor::MiddleLeft, Color{0.35f, 0.85f, 1, 1}, 0});
     Icon(chipNode, "StrengthIcon", At({0, 0.5f}, {0, 0.5f}, {340, 0}, {40, 40}), "UI/Icons/pirate")
         ->color = Color{1.0f, 0.45f, 0.42f, 1.0f};
     Label(chipNode, "NextPirateText", Span({0, 0}, {0, 1}, {384, 4}, {472, -4}), "",
-          TextStyle{26, true, TextAnchor::MiddleLeft, Color{1.0f, 0.45f, 0.42f, 1.0f}, 18});
+          TextStyle{28, true, TextAnchor::MiddleLeft, Color{1.0f, 0.45f, 0.42f, 1.0f}, 0});
     chipNode.SetActive(false);
 }
 

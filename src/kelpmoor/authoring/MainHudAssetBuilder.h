@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,11 @@ class MainHudAssetBuilder {
 
     // Smallest size of anything the player taps, in canvas units.
     static constexpr float MinTouchTarget = 96.0f;
+    // Smallest text size, in canvas units: 28 px on a 1080 × 2340 screen, which is 11 sp.
+    static constexpr int32_t MinTextSize = 28;
+    // Height of a job card and the gap between cards in the list.
+    static constexpr float CardHeight = 170.0f;
+    static constexpr float CardSpacing = 10.0f;
 
     // Every asset, each built as a scene root of `world`.
     static std::vector<Asset> BuildAll(engine::World& world);

@@ -43,7 +43,7 @@ EventEffectItemView* Chip(Node& row, const std::string& name, Color ink) {
                               "Icons/Resources/res_wood");
     view->resourceAmountText =
         Label(*chip, "resourceAmountText", Span({0, 0}, {1, 1}, {52, 0}, {-4, 0}), "+0",
-              TextStyle{30, true, TextAnchor::MiddleCenter, ink, 20});
+              TextStyle{30, true, TextAnchor::MiddleCenter, ink, 28});
     view->resourceAmountText->horizontalOverflow = engine::ui::HorizontalWrapMode::Overflow;
     chip->SetActive(false);
     return view;
@@ -60,14 +60,14 @@ EventOptionView* OptionCard(Node& list) {
     view->optionButton = back;
     auto* best = Panel(card, "bestOptionIcon", At({1, 1}, {1, 1}, {-12, -12}, {96, 44}), kGold);
     Label(*best->GetNode(), "Text", Fill(), "推荐",
-          TextStyle{26, true, TextAnchor::MiddleCenter, Color::FromBytes(40, 28, 8, 255), 0});
+          TextStyle{28, true, TextAnchor::MiddleCenter, Color::FromBytes(40, 28, 8, 255), 0});
     view->bestOptionIcon = best;
     view->optionTitleText =
         Label(card, "optionTitleText", Span({0, 1}, {1, 1}, {116, -70}, {-116, -12}), "",
-              TextStyle{36, true, TextAnchor::MiddleCenter, kInk, 24});
+              TextStyle{36, true, TextAnchor::MiddleCenter, kInk, 28});
     view->optionDescriptionText =
         Label(card, "optionDescriptionText", Span({0, 1}, {1, 1}, {24, -140}, {-24, -72}), "",
-              TextStyle{28, false, TextAnchor::MiddleCenter, kMuted, 20});
+              TextStyle{28, false, TextAnchor::MiddleCenter, kMuted, 0});
 
     auto* area = Panel(card, "effectPreviewArea", Span({0, 0}, {1, 0}, {16, 12}, {-16, 84}),
                        Color{0, 0, 0, 0.01f}, true);
@@ -127,7 +127,7 @@ engine::Node* MainHudAssetBuilder::BuildEventPanel(engine::World& world) {
               TextStyle{44, true, TextAnchor::MiddleCenter, kGold, 0});
     view->eventDescriptionText =
         Label(box, "eventDescriptionText", Span({0, 1}, {1, 1}, {48, -330}, {-48, -140}), "",
-              TextStyle{30, false, TextAnchor::MiddleCenter, kInk, 20});
+              TextStyle{30, false, TextAnchor::MiddleCenter, kInk, 28});
 
     auto* area = Panel(box, "eventOptionScrollView",
                        Box{{0, 1}, {1, 1}, {32, -1256}, {-32, -350}, {0.5f, 1}},

@@ -21,7 +21,7 @@ constexpr Color kCurrent{0.886f, 0.702f, 0.298f, 1.0f};
 constexpr Color kDone{0.431f, 0.863f, 1.0f, 1.0f};
 
 constexpr float kDungeonCardHeight = 136.0f;
-constexpr float kRoomCardHeight = 128.0f;
+constexpr float kRoomCardHeight = 124.0f;
 
 // A clipped scroll area over a content node; the view sets its direction and layout.
 engine::ui::ScrollRect* ScrollArea(Node& parent, const std::string& name, const Box& box,
@@ -67,7 +67,7 @@ void BuildHeader(Node& panel, ExplorePanelView& view) {
     slider->transition = engine::ui::Transition::None;
     view.exploreExpSlider = slider;
     view.exploreExpText = Label(*header, "exploreExpText", Span({1, 0}, {1, 1}, {-160, 0}, {0, 0}),
-                                "0/0", TextStyle{26, true, TextAnchor::MiddleRight, kMuted, 18});
+                                "0/0", TextStyle{28, true, TextAnchor::MiddleRight, kMuted, 0});
 }
 
 void BuildDungeonSelection(Node& panel, ExplorePanelView& view) {
@@ -89,13 +89,13 @@ void BuildDungeonSelection(Node& panel, ExplorePanelView& view) {
          "Icons/Dungeons/dungeon_default");
     Icon(node, "dungeonLockIcon", At({0, 1}, {0, 1}, {132, -14}, {40, 40}), "UI/Icons/lock");
     OneLine(Label(node, "dungeonNameText", Span({0, 1}, {1, 1}, {132, -56}, {-110, -10}), "",
-                  TextStyle{32, true, TextAnchor::MiddleLeft, kInk, 22}));
+                  TextStyle{32, true, TextAnchor::MiddleLeft, kInk, 28}));
     Label(node, "dungeonFloorText", Span({1, 1}, {1, 1}, {-106, -56}, {-14, -10}), "",
-          TextStyle{28, true, TextAnchor::MiddleRight, kGold, 20});
+          TextStyle{28, true, TextAnchor::MiddleRight, kGold, 0});
     Label(node, "dungeonDescriptionText", Span({0, 0}, {1, 1}, {132, 44}, {-14, -58}), "",
-          TextStyle{24, false, TextAnchor::UpperLeft, kMuted, 16});
+          TextStyle{28, false, TextAnchor::UpperLeft, kMuted, 0});
     Label(node, "dungeonRequirementText", Span({0, 0}, {1, 0}, {132, 8}, {-14, 42}), "",
-          TextStyle{24, true, TextAnchor::MiddleLeft, kAccent, 16});
+          TextStyle{28, true, TextAnchor::MiddleLeft, kAccent, 0});
 }
 
 void BuildRun(Node& panel, ExplorePanelView& view) {
@@ -108,10 +108,10 @@ void BuildRun(Node& panel, ExplorePanelView& view) {
              "Icons/Dungeons/dungeon_default");
     view.currentDungeonNameText =
         OneLine(Label(*face, "currentDungeonNameText", Span({0, 1}, {1, 1}, {0, -96}, {-320, 0}),
-                      "", TextStyle{30, true, TextAnchor::MiddleLeft, kInk, 20}));
+                      "", TextStyle{30, true, TextAnchor::MiddleLeft, kInk, 28}));
     view.currentFloorText =
         Label(*face, "currentFloorText", Span({1, 1}, {1, 1}, {-320, -96}, {-140, 0}), "",
-              TextStyle{28, true, TextAnchor::MiddleRight, kGold, 20});
+              TextStyle{28, true, TextAnchor::MiddleRight, kGold, 0});
     auto* retreat = ButtonPanel(*face, "retreatButton", At({1, 1}, {1, 1}, {0, 0}, {128, 96}),
                                 Color{0.541f, 0.188f, 0.173f, 0.95f});
     view.retreatButton = retreat;
@@ -119,7 +119,7 @@ void BuildRun(Node& panel, ExplorePanelView& view) {
                                    "放弃", TextStyle{28, true, TextAnchor::MiddleCenter, kInk, 0});
 
     // One dot per floor.
-    Node* dots = Ui(*face, "floorProgressContent", Span({0, 1}, {1, 1}, {0, -128}, {0, -104}));
+    Node* dots = Ui(*face, "floorProgressContent", Span({0, 1}, {1, 1}, {0, -122}, {0, -98}));
     auto* row = dots->AddComponent<engine::ui::HorizontalLayoutGroup>();
     row->spacing = 8.0f;
     row->childAlignment = TextAnchor::MiddleLeft;
@@ -136,12 +136,12 @@ void BuildRun(Node& panel, ExplorePanelView& view) {
 
     // What the run has collected so far, paid out on the way home.
     view.collectedRewardLabelText =
-        Label(*face, "collectedRewardLabelText", Span({0, 1}, {0, 1}, {0, -192}, {150, -136}),
-              "已收集：暂无", TextStyle{26, true, TextAnchor::MiddleLeft, kMuted, 18});
+        Label(*face, "collectedRewardLabelText", Span({0, 1}, {0, 1}, {0, -180}, {150, -128}),
+              "已收集：暂无", TextStyle{28, true, TextAnchor::MiddleLeft, kMuted, 0});
     OneLine(view.collectedRewardLabelText.Get());
     Node* strip = nullptr;
     view.collectedRewardScrollView =
-        ScrollArea(*face, "collectedRewardScrollView", Span({0, 1}, {1, 1}, {150, -192}, {0, -136}),
+        ScrollArea(*face, "collectedRewardScrollView", Span({0, 1}, {1, 1}, {150, -180}, {0, -128}),
                    "collectedRewardContent", false, strip);
     view.collectedRewardContent = strip;
     Node* item =
@@ -151,15 +151,15 @@ void BuildRun(Node& panel, ExplorePanelView& view) {
     Icon(*item, "rewardIcon", At({0, 0.5f}, {0.5f, 0.5f}, {25, 0}, {35, 35}),
          "Icons/Resources/res_wood");
     OneLine(Label(*item, "rewardAmountText", Fill({46, 0}, {8, 0}), "x0",
-                  TextStyle{26, true, TextAnchor::MiddleLeft, kInk, 16}));
+                  TextStyle{28, true, TextAnchor::MiddleLeft, kInk, 0}));
 
     // This floor's rooms.
     view.roomSelectTitleText =
-        Label(*face, "roomSelectTitleText", Span({0, 1}, {1, 1}, {0, -232}, {0, -196}),
-              "选择一个房间进入", TextStyle{26, true, TextAnchor::MiddleLeft, kGold, 18});
+        Label(*face, "roomSelectTitleText", Span({0, 1}, {1, 1}, {0, -222}, {0, -182}),
+              "选择一个房间进入", TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 0});
     Node* rooms = nullptr;
     view.roomScrollView =
-        ScrollArea(*face, "roomScrollView", Fill({0, 0}, {0, 236}), "roomListContent", true, rooms);
+        ScrollArea(*face, "roomScrollView", Fill({0, 0}, {0, 226}), "roomListContent", true, rooms);
     view.roomListContent = rooms;
     auto* card = Panel(*rooms, "roomCardTemplate",
                        Span({0, 1}, {1, 1}, {0, -kRoomCardHeight}, {0, 0}), kPanelLight, true);
@@ -170,18 +170,18 @@ void BuildRun(Node& panel, ExplorePanelView& view) {
     button->colors.pressedColor = Color{0.84f, 0.84f, 0.84f, 1.0f};
     Icon(node, "roomTypeIcon", At({0, 0.5f}, {0, 0.5f}, {14, 0}, {96, 96}),
          "Icons/Rooms/room_resource");
-    OneLine(Label(node, "roomNameText", Span({0, 1}, {1, 1}, {124, -50}, {-14, -8}), "",
-                  TextStyle{30, true, TextAnchor::MiddleLeft, kInk, 20}));
-    Label(node, "roomDescriptionText", Span({0, 0}, {1, 1}, {124, 46}, {-14, -52}), "",
-          TextStyle{24, false, TextAnchor::UpperLeft, kMuted, 16});
-    Ui(node, "roomRewardPreviewContent", Span({0, 0}, {0, 0}, {124, 8}, {124, 40}));
-    Ui(node, "roomPenaltyPreviewContent", Span({0, 0}, {0, 0}, {124, 8}, {124, 40}));
+    OneLine(Label(node, "roomNameText", Span({0, 1}, {1, 1}, {124, -46}, {-14, -6}), "",
+                  TextStyle{30, true, TextAnchor::MiddleLeft, kInk, 28}));
+    Label(node, "roomDescriptionText", Span({0, 0}, {1, 1}, {124, 38}, {-14, -46}), "",
+          TextStyle{28, false, TextAnchor::UpperLeft, kMuted, 0});
+    Ui(node, "roomRewardPreviewContent", Span({0, 0}, {0, 0}, {124, 4}, {124, 36}));
+    Ui(node, "roomPenaltyPreviewContent", Span({0, 0}, {0, 0}, {124, 4}, {124, 36}));
     Node* chip = Ui(node, "roomEffectItemTemplate", At({0, 0.5f}, {0, 0.5f}, {0, 0}, {48, 32}));
     chip->AddComponent<ExploreEffectItemView>();
     Icon(*chip, "effectIcon", At({0, 0.5f}, {0, 0.5f}, {2, 0}, {24, 24}),
          "Icons/Resources/res_wood");
     OneLine(Label(*chip, "effectAmountText", Fill({30, 0}, {2, 0}), "",
-                  TextStyle{24, true, TextAnchor::MiddleLeft, kInk, 0}));
+                  TextStyle{28, true, TextAnchor::MiddleLeft, kInk, 0}));
     chip->SetActive(false);
     face->SetActive(false);
 }
@@ -193,8 +193,9 @@ engine::Node* MainHudAssetBuilder::BuildExplorePanel(engine::World& world) {
     engine::RectLayout layout;
     layout.anchorMin = {0, 0};
     layout.anchorMax = {1, 0};
-    layout.offsetMin = {16, 16};
-    layout.offsetMax = {-16, 516};
+    // The action area above the function row: tabs, work bar and job cards give it their place.
+    layout.offsetMin = {16, 144};
+    layout.offsetMax = {-16, 864};
     panel->SetLayout(layout);
     auto* back = panel->AddComponent<engine::ui::Image>();
     back->color = kPanel;

@@ -131,15 +131,15 @@ engine::Node* MainHudAssetBuilder::BuildEnergyPanel(engine::World& world) {
         Label(card, "cardText_0", Span({0, 1}, {1, 1}, {28, -84}, {-28, -16}), kTitles[i],
               TextStyle{36, true, TextAnchor::MiddleLeft, kInk, 0});
         Label(card, "statusText", Span({0, 1}, {0.6f, 1}, {28, -144}, {0, -92}), "状态：未激活",
-              TextStyle{28, false, TextAnchor::MiddleLeft, kMuted, 20});
+              TextStyle{28, false, TextAnchor::MiddleLeft, kMuted, 0});
         Label(card, "timeStatusText", Span({0, 1}, {0.6f, 1}, {28, -200}, {0, -148}), "",
-              TextStyle{28, false, TextAnchor::MiddleLeft, kMuted, 20});
+              TextStyle{28, false, TextAnchor::MiddleLeft, kMuted, 0});
         Label(card, "multiplierText", Span({0, 1}, {0.6f, 1}, {28, -256}, {0, -204}), "",
-              TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 20});
+              TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 0});
         auto* button = ButtonPanel(card, "adsBottom",
                                    At({1, 0.5f}, {1, 0.5f}, {-28, -20}, {264, 112}), kAccent);
         Label(*button->GetNode(), "Text", Fill({8, 4}, {8, 4}), "看广告",
-              TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 20});
+              TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 28});
     }
     panel->SetActive(false);
     return panel;
@@ -177,7 +177,7 @@ engine::Node* MainHudAssetBuilder::BuildSettingsPanel(engine::World& world) {
     auto* save =
         ButtonPanel(dialog, "saveBtn", At({0.5f, 0}, {0.5f, 0}, {0, 56}, {640, 120}), kAccent);
     Label(*save->GetNode(), "saveText", Fill({8, 4}, {8, 4}), "保存当前游戏进度",
-          TextStyle{34, true, TextAnchor::MiddleCenter, kInk, 20});
+          TextStyle{34, true, TextAnchor::MiddleCenter, kInk, 28});
     panel->SetActive(false);
     return panel;
 }
@@ -191,7 +191,7 @@ engine::Node* MainHudAssetBuilder::BuildFailedPanel(engine::World& world) {
               TextStyle{56, true, TextAnchor::MiddleCenter, kHp, 0});
     view->failedDescriptionText =
         Label(dialog, "DescriptionText", Span({0, 1}, {1, 1}, {40, -240}, {-40, -160}),
-              "大海吞没了你的一切……", TextStyle{32, false, TextAnchor::MiddleCenter, kMuted, 22});
+              "大海吞没了你的一切……", TextStyle{32, false, TextAnchor::MiddleCenter, kMuted, 28});
     struct Stat {
         const char* row;
         const char* label;
@@ -215,16 +215,16 @@ engine::Node* MainHudAssetBuilder::BuildFailedPanel(engine::World& world) {
                          ->GetNode();
         (*view).*stats[i].labelField =
             Label(row, "LabelText", Span({0, 0}, {0.4f, 1}, {28, 0}, {0, 0}), stats[i].label,
-                  TextStyle{32, false, TextAnchor::MiddleLeft, kMuted, 22});
+                  TextStyle{32, false, TextAnchor::MiddleLeft, kMuted, 28});
         (*view).*stats[i].valueField =
             Label(row, "ValueText", Span({0.4f, 0}, {1, 1}, {0, 0}, {-28, 0}), "",
-                  TextStyle{34, true, TextAnchor::MiddleRight, kInk, 20});
+                  TextStyle{34, true, TextAnchor::MiddleRight, kInk, 28});
     }
     auto* revive = ButtonPanel(dialog, "ReviveAdButton",
                                At({0.5f, 0}, {0.5f, 0}, {0, 176}, {640, 120}), kAccent);
     view->reviveAdButton = revive;
     view->reviveAdButtonText = Label(*revive->GetNode(), "Text", Fill({8, 4}, {8, 4}), "看广告复活",
-                                     TextStyle{36, true, TextAnchor::MiddleCenter, kInk, 22});
+                                     TextStyle{36, true, TextAnchor::MiddleCenter, kInk, 28});
     auto* restart = ButtonPanel(dialog, "RestartButton",
                                 At({0.5f, 0}, {0.5f, 0}, {0, 40}, {640, 112}), kPanelLight);
     view->restartButton = restart;
@@ -244,10 +244,10 @@ engine::Node* MainHudAssetBuilder::BuildOfflineRewardPanel(engine::World& world)
               TextStyle{48, true, TextAnchor::MiddleCenter, kGold, 0});
     view->offlineDurationText =
         Label(dialog, "DurationText", Span({0, 1}, {1, 1}, {40, -200}, {-40, -136}), "离线时长：",
-              TextStyle{32, false, TextAnchor::MiddleCenter, kInk, 22});
+              TextStyle{32, false, TextAnchor::MiddleCenter, kInk, 28});
     view->rewardSummaryText =
         Label(dialog, "SummaryText", Span({0, 1}, {1, 1}, {40, -260}, {-40, -204}), "本次离线获得",
-              TextStyle{30, false, TextAnchor::MiddleCenter, kMuted, 20});
+              TextStyle{30, false, TextAnchor::MiddleCenter, kMuted, 28});
     Node* grid = Ui(dialog, "RewardGrid", Span({0, 1}, {1, 1}, {30, -660}, {-30, -280}));
     auto* layout = grid->AddComponent<engine::ui::GridLayoutGroup>();
     layout->cellSize = {164, 180};
@@ -260,10 +260,10 @@ engine::Node* MainHudAssetBuilder::BuildOfflineRewardPanel(engine::World& world)
     item->resourceIcon = Icon(tile, "ResourceIcon", At({0.5f, 1}, {0.5f, 1}, {0, -10}, {80, 80}),
                               "Icons/Resources/res_wood");
     item->resourceNameText = Label(tile, "NameText", Span({0, 0}, {1, 0}, {4, 52}, {-4, 90}), "",
-                                   TextStyle{26, false, TextAnchor::MiddleCenter, kMuted, 18});
+                                   TextStyle{28, false, TextAnchor::MiddleCenter, kMuted, 0});
     item->resourceAmountText =
         Label(tile, "AmountText", Span({0, 0}, {1, 0}, {4, 8}, {-4, 52}), "+0",
-              TextStyle{30, true, TextAnchor::MiddleCenter, kGold, 18});
+              TextStyle{30, true, TextAnchor::MiddleCenter, kGold, 28});
     view->offlineRewardItemTemplate = item;
     tile.SetActive(false);
     auto* triple = ButtonPanel(dialog, "TripleRewardButton",
@@ -271,7 +271,7 @@ engine::Node* MainHudAssetBuilder::BuildOfflineRewardPanel(engine::World& world)
     view->tripleRewardButton = triple;
     view->tripleRewardButtonText =
         Label(*triple->GetNode(), "Text", Fill({8, 4}, {8, 4}), "看广告三倍奖励",
-              TextStyle{36, true, TextAnchor::MiddleCenter, kInk, 22});
+              TextStyle{36, true, TextAnchor::MiddleCenter, kInk, 28});
     auto* claim = ButtonPanel(dialog, "ClaimRewardButton",
                               At({0.5f, 0}, {0.5f, 0}, {0, 40}, {640, 112}), kPanelLight);
     view->claimRewardButton = claim;
@@ -289,7 +289,7 @@ engine::Node* MainHudAssetBuilder::BuildAchievementPanel(engine::World& world) {
     view->titleText = Label(dialog, "TitleText", Span({0, 1}, {1, 1}, {32, -110}, {-128, -24}),
                             "成就", TextStyle{40, true, TextAnchor::MiddleLeft, kGold, 0});
     view->summaryText = Label(dialog, "SummaryText", Span({0, 1}, {1, 1}, {32, -170}, {-32, -112}),
-                              "", TextStyle{30, false, TextAnchor::MiddleLeft, kMuted, 20});
+                              "", TextStyle{30, false, TextAnchor::MiddleLeft, kMuted, 28});
     auto* close =
         ButtonPanel(dialog, "closeButton", At({1, 1}, {1, 1}, {-20, -20}, {96, 96}), kPanelLight);
     Label(*close->GetNode(), "Text", Fill(), "×",
@@ -306,15 +306,15 @@ engine::Node* MainHudAssetBuilder::BuildAchievementPanel(engine::World& world) {
     cardView->iconImage = Icon(card, "Icon", At({0, 0.5f}, {0, 0.5f}, {20, 0}, {120, 120}),
                                std::string(art::DefaultAchievementIcon));
     cardView->titleText = Label(card, "TitleText", Span({0, 1}, {1, 1}, {160, -64}, {-200, -12}),
-                                "", TextStyle{32, true, TextAnchor::MiddleLeft, kInk, 22});
+                                "", TextStyle{32, true, TextAnchor::MiddleLeft, kInk, 28});
     cardView->progressText =
         Label(card, "ProgressText", Span({1, 1}, {1, 1}, {-196, -64}, {-20, -12}), "",
-              TextStyle{28, true, TextAnchor::MiddleRight, kGold, 18});
+              TextStyle{28, true, TextAnchor::MiddleRight, kGold, 0});
     cardView->summaryText =
         Label(card, "SummaryText", Span({0, 1}, {1, 1}, {160, -112}, {-20, -66}), "",
-              TextStyle{26, false, TextAnchor::MiddleLeft, kMuted, 18});
+              TextStyle{28, false, TextAnchor::MiddleLeft, kMuted, 0});
     cardView->rewardText = Label(card, "RewardText", Span({0, 1}, {1, 1}, {160, -156}, {-20, -114}),
-                                 "", TextStyle{26, false, TextAnchor::MiddleLeft, kGold, 18});
+                                 "", TextStyle{28, false, TextAnchor::MiddleLeft, kGold, 0});
     cardView->progressSlider =
         VolumeSlider(card, "ProgressBar", Span({0, 0}, {1, 0}, {160, 14}, {-20, 34}), 0.0f);
     if (Node* handle = card.FindPath("ProgressBar/Handle Slide Area")) {
@@ -346,7 +346,7 @@ engine::Node* MainHudAssetBuilder::BuildPrivilegePanel(engine::World& world) {
               TextStyle{40, true, TextAnchor::MiddleLeft, kGold, 0});
     view->privilegeCountText =
         Label(dialog, "CountText", Span({0, 1}, {1, 1}, {32, -170}, {-32, -112}), "",
-              TextStyle{30, false, TextAnchor::MiddleLeft, kMuted, 20});
+              TextStyle{30, false, TextAnchor::MiddleLeft, kMuted, 28});
     auto* close =
         ButtonPanel(dialog, "closeButton", At({1, 1}, {1, 1}, {-20, -20}, {96, 96}), kPanelLight);
     Label(*close->GetNode(), "Text", Fill(), "×",
@@ -369,24 +369,24 @@ engine::Node* MainHudAssetBuilder::BuildPrivilegePanel(engine::World& world) {
                                    art::PrivilegeIconPath("default"));
     cardView->privilegeNameText =
         Label(card, "NameText", Span({0, 1}, {1, 1}, {176, -76}, {-284, -20}), "",
-              TextStyle{34, true, TextAnchor::MiddleLeft, kInk, 22});
+              TextStyle{34, true, TextAnchor::MiddleLeft, kInk, 28});
     cardView->privilegeBonusText =
         Label(card, "BonusText", Span({0, 1}, {1, 1}, {176, -140}, {-284, -80}), "",
-              TextStyle{28, false, TextAnchor::MiddleLeft, kMuted, 18});
+              TextStyle{28, false, TextAnchor::MiddleLeft, kMuted, 0});
     cardView->unlockLevelText =
         Label(card, "UnlockLevelText", Span({0, 0}, {1, 0}, {176, 16}, {-284, 64}), "",
-              TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 20});
+              TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 0});
     cardView->activatedCheckmark =
         Icon(card, "Checkmark", At({1, 0.5f}, {1, 0.5f}, {-172, 0}, {72, 72}), "UI/Icons/check")
             ->GetNode();
     cardView->privilegeStatusText =
         Label(card, "StatusText", At({1, 0.5f}, {1, 0.5f}, {-28, 0}, {136, 72}), "已激活",
-              TextStyle{32, true, TextAnchor::MiddleRight, kGold, 22});
+              TextStyle{32, true, TextAnchor::MiddleRight, kGold, 28});
     auto* activate = ButtonPanel(card, "ActivateButton",
                                  At({1, 0.5f}, {1, 0.5f}, {-24, 0}, {236, 104}), kAccent);
     cardView->activateButton = activate;
     cardView->activateButtonText = Label(*activate->GetNode(), "Text", Fill({8, 4}, {8, 4}), "解锁",
-                                         TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 20});
+                                         TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 28});
     view->privilegeCardTemplate = cardView;
 
     view->defaultIcon = Picture(art::PrivilegeIconPath("default"));

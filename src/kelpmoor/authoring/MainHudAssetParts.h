@@ -81,7 +81,7 @@ inline engine::ui::Image* Icon(Node& parent, const std::string& name, const Box&
 }
 
 struct TextStyle {
-    int size = 30;
+    int size = 30;  // at least MainHudAssetBuilder::MinTextSize
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     Color color = kInk;

@@ -21,7 +21,7 @@ engine::ui::Button* DialogButton(Node& box, const std::string& name, const Box& 
                                  const std::string& caption) {
     auto* button = ButtonPanel(box, name, place, color);
     Label(*button->GetNode(), name + "Text", Fill({8, 4}, {8, 4}), caption,
-          TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 22});
+          TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 28});
     return button;
 }
 
@@ -43,7 +43,7 @@ engine::Node* MainHudAssetBuilder::BuildPiratePanel(engine::World& world) {
     Label(box, "lossTitleText", Span({0, 1}, {1, 1}, {32, -130}, {-32, -30}), "失败！",
           TextStyle{56, true, TextAnchor::MiddleCenter, kLoss, 0});
     Label(box, "SummaryText", Span({0, 1}, {1, 1}, {48, -280}, {-48, -140}), "",
-          TextStyle{30, false, TextAnchor::MiddleCenter, kInk, 22});
+          TextStyle{30, false, TextAnchor::MiddleCenter, kInk, 28});
     Label(box, "DefenseLabelText", Span({0, 1}, {0.5f, 1}, {48, -340}, {0, -290}), "防御 0",
           TextStyle{30, true, TextAnchor::MiddleLeft, Color{0.35f, 0.85f, 1, 1}, 0});
     Label(box, "PirateLabelText", Span({0.5f, 1}, {1, 1}, {0, -340}, {-48, -290}), "海盗 0",

@@ -43,7 +43,7 @@ engine::Node* MainHudAssetBuilder::BuildTipPopup(engine::World& world) {
     view->popupRoot = box->GetNode();
     view->canvasGroup = group;
     view->messageText = Label(*box->GetNode(), "MessageText", Fill({24, 8}, {24, 8}), "",
-                              TextStyle{30, true, TextAnchor::MiddleCenter, kInk, 20});
+                              TextStyle{30, true, TextAnchor::MiddleCenter, kInk, 28});
     return tip;
 }
 
@@ -64,9 +64,9 @@ engine::Node* MainHudAssetBuilder::BuildAchievementToast(engine::World& world) {
     view->canvasGroup = group;
     view->titleText = Label(node, "TitleText", Span({0, 0.52f}, {1, 1}, {128, 0}, {-20, -10}),
                             AchievementUnlockToastView::Title,
-                            TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 20});
+                            TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 0});
     view->detailText = Label(node, "DetailText", Span({0, 0}, {1, 0.52f}, {128, 10}, {-20, 0}), "",
-                             TextStyle{28, false, TextAnchor::MiddleLeft, kInk, 18});
+                             TextStyle{28, false, TextAnchor::MiddleLeft, kInk, 0});
     return toast;
 }
 
@@ -86,13 +86,13 @@ engine::Node* MainHudAssetBuilder::BuildShortagePanel(engine::World& world) {
                             TextStyle{40, true, TextAnchor::MiddleCenter, kGold, 0});
     view->messageText = Label(box, "MessageText", Span({0, 1}, {1, 1}, {40, -220}, {-40, -120}),
                               ResourceShortagePanelView::MessageCaption,
-                              TextStyle{30, false, TextAnchor::MiddleCenter, kInk, 20});
+                              TextStyle{30, false, TextAnchor::MiddleCenter, kInk, 28});
     auto* fill =
         ButtonPanel(box, "FillButton", At({0.5f, 0}, {0.5f, 0}, {0, 152}, {600, 112}), kAccent);
     view->fillButton = fill;
     view->fillButtonText = Label(*fill->GetNode(), "Text", Fill({8, 4}, {8, 4}),
                                  ResourceShortagePanelView::FillCaption,
-                                 TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 20});
+                                 TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 28});
     auto* cancel = ButtonPanel(box, "CancelButton", At({0.5f, 0}, {0.5f, 0}, {0, 36}, {600, 100}),
                                kPanelLight);
     view->cancelButton = cancel;

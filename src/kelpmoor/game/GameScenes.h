@@ -19,9 +19,10 @@ struct GameScenes {
     static constexpr const char* MainSceneName = "MainScene";
     static constexpr const char* HudPrefabPath = "Prefabs/UI/MainHudOverlayPrototype";
     // The camera frames the shelter and the sea around it on a portrait screen: about six
-    // units across, the top of the sky at the top edge; below the sea the clear colour carries
-    // the deep-sea colour on.
-    static constexpr engine::Vec2 CameraPosition{0.0f, -0.45f};
+    // units across, the shelter in the band between the status line and the action area that
+    // takes the lower part of the screen; below the sea the clear colour carries the deep-sea
+    // colour on.
+    static constexpr engine::Vec2 CameraPosition{0.0f, -1.0f};
     static constexpr float CameraOrthographicSize = 6.5f;
 
     struct Options {

@@ -145,10 +145,10 @@ ProgressPanelEntry MainHudPresenter::CreateProgressPanelEntry() {
     titleBox.offsetMax = {0, 0};
     title->GetNode()->SetLayout(titleBox);
     entry.title.text = title;
-    auto* time = CopyText(header, *row, "Time", 22, engine::ui::TextAnchor::MiddleRight);
+    // The time left shares the title's line at its right end, as large as the title, clear of
+    // the bar: over the bar's track it could not be read.
+    auto* time = CopyText(header, *row, "Time", 28, engine::ui::TextAnchor::MiddleRight);
     engine::RectLayout timeBox = titleBox;
-    timeBox.offsetMin = {0, -62};
-    timeBox.offsetMax = {0, -32};
     time->GetNode()->SetLayout(timeBox);
     entry.time.text = time;
 
