@@ -12,10 +12,11 @@
 #include "HudScene.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/config/NewGame.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -96,7 +97,7 @@ void BM_JobCardListRebuildBusiestFunction(benchmark::State& state) {
         game.gameplay->TrySelectFunction("medical");
         game.Frame(false);
         state.ResumeTiming();
-        const int rebuilds = game.presenter->CardListRebuildCount();
+        const int rebuilds = game.presenter->Cards().CardListRebuildCount();
         game.gameplay->TrySelectFunction(game.busiest);
         const auto t0 = Clock::now();
         game.clock.AdvanceSeconds(kFrame);
@@ -108,12 +109,12 @@ void BM_JobCardListRebuildBusiestFunction(benchmark::State& state) {
         game.world.EndFrame();
         frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         refreshMs.push_back(std::chrono::duration<double, std::milli>(r1 - r0).count());
-        if (game.presenter->CardListRebuildCount() != rebuilds + 1) {
+        if (game.presenter->Cards().CardListRebuildCount() != rebuilds + 1) {
             state.SkipWithError("the list was not laid out again for the new function");
             break;
         }
     }
-    state.counters["jobs"] = static_cast<double>(game.presenter->GetVisibleJobs().size());
+    state.counters["jobs"] = static_cast<double>(game.presenter->Cards().GetVisibleJobs().size());
     state.counters["frame_median_ms"] = Median(frameMs);
     state.counters["refresh_median_ms"] = Median(refreshMs);
 }
@@ -130,11 +131,11 @@ void BM_FrameRunningJobProgressPanelOpen(benchmark::State& state) {
         }
     }
     game.Warm();
-    if (!game.presenter->ProgressPanelVisible()) {
+    if (!game.presenter->WorkBar().ProgressPanelVisible()) {
         state.SkipWithError("no job runs: the progress panel is closed");
         return;
     }
-    const int rebuilds = game.presenter->CardListRebuildCount();
+    const int rebuilds = game.presenter->Cards().CardListRebuildCount();
     std::vector<double> ms;
     std::vector<double> hudMs;
     std::vector<double> drawMs;
@@ -168,14 +169,14 @@ void BM_FrameRunningJobProgressPanelOpen(benchmark::State& state) {
         }
         state.counters["scene_only_draw_ms"] = Median(sceneOnly);
     }
-    const int extra = game.presenter->CardListRebuildCount() - rebuilds;
+    const int extra = game.presenter->Cards().CardListRebuildCount() - rebuilds;
     if (extra != 0) {
         state.SkipWithError("the card list was laid out again while it did not change");
     }
     state.counters["median_ms"] = Median(ms);
     state.counters["cardListRebuilds"] = extra;
     state.counters["progressRows"] =
-        static_cast<double>(game.presenter->ProgressPanelEntries().size());
+        static_cast<double>(game.presenter->WorkBar().ProgressPanelEntries().size());
 }
 BENCHMARK(BM_FrameRunningJobProgressPanelOpen)->Unit(benchmark::kMillisecond)->Iterations(600);
 

@@ -28,10 +28,7 @@ set(rules
 
 # Includes that still run against a rule, each "file|header" with the reason beside it. One
 # that is no longer there fails the check too, so the list only shrinks.
-set(allowed
-  # The failure panel's restart still looks up the controller; it goes once the HUD is handed
-  # the application's actions.
-  "src/kelpmoor/ui/presenters/MainHudFailure.cpp|kelpmoor/game/GameController.h")
+set(allowed)
 set(allowed_seen)
 
 set(failures 0)

@@ -7,8 +7,9 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/game/GameScenes.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/views/EventPanelView.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "runtime/RuntimeFixture.h"
@@ -48,7 +49,7 @@ struct EventHud {
         shelter.Build();
         presenter->Bind(shelter.rt());
     }
-    EventPanelView* Panel() const { return presenter->EventPanel(); }
+    EventPanelView* Panel() const { return presenter->Events().View(); }
 };
 
 EventOptionState Option(const std::string& label, std::vector<std::pair<std::string, int>> rewards,

@@ -9,10 +9,12 @@
 #include "AppHarness.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/ScreenOverlay.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/context/GameplayBindings.h"
 #include "kelpmoor/game/GameController.h"
 #include "kelpmoor/runtime/save/SaveJson.h"
 #include "kelpmoor/services/audio/LegacyAudioVfxService.h"
+#include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/AudioVfxComponent.h"
 #include "platform/Log.h"
@@ -161,7 +163,7 @@ TEST(GameController, ReplayDeletesTheSaveAndStartsANewGameWithoutSavingTheOldOne
     // The new game opens with its intro; leaving it writes the new save.
     auto* hud = app.world->FindComponent<ui::presenters::MainHudPresenter>();
     ASSERT_TRUE(hud && hud->IsIntroStoryActive());
-    hud->IntroStory().skipButton->onClick.Invoke();
+    hud->Intro().Widget().skipButton->onClick.Invoke();
     EXPECT_TRUE(fs::exists(app.SavePath()));
 }
 
@@ -220,6 +222,11 @@ class FakeHudPresenter final : public engine::Component, public core::IHudPresen
         bound = &gameplay;
         ++binds;
     }
+    void Bind(runtime::systems::GameplayRuntime& gameplay,
+              std::shared_ptr<core::HudAppActions> handedIn) override {
+        actions = std::move(handedIn);
+        Bind(gameplay);
+    }
     void Refresh() override { ++refreshes; }
     bool TryShowFirstEnterIntro() override {
         ++introAsks;
@@ -228,6 +235,7 @@ class FakeHudPresenter final : public engine::Component, public core::IHudPresen
     bool IsIntroStoryVisible() const override { return introVisible; }
 
     runtime::systems::GameplayRuntime* bound = nullptr;
+    std::shared_ptr<core::HudAppActions> actions;
     int binds = 0;
     int refreshes = 0;
     int introAsks = 0;
@@ -312,6 +320,10 @@ class OrderedHudPresenter final : public engine::Component, public core::IHudPre
   public:
     const char* TypeName() const override { return "MainHudPresenter"; }
     void Bind(runtime::systems::GameplayRuntime& gameplay) override { bound = &gameplay; }
+    void Bind(runtime::systems::GameplayRuntime& gameplay,
+              std::shared_ptr<core::HudAppActions>) override {
+        bound = &gameplay;
+    }
     void Refresh() override {
         if (refreshLog) {
             refreshLog->push_back("hud");

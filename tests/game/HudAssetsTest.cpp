@@ -22,9 +22,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/authoring/MainHudAssetBuilder.h"
 #include "kelpmoor/game/GameScenes.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/views/AchievementPanelView.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/EventPanelView.h"
@@ -208,22 +209,21 @@ TEST(HudAssets, EveryShippedPrefabLoadsAndHoldsTheNamesThePresenterLooksFor) {
     EXPECT_NE(root->GetComponent<MainHudPresenter>(), nullptr);
     for (const Lookup& lookup : kHudLookups) {
         SCOPED_TRACE(std::string(lookup.from) + " → " + lookup.name);
-        Node* from = *lookup.from ? MainHudPresenter::FindWidget(root, lookup.from) : root;
+        Node* from = *lookup.from ? engine::ui::FindWidget(root, lookup.from) : root;
         ASSERT_NE(from, nullptr);
-        Node* found = MainHudPresenter::FindWidget(from, lookup.name);
+        Node* found = engine::ui::FindWidget(from, lookup.name);
         ASSERT_NE(found, nullptr);
         EXPECT_TRUE(HasNeeded(found, lookup.needs));
     }
     Node* topBar = root->FindPath("TopBar");
     for (size_t i = 0; i < MainHudPresenter::TopResourceIds.size(); ++i) {
         SCOPED_TRACE(i);
-        Node* chip = MainHudPresenter::FindWidget(topBar, "ResourceChip_" + std::to_string(i));
+        Node* chip = engine::ui::FindWidget(topBar, "ResourceChip_" + std::to_string(i));
         ASSERT_NE(chip, nullptr);
-        EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(chip, "Text"), nullptr);
-        EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Image>(chip, "Image"), nullptr);
-        EXPECT_NE(
-            MainHudPresenter::FindWidgetComponent<engine::ui::Image>(chip, "progressBar/Fill"),
-            nullptr);
+        EXPECT_NE(engine::ui::FindWidgetComponent<engine::ui::Text>(chip, "Text"), nullptr);
+        EXPECT_NE(engine::ui::FindWidgetComponent<engine::ui::Image>(chip, "Image"), nullptr);
+        EXPECT_NE(engine::ui::FindWidgetComponent<engine::ui::Image>(chip, "progressBar/Fill"),
+                  nullptr);
     }
     Node* nav = root->FindPath("LeftNavigation");
     for (const char* name :
@@ -232,16 +232,14 @@ TEST(HudAssets, EveryShippedPrefabLoadsAndHoldsTheNamesThePresenterLooksFor) {
         Node* item = nav->FindPath(std::string("Nav_") + name);
         ASSERT_NE(item, nullptr);
         EXPECT_NE(item->GetComponent<engine::ui::Toggle>(), nullptr);
-        EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(item, "Label"), nullptr);
-        EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Image>(item, "Icon"), nullptr);
+        EXPECT_NE(engine::ui::FindWidgetComponent<engine::ui::Text>(item, "Label"), nullptr);
+        EXPECT_NE(engine::ui::FindWidgetComponent<engine::ui::Image>(item, "Icon"), nullptr);
     }
 
     Node* popup = hud.Load(MainHudPresenter::ResourceGainPopupPath);
     ASSERT_NE(popup, nullptr);
-    EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Image>(popup, "ResourceIcon"),
-              nullptr);
-    EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(popup, "AmountText"),
-              nullptr);
+    EXPECT_NE(engine::ui::FindWidgetComponent<engine::ui::Image>(popup, "ResourceIcon"), nullptr);
+    EXPECT_NE(engine::ui::FindWidgetComponent<engine::ui::Text>(popup, "AmountText"), nullptr);
     Node* tip = hud.Load(MainHudPresenter::TipPopupPath);
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(tip->GetComponent<ui::views::TipPopupView>()->IsConfigured());
@@ -280,17 +278,17 @@ TEST(HudAssets, EveryShippedPrefabLoadsAndHoldsTheNamesThePresenterLooksFor) {
     for (const char* name : {"dungeonIcon", "dungeonNameText", "dungeonDescriptionText",
                              "dungeonFloorText", "dungeonLockIcon", "dungeonRequirementText"}) {
         SCOPED_TRACE(name);
-        EXPECT_NE(MainHudPresenter::FindWidget(view->dungeonCardTemplate.Get(), name), nullptr);
+        EXPECT_NE(engine::ui::FindWidget(view->dungeonCardTemplate.Get(), name), nullptr);
     }
     for (const char* name : {"roomTypeIcon", "roomNameText", "roomDescriptionText",
                              "roomRewardPreviewContent", "roomPenaltyPreviewContent",
                              "roomEffectItemTemplate", "effectIcon", "effectAmountText"}) {
         SCOPED_TRACE(name);
-        EXPECT_NE(MainHudPresenter::FindWidget(view->roomCardTemplate.Get(), name), nullptr);
+        EXPECT_NE(engine::ui::FindWidget(view->roomCardTemplate.Get(), name), nullptr);
     }
     for (const char* name : {"floorDotLocked", "floorDotCurrent", "floorDotCompleted"}) {
         SCOPED_TRACE(name);
-        EXPECT_NE(MainHudPresenter::FindWidget(view->floorDotTemplate.Get(), name), nullptr);
+        EXPECT_NE(engine::ui::FindWidget(view->floorDotTemplate.Get(), name), nullptr);
     }
     for (auto* icon : {&view->defaultDungeonIcon, &view->resourceRoomIcon, &view->hazardRoomIcon,
                        &view->healingRoomIcon, &view->eventRoomIcon, &view->exitRoomIcon,
@@ -298,7 +296,7 @@ TEST(HudAssets, EveryShippedPrefabLoadsAndHoldsTheNamesThePresenterLooksFor) {
         EXPECT_TRUE(*icon && (*icon)->GetTexture()) << (*icon ? (*icon)->ResourcePath() : "");
     }
     // Scene tabs carry a caption for either state.
-    EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(
+    EXPECT_NE(engine::ui::FindWidgetComponent<engine::ui::Text>(
                   root, "SceneTabs/SceneTab_0/LabelSelected"),
               nullptr);
     Node* achievements = hud.Load(MainHudPresenter::AchievementPanelPath);
@@ -343,18 +341,16 @@ TEST(HudAssets, EveryShippedPrefabLoadsAndHoldsTheNamesThePresenterLooksFor) {
     // The energy panel: its close button and three cards of four texts and a button each.
     Node* energy = hud.Load(MainHudPresenter::EnergyPanelPath);
     ASSERT_NE(energy, nullptr);
-    EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Button>(energy, "closeButton"),
-              nullptr);
+    EXPECT_NE(engine::ui::FindWidgetComponent<engine::ui::Button>(energy, "closeButton"), nullptr);
     for (const char* card : {"adsCard_0", "adsCard_1", "adsCard_2"}) {
         SCOPED_TRACE(card);
-        Node* node = MainHudPresenter::FindWidget(energy, card);
+        Node* node = engine::ui::FindWidget(energy, card);
         ASSERT_NE(node, nullptr);
         for (const char* text : {"cardText_0", "statusText", "timeStatusText", "multiplierText"}) {
             SCOPED_TRACE(text);
-            EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(node, text), nullptr);
+            EXPECT_NE(engine::ui::FindWidgetComponent<engine::ui::Text>(node, text), nullptr);
         }
-        EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Button>(node, "adsBottom"),
-                  nullptr);
+        EXPECT_NE(engine::ui::FindWidgetComponent<engine::ui::Button>(node, "adsBottom"), nullptr);
     }
 
     // The settings panel: everything under its dialog, the sliders inside their cards.
@@ -369,12 +365,11 @@ TEST(HudAssets, EveryShippedPrefabLoadsAndHoldsTheNamesThePresenterLooksFor) {
     }
     for (const char* text : {"musicText", "sfxText", "saveText"}) {
         SCOPED_TRACE(text);
-        EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(dialog, text), nullptr);
+        EXPECT_NE(engine::ui::FindWidgetComponent<engine::ui::Text>(dialog, text), nullptr);
     }
     for (const char* button : {"saveBtn", "closeButton"}) {
         SCOPED_TRACE(button);
-        EXPECT_NE(MainHudPresenter::FindWidgetComponent<engine::ui::Button>(dialog, button),
-                  nullptr);
+        EXPECT_NE(engine::ui::FindWidgetComponent<engine::ui::Button>(dialog, button), nullptr);
     }
 }
 
@@ -454,7 +449,7 @@ TEST(HudAssets, FitsEveryPortraitScreenWithFingerSizedTargetsAndNothingOverlappi
                        screen.safeArea.width, screen.safeArea.height)
                 : Rect(0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height));
         const auto rectOf = [&](const char* name) {
-            Node* node = MainHudPresenter::FindWidget(root, name);
+            Node* node = engine::ui::FindWidget(root, name);
             EXPECT_NE(node, nullptr) << name;
             return node ? engine::app::ScreenRectFromTop(hud.world, *node) : Rect();
         };
@@ -509,7 +504,7 @@ TEST(HudAssets, FitsEveryPortraitScreenWithFingerSizedTargetsAndNothingOverlappi
         const float action = safe.y + safe.height - tabs.y;
         EXPECT_GE(action / safe.height, 0.34f);
         EXPECT_LE(action / safe.height, 0.42f);
-        Node* card = MainHudPresenter::FindWidget(root, "Card_0");
+        Node* card = engine::ui::FindWidget(root, "Card_0");
         ASSERT_NE(card, nullptr);
         const Rect viewport = rectOf("BottomCards");
         EXPECT_GE(viewport.height / scale + 0.01f,

@@ -12,8 +12,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/game/GameScenes.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/views/PrivilegePanelView.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ResourceShortagePanelView.h"
@@ -148,7 +149,7 @@ TEST(MainHudPrivileges, WithoutAConfiguredPanelTheButtonSaysSo) {
         ASSERT_NE(tap, nullptr);
         tap->onClick.Invoke();
         EXPECT_EQ(status->text, "提示: 特权面板未正确配置");
-        EXPECT_FALSE(presenter->IsPrivilegePanelVisible());
+        EXPECT_FALSE(presenter->Privileges().IsVisible());
     }
 }
 

@@ -11,8 +11,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/GameController.h"
+#include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/IntroStoryPanelView.h"
 #include "platform/TextElements.h"
@@ -21,6 +23,7 @@ namespace kelpmoor::testing {
 namespace {
 
 using core::ProjectContext;
+using ui::presenters::IntroArea;
 using ui::presenters::MainHudPresenter;
 using ui::views::IntroStoryPanelView;
 
@@ -48,7 +51,7 @@ TEST(IntroStory, TypesEachLineAfterTheOpeningDelayAndItsPause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timer);
-        const auto reveal = MainHudPresenter::BuildIntroStoryReveal(c.timer);
+        const auto reveal = IntroArea::BuildIntroStoryReveal(c.timer);
         EXPECT_EQ(reveal.total, c.total);
         EXPECT_EQ(reveal.allDone, c.allDone);
         EXPECT_EQ(reveal.text, c.text);
@@ -56,7 +59,7 @@ TEST(IntroStory, TypesEachLineAfterTheOpeningDelayAndItsPause) {
 }
 
 TEST(IntroStory, CountsTextElementsAndSpacesLinesOnlyAfterTheWideGaps) {
-    const auto& lines = MainHudPresenter::IntroStoryLines();
+    const auto& lines = IntroArea::IntroStoryLines();
     ASSERT_EQ(lines.size(), 10u);
     // Line 2 ends in "……": two elements of thirteen.
     float lineTwoStart = 0.4f;
@@ -65,11 +68,11 @@ TEST(IntroStory, CountsTextElementsAndSpacesLinesOnlyAfterTheWideGaps) {
             std::max(platform::TextElementCount(lines[i].text) / 10.0f, 0.01f) + lines[i].pause;
     }
     EXPECT_EQ(platform::TextElementCount(lines[2].text), 13u);
-    const auto beforeTwo = MainHudPresenter::BuildIntroStoryReveal(lineTwoStart - 0.001f);
-    const auto lineTwoDone = MainHudPresenter::BuildIntroStoryReveal(lineTwoStart + 1.35f);
+    const auto beforeTwo = IntroArea::BuildIntroStoryReveal(lineTwoStart - 0.001f);
+    const auto lineTwoDone = IntroArea::BuildIntroStoryReveal(lineTwoStart + 1.35f);
     EXPECT_EQ(lineTwoDone.total - beforeTwo.total, 13);
 
-    const auto done = MainHudPresenter::BuildIntroStoryReveal(1000.0f);
+    const auto done = IntroArea::BuildIntroStoryReveal(1000.0f);
     EXPECT_TRUE(done.allDone);
     int total = 0;
     std::string expected;
@@ -100,7 +103,7 @@ struct IntroGame {
         app.Frames(1);
         hud = app.world->FindComponent<MainHudPresenter>();
     }
-    IntroStoryPanelView* View() const { return hud->IntroStory().view.Get(); }
+    IntroStoryPanelView* View() const { return hud->Intro().Widget().view.Get(); }
     bool SavedIntroSeen() const {
         const auto config = app.LoadShippedConfig();
         runtime::services::SaveRepository repository(app.data.Str(), *app.clock);

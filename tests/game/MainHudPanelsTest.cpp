@@ -12,11 +12,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/context/ProjectContext.h"
+#include "kelpmoor/game/ContextHudActions.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/services/ads/RewardedAdUsageLimiter.h"
 #include "kelpmoor/services/ads/ScriptedAdMediationSdk.h"
 #include "kelpmoor/services/ads/TakuRewardedAdService.h"
+#include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/views/AudioVfxComponent.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
@@ -31,7 +34,10 @@ namespace kelpmoor::testing {
 namespace {
 
 using engine::Node;
+using ui::presenters::EnergyArea;
 using ui::presenters::MainHudPresenter;
+using ui::presenters::MessagesArea;
+using ui::presenters::SettingsArea;
 namespace ads = runtime::services;
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -94,7 +100,7 @@ struct PanelHud {
     }
     void Bind() {
         shelter.Build();
-        presenter->Bind(shelter.rt());
+        presenter->Bind(shelter.rt(), std::make_shared<core::ContextHudActions>(world));
     }
     void Frames(int count, float dt = kFrame) {
         for (int i = 0; i < count; ++i) {
@@ -107,7 +113,7 @@ struct PanelHud {
     Node* At(const std::string& path) const {
         Node* root = hud->Parent() ? hud->Parent() : hud;
         const size_t slash = path.find('/');
-        Node* first = MainHudPresenter::FindWidget(root, path.substr(0, slash));
+        Node* first = engine::ui::FindWidget(root, path.substr(0, slash));
         if (!first || slash == std::string::npos) {
             return first;
         }
@@ -149,7 +155,7 @@ TEST(MainHudEnergy, MultiplierShowsAtMostOneDecimal) {
     for (const auto& [count, text] : std::initializer_list<std::pair<int32_t, const char*>>{
              {0, "x2"}, {3, "x2.3"}, {10, "x3"}, {-4, "x2"}, {15, "x3.5"}, {100, "x12"}}) {
         SCOPED_TRACE(count);
-        EXPECT_EQ(MainHudPresenter::FormatEnergyMultiplier(count), text);
+        EXPECT_EQ(EnergyArea::FormatEnergyMultiplier(count), text);
     }
 }
 
@@ -184,7 +190,7 @@ TEST(MainHudEnergy, AWatchedVideoStartsOneBuffForHalfAnHourAndASecondTapWaits) {
     app.Bind();
     app.Tap("EnergyBotton");
     app.Tap("adsCard_1/adsBottom");
-    EXPECT_TRUE(app.presenter->IsEnergyRewardRequestInFlight());
+    EXPECT_TRUE(app.presenter->Energy().IsRewardRequestInFlight());
     EXPECT_EQ(app.Text("EnergyBotton/RewardText"), "加载中");
     for (const char* card : {"adsCard_0", "adsCard_1", "adsCard_2"}) {
         SCOPED_TRACE(card);
@@ -195,7 +201,7 @@ TEST(MainHudEnergy, AWatchedVideoStartsOneBuffForHalfAnHourAndASecondTapWaits) {
     EXPECT_EQ(app.sdk.CallCount("ShowAd"), 1u);
 
     app.FinishVideo(true);
-    EXPECT_FALSE(app.presenter->IsEnergyRewardRequestInFlight());
+    EXPECT_FALSE(app.presenter->Energy().IsRewardRequestInFlight());
     EXPECT_EQ(app.shelter.rt().GetOutputBuffRemainingSeconds(), 1800);
     EXPECT_EQ(app.shelter.rt().GetExpBuffRemainingSeconds(), 0);
     EXPECT_EQ(app.Text("adsCard_1/statusText"), "状态：已激活");
@@ -218,14 +224,14 @@ TEST(MainHudEnergy, ClosedEarlyOrRefusedVideosShowWhyAndGiveTheButtonsBack) {
     app.FinishVideo(false);
     EXPECT_EQ(app.shelter.rt().GetAutoWorkRemainingSeconds(), 0);
     EXPECT_EQ(app.Status(), "提示: 广告未完成，能量UP未生效。");
-    EXPECT_EQ(app.presenter->TipPopup()->messageText->text,
-              MainHudPresenter::CompactTip("广告未完成，能量UP未生效。"));
+    EXPECT_EQ(app.presenter->Messages().TipPopup()->messageText->text,
+              MessagesArea::CompactTip("广告未完成，能量UP未生效。"));
     EXPECT_TRUE(app.ButtonAt("adsCard_0/adsBottom")->interactable);
     EXPECT_EQ(app.Text("EnergyBotton/RewardText"), "能量UP");
 
     // Within the cooldown the limiter refuses at once, and its reason is what is shown.
     app.Tap("adsCard_2/adsBottom");
-    EXPECT_FALSE(app.presenter->IsEnergyRewardRequestInFlight());
+    EXPECT_FALSE(app.presenter->Energy().IsRewardRequestInFlight());
     EXPECT_EQ(app.sdk.CallCount("ShowAd"), 1u);
     EXPECT_NE(app.Status(), "提示: 广告未完成，能量UP未生效。");
     EXPECT_NE(app.Status().find("提示: "), std::string::npos);
@@ -244,7 +250,7 @@ TEST(MainHudEnergy, TheEnergyCaptionStaysInExploreModeWhileAVideoIsPending) {
     app.Bind();
     app.Tap("EnergyBotton");
     app.Tap("adsCard_0/adsBottom");
-    ASSERT_TRUE(app.presenter->IsEnergyRewardRequestInFlight());
+    ASSERT_TRUE(app.presenter->Energy().IsRewardRequestInFlight());
     app.Frames(1);
     EXPECT_EQ(app.Text("EnergyBotton/RewardText"), "能量UP");
 }
@@ -256,21 +262,21 @@ TEST(MainHudUtility, LogShowsTheNewestEightyFirstAndLeaderboardItsNotice) {
     app.Bind();
     app.shelter.state.logs.clear();
     app.Tap("Nav_日志");
-    EXPECT_EQ(app.presenter->InfoOverlay().title.text->text, "日志");
-    EXPECT_EQ(app.presenter->InfoOverlay().body.text->text, "暂无日志");
+    EXPECT_EQ(app.presenter->Messages().InfoOverlay().title.text->text, "日志");
+    EXPECT_EQ(app.presenter->Messages().InfoOverlay().body.text->text, "暂无日志");
     for (int i = 0; i < 90; ++i) {
         app.shelter.state.logs.push_back("line " + std::to_string(i));
     }
     app.Tap("Nav_日志");
-    const std::string body = app.presenter->InfoOverlay().body.text->text;
+    const std::string body = app.presenter->Messages().InfoOverlay().body.text->text;
     EXPECT_EQ(body.rfind("line 89\nline 88\n", 0), 0u) << body.substr(0, 40);
     EXPECT_NE(body.find("\nline 10"), std::string::npos);
     EXPECT_EQ(body.find("line 9\n"), std::string::npos);
     EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 79);
 
     app.Tap("Nav_排行");
-    EXPECT_EQ(app.presenter->InfoOverlay().title.text->text, "排行榜");
-    EXPECT_EQ(app.presenter->InfoOverlay().body.text->text.rfind(
+    EXPECT_EQ(app.presenter->Messages().InfoOverlay().title.text->text, "排行榜");
+    EXPECT_EQ(app.presenter->Messages().InfoOverlay().body.text->text.rfind(
                   "生存天数榜   基地等级榜   成就榜\n\n云服务暂未接入。", 0),
               0u);
     EXPECT_EQ(app.Text("Nav_成就/AchievementText"), "成就");
@@ -320,7 +326,7 @@ TEST(MainHudAchievements, TheButtonOpensTheListWhichScrollsToTheTopOnEachOpening
     EXPECT_TRUE(panel->ActiveInHierarchy());
     const auto& achievements = app.shelter.rt().AchievementDefinitions();
     ASSERT_FALSE(achievements.empty());
-    auto* view = app.presenter->AchievementPanel();
+    auto* view = app.presenter->Achievements().View();
     ASSERT_EQ(view->Cards().size(), achievements.size());
     EXPECT_EQ(app.Text("AchievementPanel/Dialog/TitleText"), "成就");
     EXPECT_EQ(app.Text("AchievementPanel/Dialog/SummaryText"),
@@ -403,7 +409,7 @@ TEST(MainHudPrivileges, TheButtonOpensOneCardPerPrivilegeWithItsStateAndTheCount
     app.Bind();
     Node* panel = app.At("PrivilegePanel");
     ASSERT_NE(panel, nullptr);
-    auto* view = app.presenter->PrivilegePanel();
+    auto* view = app.presenter->Privileges().View();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->IsConfigured());
     EXPECT_FALSE(panel->ActiveSelf());
@@ -454,7 +460,7 @@ TEST(MainHudPrivileges, TheButtonOpensOneCardPerPrivilegeWithItsStateAndTheCount
     EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 0.0f);  // kept while open
     app.Tap("PrivilegePanel/Dialog/closeButton");
     EXPECT_FALSE(panel->ActiveSelf());
-    EXPECT_FALSE(app.presenter->IsPrivilegePanelVisible());
+    EXPECT_FALSE(app.presenter->Privileges().IsVisible());
     app.Frames(1);
     EXPECT_FALSE(panel->ActiveSelf());
     app.Tap("Nav_特权");
@@ -466,7 +472,7 @@ TEST(MainHudPrivileges, TheButtonOpensOneCardPerPrivilegeWithItsStateAndTheCount
 TEST(MainHudPrivileges, OneBonusKindPicksItsIconNoneOrSeveralTheDefault) {
     PrivilegeHud app;
     app.Bind();
-    const auto* view = app.presenter->PrivilegePanel();
+    const auto* view = app.presenter->Privileges().View();
     ASSERT_NE(view, nullptr);
     struct Case {
         const char* name;
@@ -508,7 +514,7 @@ TEST(MainHudPrivileges, AWatchedVideoActivatesThePrivilegeOnceAndOtherTapsWait) 
     app.Bind();
     app.Tap("Nav_特权");
     app.Tap("privilegeCard02/ActivateButton");
-    EXPECT_TRUE(app.presenter->IsPrivilegeAdRequestInFlight());
+    EXPECT_TRUE(app.presenter->Privileges().IsAdRequestInFlight());
     EXPECT_EQ(app.sdk.CallCount("ShowAd"), 1u);
     // The view is told which privilege waits: only its button is locked.
     EXPECT_EQ(app.Text("privilegeCard02/ActivateButton/Text"), "广告播放中…");
@@ -522,7 +528,7 @@ TEST(MainHudPrivileges, AWatchedVideoActivatesThePrivilegeOnceAndOtherTapsWait) 
     EXPECT_EQ(app.sdk.CallCount("ShowAd"), 1u);
 
     app.FinishVideo(true);
-    EXPECT_FALSE(app.presenter->IsPrivilegeAdRequestInFlight());
+    EXPECT_FALSE(app.presenter->Privileges().IsAdRequestInFlight());
     EXPECT_TRUE(app.Active("priv_hands"));
     EXPECT_FALSE(app.Active("priv_raft"));
     EXPECT_EQ(app.Text("PrivilegePanel/Dialog/CountText"), "1/3已激活 | 基地Lv.3");
@@ -555,18 +561,19 @@ TEST(MainHudPrivileges, ClosedEarlyOrRefusedTheCardStaysToTryAgainWithTheReason)
     app.FinishVideo(false);
     EXPECT_FALSE(app.Active("priv_raft"));
     EXPECT_EQ(app.Status(), "提示: 广告未完成，特权未激活。");
-    EXPECT_EQ(app.presenter->TipPopup()->messageText->text,
-              MainHudPresenter::CompactTip("广告未完成，特权未激活。"));
+    EXPECT_EQ(app.presenter->Messages().TipPopup()->messageText->text,
+              MessagesArea::CompactTip("广告未完成，特权未激活。"));
     EXPECT_EQ(app.Text("privilegeCard01/ActivateButton/Text"), "解锁");
     EXPECT_TRUE(app.ButtonAt("privilegeCard01/ActivateButton")->interactable);
 
     // Inside the cooldown the limiter refuses at once; its reason reaches the tip popup.
     app.Tap("privilegeCard01/ActivateButton");
-    EXPECT_FALSE(app.presenter->IsPrivilegeAdRequestInFlight());
+    EXPECT_FALSE(app.presenter->Privileges().IsAdRequestInFlight());
     EXPECT_EQ(app.sdk.CallCount("ShowAd"), 1u);
     EXPECT_EQ(app.Status().rfind("提示: 广告冷却中", 0), 0u) << app.Status();
-    EXPECT_NE(app.presenter->TipPopup()->messageText->text.find("广告冷却中"), std::string::npos)
-        << app.presenter->TipPopup()->messageText->text;
+    EXPECT_NE(app.presenter->Messages().TipPopup()->messageText->text.find("广告冷却中"),
+              std::string::npos)
+        << app.presenter->Messages().TipPopup()->messageText->text;
     EXPECT_FALSE(app.limiter->HasPendingBlockMessage());
     EXPECT_FALSE(app.Active("priv_raft"));
     EXPECT_TRUE(app.ButtonAt("privilegeCard01/ActivateButton")->interactable);
@@ -583,7 +590,7 @@ TEST(MainHudPrivileges, ACardLeftOverFromAHigherBaseLevelIsRefusedByTheRuntime) 
     app.shelter.state.baseLevel = 2;
     button->onClick.Invoke();
     EXPECT_EQ(app.sdk.CallCount("ShowAd"), 0u);
-    EXPECT_FALSE(app.presenter->IsPrivilegeAdRequestInFlight());
+    EXPECT_FALSE(app.presenter->Privileges().IsAdRequestInFlight());
     EXPECT_FALSE(app.Active("priv_hands"));
     EXPECT_EQ(app.Status(), "提示: 基地 Lv.3 解锁该特权");
     app.Frames(1);
@@ -604,7 +611,7 @@ TEST(MainHudSettings, VolumePercentRoundsHalvesToEven) {
                                                               {0.55f, "55%"},
                                                               {0.75f, "75%"}}) {
         SCOPED_TRACE(volume);
-        EXPECT_EQ(MainHudPresenter::FormatVolumePercent(volume), text);
+        EXPECT_EQ(SettingsArea::FormatVolumePercent(volume), text);
     }
 }
 
@@ -636,7 +643,7 @@ TEST(MainHudSettings, OpensAtTheDefaultVolumesAndConfirmsASaveForTwoRealSeconds)
     app.Tap("HUD_settingsPanel/Dialog/closeButton");
     EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_EQ(app.Text("saveBtn/saveText"), "保存当前游戏进度");
-    EXPECT_FALSE(app.presenter->IsSettingsPanelVisible());
+    EXPECT_FALSE(app.presenter->Settings().IsVisible());
 }
 
 TEST(MainHudSettings, VolumesSetInThePanelSurviveARestart) {
@@ -686,7 +693,7 @@ TEST(MainHudFailure, AFallenShelterShowsItsRunAndAWatchedVideoRevivesIt) {
     EXPECT_EQ(app.Text("ReviveAdButton/Text"), "看广告复活");
 
     app.Tap("FailedPanel/Dialog/ReviveAdButton");
-    EXPECT_TRUE(app.presenter->IsRebirthRequestInFlight());
+    EXPECT_TRUE(app.presenter->Failure().IsRebirthRequestInFlight());
     EXPECT_EQ(app.Text("ReviveAdButton/Text"), "广告加载中…");
     EXPECT_FALSE(app.ButtonAt("FailedPanel/Dialog/RestartButton")->interactable);
     app.Tap("FailedPanel/Dialog/ReviveAdButton");
@@ -714,7 +721,7 @@ TEST(MainHudFailure, AnUnfinishedOrRefusedVideoLeavesThePanelUsable) {
 
     // Inside the cooldown: refused at once with the limiter's reason, not the fallback.
     app.Tap("FailedPanel/Dialog/ReviveAdButton");
-    EXPECT_FALSE(app.presenter->IsRebirthRequestInFlight());
+    EXPECT_FALSE(app.presenter->Failure().IsRebirthRequestInFlight());
     EXPECT_NE(app.Status(), "提示: 广告未完成，复活失败。");
     EXPECT_TRUE(app.shelter.state.dead);
     EXPECT_TRUE(panel->ActiveSelf());
@@ -764,7 +771,7 @@ TEST(MainHudOffline, APendingRewardShowsItsTilesAndAPlainClaimTakesItOnce) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->ActiveInHierarchy());
     EXPECT_EQ(app.Text("OfflineRewardPanel/Dialog/DurationText"), "离线时长：2小时1分钟");
-    ASSERT_EQ(app.presenter->OfflineRewardPanel()->RewardItems().size(), 3u);
+    ASSERT_EQ(app.presenter->Offline().View()->RewardItems().size(), 3u);
     EXPECT_TRUE(app.At("offlineRewardItem01")->ActiveSelf());
     EXPECT_EQ(app.Text("offlineRewardItem01/AmountText"), "+30");
     EXPECT_EQ(app.Text("offlineRewardItem01/NameText"), app.shelter.rt().GetResourceName("wood"));
@@ -814,7 +821,7 @@ TEST(MainHudShortage, AWatchedVideoFillsTheStoresAndStartsTheJob) {
     PanelHud app;
     app.Bind();
     ASSERT_TRUE(app.shelter.rt().HasMissingResourcesForJob("build_raft"));
-    app.presenter->ShowResourceShortagePanel("build_raft");
+    app.presenter->Shortage().ShowResourceShortagePanel("build_raft");
     Node* panel = app.At("HUD_ResourceShortagePanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->ActiveInHierarchy());
@@ -827,15 +834,15 @@ TEST(MainHudShortage, AWatchedVideoFillsTheStoresAndStartsTheJob) {
     runtime::state::JobRuntimeState* run = nullptr;
     EXPECT_TRUE(app.shelter.rt().TryGetActiveJob("build_raft", run));
     app.FinishVideo(true);
-    EXPECT_FALSE(app.presenter->IsResourceShortagePanelVisible());
+    EXPECT_FALSE(app.presenter->Shortage().IsVisible());
 }
 
 TEST(MainHudShortage, AnUnfinishedVideoKeepsTheDialogAndCancelClosesIt) {
     PanelHud app;
     app.Bind();
-    app.presenter->ShowResourceShortagePanel("");  // no job: nothing
-    EXPECT_FALSE(app.presenter->IsResourceShortagePanelVisible());
-    app.presenter->ShowResourceShortagePanel("build_raft");
+    app.presenter->Shortage().ShowResourceShortagePanel("");  // no job: nothing
+    EXPECT_FALSE(app.presenter->Shortage().IsVisible());
+    app.presenter->Shortage().ShowResourceShortagePanel("build_raft");
     app.Tap("HUD_ResourceShortagePanel/Dialog/FillButton");
     app.FinishVideo(false);
     EXPECT_EQ(app.Status(), "提示: 广告未完成，资源未补满。");
@@ -845,7 +852,7 @@ TEST(MainHudShortage, AnUnfinishedVideoKeepsTheDialogAndCancelClosesIt) {
     app.Tap("HUD_ResourceShortagePanel/Dialog/CancelButton");
     EXPECT_FALSE(app.At("HUD_ResourceShortagePanel")->ActiveSelf());
     // The shortage ending by itself closes an open dialog.
-    app.presenter->ShowResourceShortagePanel("build_raft");
+    app.presenter->Shortage().ShowResourceShortagePanel("build_raft");
     app.shelter.rt().FillAllResourcesToCapacity();
     app.Frames(1);
     EXPECT_FALSE(app.At("HUD_ResourceShortagePanel")->ActiveSelf());

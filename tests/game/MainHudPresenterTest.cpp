@@ -12,9 +12,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/authoring/MainHudAssetBuilder.h"
 #include "kelpmoor/game/GameScenes.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/SafeAreaFitter.h"
@@ -28,6 +29,8 @@ namespace {
 using engine::Node;
 using engine::Vec2;
 using ui::presenters::MainHudPresenter;
+using ui::presenters::MessagesArea;
+using ui::presenters::TopBarArea;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -61,10 +64,10 @@ struct BoundHud {
         }
     }
     engine::ui::Text* TextAt(const std::string& path) const {
-        return MainHudPresenter::FindWidgetComponent<engine::ui::Text>(hud, path);
+        return engine::ui::FindWidgetComponent<engine::ui::Text>(hud, path);
     }
     engine::ui::Image* ImageAt(const std::string& path) const {
-        return MainHudPresenter::FindWidgetComponent<engine::ui::Image>(hud, path);
+        return engine::ui::FindWidgetComponent<engine::ui::Image>(hud, path);
     }
     float ChipFill(int index) const {
         return ImageAt("TopBar/ResourceChip_" + std::to_string(index) + "/progressBar/Fill")
@@ -88,7 +91,7 @@ TEST(MainHudTopBar, LabelsKeepTheirCaptionWhileTheNumbersChange) {
           Case{"木材 12/300", "木材"}, Case{"木材\u300012/300", "木材"}, Case{"/300", "/300"},
           Case{"木材 \t12/300", "木材"}, Case{"淡水  ", "淡水"}}) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(MainHudPresenter::ExtractLabel(c.text), c.label);
+        EXPECT_EQ(TopBarArea::ExtractLabel(c.text), c.label);
     }
 }
 
@@ -155,9 +158,9 @@ TEST(MainHudTopBar, DayProgressWrapsIntoOneDay) {
           Case{-15, 60, 0.75f, true}, Case{150, 60, 0.5f, true}, Case{0.5f, 0.25f, 0.5f, true},
           Case{0, 60, 0.0f, false}}) {
         SCOPED_TRACE(std::to_string(c.timer) + " of " + std::to_string(c.duration));
-        const float p = MainHudPresenter::DayProgress(c.timer, c.duration);
+        const float p = TopBarArea::DayProgress(c.timer, c.duration);
         EXPECT_NEAR(p, c.progress, 1e-5f);
-        EXPECT_EQ(MainHudPresenter::IsDaytime(p), c.day);
+        EXPECT_EQ(TopBarArea::IsDaytime(p), c.day);
     }
 }
 
@@ -199,12 +202,12 @@ TEST(MainHudPopups, StackOffsetsFanOutBySlot) {
          {Case{0, {0, 0}}, Case{-1, {0, 0}}, Case{1, {10.8f, 24}}, Case{2, {-14.4f, 48}},
           Case{3, {18, 72}}, Case{4, {-18, 96}}, Case{5, {18, 120}}}) {
         SCOPED_TRACE(c.slot);
-        const Vec2 got = MainHudPresenter::StackOffset(c.slot, 18, 24);
+        const Vec2 got = MessagesArea::StackOffset(c.slot, 18, 24);
         EXPECT_NEAR(got.x, c.offset.x, 1e-4f);
         EXPECT_NEAR(got.y, c.offset.y, 1e-4f);
     }
     // Settings below their floors: no sideways spread, at least 8 up per slot.
-    EXPECT_EQ(MainHudPresenter::StackOffset(2, -5, 2), Vec2(0, 16));
+    EXPECT_EQ(MessagesArea::StackOffset(2, -5, 2), Vec2(0, 16));
 }
 
 TEST(MainHudPopups, GainsFromOneSourceStackAndGiveTheirSlotsBack) {
@@ -218,9 +221,9 @@ TEST(MainHudPopups, GainsFromOneSourceStackAndGiveTheirSlotsBack) {
     for (int i = 0; i < 3; ++i) {
         app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 5, "workerHead"));
     }
-    const auto& popups = app.presenter->ActiveResourceGainPopups();
+    const auto& popups = app.presenter->Messages().ActiveResourceGainPopups();
     ASSERT_EQ(popups.size(), 3u);
-    EXPECT_EQ(app.presenter->ResourceGainSlotCount("workerHead"), 3);
+    EXPECT_EQ(app.presenter->Messages().ResourceGainSlotCount("workerHead"), 3);
     const Vec2 base = popups[0]->AnchoredPosition();
     EXPECT_NEAR(base.x, 100, 0.5f);
     EXPECT_NEAR(base.y, 200, 0.5f);
@@ -230,11 +233,12 @@ TEST(MainHudPopups, GainsFromOneSourceStackAndGiveTheirSlotsBack) {
         const Vec2 offset = popups[static_cast<size_t>(i)]->AnchoredPosition() - base;
         EXPECT_NEAR(offset.x, expected[i].x, 0.01f);
         EXPECT_NEAR(offset.y, expected[i].y, 0.01f);
-        EXPECT_EQ(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(
+        EXPECT_EQ(engine::ui::FindWidgetComponent<engine::ui::Text>(
                       popups[static_cast<size_t>(i)].Get(), "AmountText")
                       ->text,
                   "+5");
-        EXPECT_EQ(popups[static_cast<size_t>(i)]->Parent(), app.presenter->ResourceGainPopupRoot());
+        EXPECT_EQ(popups[static_cast<size_t>(i)]->Parent(),
+                  app.presenter->Messages().ResourceGainPopupRoot());
     }
     // Half way the popups have risen and faded; after 0.9 s they are gone with their slots.
     Node* first = popups[0].Get();
@@ -244,8 +248,8 @@ TEST(MainHudPopups, GainsFromOneSourceStackAndGiveTheirSlotsBack) {
     EXPECT_GT(alpha, 0.0f);
     EXPECT_LT(alpha, 1.0f);
     app.Frames(30);
-    EXPECT_TRUE(app.presenter->ActiveResourceGainPopups().empty());
-    EXPECT_EQ(app.presenter->ResourceGainSlotCount("workerHead"), 0);
+    EXPECT_TRUE(app.presenter->Messages().ActiveResourceGainPopups().empty());
+    EXPECT_EQ(app.presenter->Messages().ResourceGainSlotCount("workerHead"), 0);
 }
 
 TEST(MainHudPopups, UnknownAnchorsRiseFromTheCentreAndNothingIsShownForNoGain) {
@@ -253,18 +257,19 @@ TEST(MainHudPopups, UnknownAnchorsRiseFromTheCentreAndNothingIsShownForNoGain) {
     app.Bind();
     app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 0, "workerHead"));
     app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", -3, ""));
-    EXPECT_TRUE(app.presenter->ActiveResourceGainPopups().empty());
+    EXPECT_TRUE(app.presenter->Messages().ActiveResourceGainPopups().empty());
     app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("water", 2, "neverRegistered"));
     app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("water", 3, ""));
-    const auto& popups = app.presenter->ActiveResourceGainPopups();
+    const auto& popups = app.presenter->Messages().ActiveResourceGainPopups();
     ASSERT_EQ(popups.size(), 2u);
     EXPECT_EQ(popups[0]->AnchoredPosition(), Vec2(0, 40));
     EXPECT_EQ(popups[1]->AnchoredPosition(), Vec2(0, 40));  // its own source: slot 0
-    EXPECT_EQ(app.presenter->ResourceGainSlotCount(MainHudPresenter::CenterSourceKey), 1);
+    EXPECT_EQ(app.presenter->Messages().ResourceGainSlotCount(MainHudPresenter::CenterSourceKey),
+              1);
     // Disabling the presenter clears them at once.
     app.presenter->SetEnabled(false);
-    EXPECT_TRUE(app.presenter->ActiveResourceGainPopups().empty());
-    EXPECT_EQ(app.presenter->ResourceGainSlotCount("neverRegistered"), 0);
+    EXPECT_TRUE(app.presenter->Messages().ActiveResourceGainPopups().empty());
+    EXPECT_EQ(app.presenter->Messages().ResourceGainSlotCount("neverRegistered"), 0);
 }
 
 // A slot comes free only when a popup of that source ends: a new gain while two are in the air
@@ -275,11 +280,13 @@ TEST(MainHudPopups, ANewGainTakesTheNextSlotUntilTheCountDrops) {
     app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 1, ""));
     app.Frames(30);  // half way through the first
     app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 2, ""));
-    EXPECT_EQ(app.presenter->ResourceGainSlotCount(MainHudPresenter::CenterSourceKey), 2);
+    EXPECT_EQ(app.presenter->Messages().ResourceGainSlotCount(MainHudPresenter::CenterSourceKey),
+              2);
     app.Frames(30);  // the first has ended
-    EXPECT_EQ(app.presenter->ResourceGainSlotCount(MainHudPresenter::CenterSourceKey), 1);
+    EXPECT_EQ(app.presenter->Messages().ResourceGainSlotCount(MainHudPresenter::CenterSourceKey),
+              1);
     app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 3, ""));
-    const auto& popups = app.presenter->ActiveResourceGainPopups();
+    const auto& popups = app.presenter->Messages().ActiveResourceGainPopups();
     ASSERT_EQ(popups.size(), 2u);
     // Slot 1 again: the count had dropped to one.
     EXPECT_NEAR(popups[1]->AnchoredPosition().x, 10.8f, 0.01f);
@@ -293,13 +300,13 @@ TEST(MainHudMessages, CopiedTextsTakeTheHudsCaptionFont) {
         text->font = "Fonts/CaptionFont";
     }
     app.Bind();
-    ASSERT_NE(app.presenter->TipPopup(), nullptr);
-    EXPECT_EQ(app.presenter->TipPopup()->messageText->font, "Fonts/CaptionFont");
-    EXPECT_EQ(app.presenter->AchievementToast()->detailText->font, "Fonts/CaptionFont");
+    ASSERT_NE(app.presenter->Messages().TipPopup(), nullptr);
+    EXPECT_EQ(app.presenter->Messages().TipPopup()->messageText->font, "Fonts/CaptionFont");
+    EXPECT_EQ(app.presenter->Messages().AchievementToast()->detailText->font, "Fonts/CaptionFont");
     app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 4, ""));
-    ASSERT_EQ(app.presenter->ActiveResourceGainPopups().size(), 1u);
-    EXPECT_EQ(MainHudPresenter::FindWidgetComponent<engine::ui::Text>(
-                  app.presenter->ActiveResourceGainPopups()[0].Get(), "AmountText")
+    ASSERT_EQ(app.presenter->Messages().ActiveResourceGainPopups().size(), 1u);
+    EXPECT_EQ(engine::ui::FindWidgetComponent<engine::ui::Text>(
+                  app.presenter->Messages().ActiveResourceGainPopups()[0].Get(), "AmountText")
                   ->font,
               "Fonts/CaptionFont");
 }
@@ -313,7 +320,7 @@ TEST(MainHudMessages, TheInfoOverlayIsBuiltOnFirstUseAndReused) {
     app.hud->Find("InfoOverlay")->DestroyImmediate();
     app.Bind();
     ASSERT_EQ(app.hud->Find("InfoOverlay"), nullptr);
-    app.presenter->ShowInfoOverlay("排行榜", "云服务暂未接入。");
+    app.presenter->Messages().ShowInfoOverlay("排行榜", "云服务暂未接入。");
     Node* overlay = app.hud->FindPath("InfoOverlay");
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->ActiveSelf());
@@ -323,11 +330,11 @@ TEST(MainHudMessages, TheInfoOverlayIsBuiltOnFirstUseAndReused) {
     EXPECT_EQ(app.TextAt("InfoOverlay/Dialog/CloseButton/Text")->text, "×");
     EXPECT_EQ(overlay->FindPath("Dialog")->SizeDelta(), Vec2(720, 520));
 
-    auto* close = app.presenter->InfoOverlay().closeButton.Get();
+    auto* close = app.presenter->Messages().InfoOverlay().closeButton.Get();
     ASSERT_NE(close, nullptr);
     close->Click();
     EXPECT_FALSE(overlay->ActiveSelf());
-    app.presenter->ShowInfoOverlay("日志", "第二次");
+    app.presenter->Messages().ShowInfoOverlay("日志", "第二次");
     EXPECT_EQ(app.hud->FindPath("InfoOverlay"), overlay);
     EXPECT_EQ(close->onClick.ListenerCount(), 1u);
     EXPECT_EQ(app.TextAt("InfoOverlay/Dialog/TitleText")->text, "日志");
@@ -345,25 +352,25 @@ TEST(MainHudMessages, TheAuthoredInfoOverlayScrollsALongBodyInsideItsDialog) {
     for (int i = 0; i < 80; ++i) {
         body += "第" + std::to_string(i) + "条 开始工作 打捞浮木，获得木材+2\n";
     }
-    app.presenter->ShowInfoOverlay("日志", body);
+    app.presenter->Messages().ShowInfoOverlay("日志", body);
     EXPECT_TRUE(overlay->ActiveSelf());
-    EXPECT_EQ(app.presenter->InfoOverlay().root.Get(), overlay);
-    EXPECT_EQ(app.presenter->InfoOverlay().title.text->text, "日志");
-    EXPECT_EQ(app.presenter->InfoOverlay().body.text->text, body);
+    EXPECT_EQ(app.presenter->Messages().InfoOverlay().root.Get(), overlay);
+    EXPECT_EQ(app.presenter->Messages().InfoOverlay().title.text->text, "日志");
+    EXPECT_EQ(app.presenter->Messages().InfoOverlay().body.text->text, body);
     app.world.Step(1.0f / 60.0f);
     const auto scrolls = overlay->GetComponentsInChildren<engine::ui::ScrollRect>(true);
     ASSERT_EQ(scrolls.size(), 1u);
     auto* scroll = scrolls.front();
     const engine::Rect viewport = scroll->GetNode()->GetRect();
-    Node* text = app.presenter->InfoOverlay().body.text->GetNode();
+    Node* text = app.presenter->Messages().InfoOverlay().body.text->GetNode();
     // Taller than the viewport, so it scrolls; clipped to it, so nothing spills out.
     EXPECT_GT(text->GetRect().height, viewport.height);
     EXPECT_NE(scroll->GetNode()->GetComponent<engine::ui::RectClip>(), nullptr);
     EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
     scroll->SetVerticalNormalizedPosition(0.0f);
-    app.presenter->InfoOverlay().closeButton->Click();
+    app.presenter->Messages().InfoOverlay().closeButton->Click();
     EXPECT_FALSE(overlay->ActiveSelf());
-    app.presenter->ShowInfoOverlay("日志", body);
+    app.presenter->Messages().ShowInfoOverlay("日志", body);
     EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
 }
 
@@ -395,7 +402,7 @@ TEST(MainHudMessages, CompactTips) {
              Case{"材料不足", "材料不足"},
          }) {
         SCOPED_TRACE(c.message);
-        EXPECT_EQ(MainHudPresenter::CompactTip(c.message), c.tip);
+        EXPECT_EQ(MessagesArea::CompactTip(c.message), c.tip);
     }
 }
 
@@ -407,7 +414,7 @@ TEST(MainHudMessages, FeedbackHoldsTheStatusLineForFourSecondsAndShowsItsTip) {
 
     app.shelter.rt().RaiseFeedback("材料不足");
     EXPECT_EQ(status->text, "提示: 材料不足");
-    auto* tip = app.presenter->TipPopup();
+    auto* tip = app.presenter->Messages().TipPopup();
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(tip->GetNode()->ActiveInHierarchy());
     EXPECT_EQ(tip->messageText->text, "材料不足");
@@ -429,7 +436,7 @@ TEST(MainHudMessages, FeedbackHoldsTheStatusLineForFourSecondsAndShowsItsTip) {
 TEST(MainHudMessages, TipDropsInHoldsAndHides) {
     BoundHud app;
     app.Bind();
-    auto* tip = app.presenter->TipPopup();
+    auto* tip = app.presenter->Messages().TipPopup();
     ASSERT_NE(tip, nullptr);
     EXPECT_FALSE(tip->GetNode()->ActiveSelf());
     Node* box = tip->popupRoot.Get();
@@ -475,7 +482,7 @@ data::AchievementDefinition Achievement(const char* name, const char* reward) {
 TEST(MainHudToast, UnlocksSlideInOneAfterAnother) {
     BoundHud app;
     app.Bind();
-    auto* toast = app.presenter->AchievementToast();
+    auto* toast = app.presenter->Messages().AchievementToast();
     ASSERT_NE(toast, nullptr);
     const Vec2 rest = toast->VisiblePosition();
     Node* banner = toast->toastRoot.Get();
@@ -618,16 +625,16 @@ TEST(MainHudPresenterBinding, MissingPanelsAreReportedOnceAndAHudWithoutWidgetsS
     EXPECT_EQ(log.Count("EventPanel requires a configured EventPanelView"), 1u);
     EXPECT_EQ(log.Count("MainHudPresenter: missing HP text component at TopBar/HpBar/HpText."), 1u);
     // The tip popup and toast are copied in from their own assets.
-    EXPECT_NE(presenter->TipPopup(), nullptr);
-    EXPECT_NE(presenter->AchievementToast(), nullptr);
+    EXPECT_NE(presenter->Messages().TipPopup(), nullptr);
+    EXPECT_NE(presenter->Messages().AchievementToast(), nullptr);
     EXPECT_NE(bare->FindPath("HUD_TipPopup"), nullptr);
     EXPECT_NE(bare->FindPath("HUD_AchievementToast"), nullptr);
     EXPECT_NE(bare->FindPath("HUD_ResourceShortagePanel"), nullptr);
     EXPECT_EQ(log.Count("Tip popup prefab is missing"), 0u);
     // So are the achievement and privilege panels, configured.
-    ASSERT_NE(presenter->PrivilegePanel(), nullptr);
-    EXPECT_EQ(presenter->PrivilegePanel()->GetNode(), bare->FindPath("PrivilegePanel"));
-    EXPECT_TRUE(presenter->PrivilegePanel()->IsConfigured());
+    ASSERT_NE(presenter->Privileges().View(), nullptr);
+    EXPECT_EQ(presenter->Privileges().View()->GetNode(), bare->FindPath("PrivilegePanel"));
+    EXPECT_TRUE(presenter->Privileges().View()->IsConfigured());
     EXPECT_EQ(log.Count("PrivilegePanel requires a configured PrivilegePanelView"), 0u);
     EXPECT_NE(bare->FindPath("AchievementPanel"), nullptr);
     EXPECT_EQ(log.Count("AchievementPanel requires a configured AchievementPanelView"), 0u);

@@ -17,8 +17,9 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/game/GameScenes.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "runtime/RuntimeFixture.h"
@@ -28,7 +29,9 @@ namespace {
 
 using engine::Node;
 using engine::Vec2;
+using ui::presenters::CardsArea;
 using ui::presenters::MainHudPresenter;
+using ui::presenters::WorkBarArea;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -75,7 +78,7 @@ struct WorkLoopHud {
     }
     std::string Seconds(const std::string& jobId) const {
         const auto* job = shelter.runtime->FindJob(jobId);
-        return MainHudPresenter::FormatWholeSeconds(shelter.runtime->GetAdjustedInterval(*job));
+        return CardsArea::FormatWholeSeconds(shelter.runtime->GetAdjustedInterval(*job));
     }
     void Select(const std::string& functionId) {
         shelter.rt().TrySelectFunction(functionId);
@@ -83,12 +86,12 @@ struct WorkLoopHud {
     }
     Node* At(const std::string& path) const { return hud->FindPath(path); }
     std::string TextOf(const std::string& path) const {
-        Node* node = MainHudPresenter::FindWidget(hud, path);
+        Node* node = engine::ui::FindWidget(hud, path);
         auto* text = node ? node->GetComponent<engine::ui::Text>() : nullptr;
         return text ? text->text : "<no text " + path + ">";
     }
     bool Shown(const std::string& path) const {
-        Node* node = MainHudPresenter::FindWidget(hud, path);
+        Node* node = engine::ui::FindWidget(hud, path);
         return node && node->ActiveInHierarchy();
     }
     std::string Card(int i, const std::string& part) const {
@@ -147,7 +150,7 @@ TEST(MainHudCards, CardsShowTheJobsOfTheChosenFunction) {
     h.Frames(60);  // one second of work
     const float interval =
         h.shelter.rt().GetAdjustedInterval(*h.shelter.rt().FindJob("salvage_wood"));
-    EXPECT_EQ(h.Card(0, "timer"), MainHudPresenter::FormatWholeSeconds(interval - 1.0f));
+    EXPECT_EQ(h.Card(0, "timer"), CardsArea::FormatWholeSeconds(interval - 1.0f));
     auto* fill = h.At("BottomCards/Viewport/Content/Card_0/ProgressBar/Fill")
                      ->GetComponent<engine::ui::Image>();
     EXPECT_NEAR(fill->fillAmount, 1.0f / interval, 0.02f);
@@ -212,13 +215,13 @@ TEST(MainHudCards, ThePicturesDecodedAheadAreTheOnesTheCardsShow) {
             shown.push_back(art->sprite->ResourcePath());
         }
         std::vector<std::string> ahead =
-            MainHudPresenter::JobCardPicturesFor(*h.shelter.config, functionId);
+            CardsArea::JobCardPicturesFor(*h.shelter.config, functionId);
         std::sort(shown.begin(), shown.end());
         std::sort(ahead.begin(), ahead.end());
         EXPECT_EQ(ahead, shown);
         EXPECT_FALSE(ahead.empty());
     }
-    EXPECT_TRUE(MainHudPresenter::JobCardPicturesFor(*h.shelter.config, "fishing").empty());
+    EXPECT_TRUE(CardsArea::JobCardPicturesFor(*h.shelter.config, "fishing").empty());
 }
 
 TEST(MainHudCards, FunctionsWithoutJobsShowOnePlaceholderCard) {
@@ -240,7 +243,7 @@ TEST(MainHudCards, FunctionsWithoutJobsShowOnePlaceholderCard) {
         EXPECT_FALSE(h.CardShown(0, "timer"));
         EXPECT_FALSE(h.CardShown(0, "ProgressBar"));
         EXPECT_FALSE(h.CardShown(1));
-        EXPECT_FALSE(h.presenter->JobCards()[0].button->interactable);
+        EXPECT_FALSE(h.presenter->Cards().JobCards()[0].button->interactable);
     }
 }
 
@@ -267,21 +270,22 @@ TEST(MainHudCards, HintsLocksAndBuiltConstructions) {
         return data::JobDefinition{};
     };
     using Hint = std::pair<std::string, std::string>;
-    EXPECT_EQ(h.presenter->BuildArtHint(job("plant_food"), true),
+    EXPECT_EQ(h.presenter->Cards().BuildArtHint(job("plant_food"), true),
               (Hint{"消耗 淡水x1", "产出 食物x4"}));
-    EXPECT_EQ(h.presenter->BuildArtHint(job("bandage"), true), (Hint{"", "恢复 HP+5"}));
-    EXPECT_EQ(h.presenter->BuildArtHint(job("guard"), true), (Hint{"", "防御 +3"}));
-    EXPECT_EQ(h.presenter->BuildArtHint(job("build_raft"), true),
+    EXPECT_EQ(h.presenter->Cards().BuildArtHint(job("bandage"), true), (Hint{"", "恢复 HP+5"}));
+    EXPECT_EQ(h.presenter->Cards().BuildArtHint(job("guard"), true), (Hint{"", "防御 +3"}));
+    EXPECT_EQ(h.presenter->Cards().BuildArtHint(job("build_raft"), true),
               (Hint{"建成 木筏", "消耗 木材x10"}));
-    EXPECT_EQ(h.presenter->BuildArtHint(job("build_raft"), false), (Hint{"", ""}));
+    EXPECT_EQ(h.presenter->Cards().BuildArtHint(job("build_raft"), false), (Hint{"", ""}));
     data::JobDefinition idle = job("bandage");
     idle.heal = 0;
-    EXPECT_EQ(h.presenter->BuildArtHint(idle, true), (Hint{"执行当前工作", ""}));
+    EXPECT_EQ(h.presenter->Cards().BuildArtHint(idle, true), (Hint{"执行当前工作", ""}));
     // The job's own building is named whether built or not; a level met is not.
-    EXPECT_EQ(h.presenter->BuildUnlockRequirement(job("tower")), "扩建 Lv.4 且 建造「木筏」");
+    EXPECT_EQ(h.presenter->Cards().BuildUnlockRequirement(job("tower")),
+              "扩建 Lv.4 且 建造「木筏」");
     data::JobDefinition grown = job("salvage_wood");
     grown.unlockLevel = 1;
-    EXPECT_EQ(h.presenter->BuildUnlockRequirement(grown), "完成前置成长");
+    EXPECT_EQ(h.presenter->Cards().BuildUnlockRequirement(grown), "完成前置成长");
 
     // Expand lists the unbuilt first; a built one says so and a tap only tells.
     h.shelter.state.buildings["raft"] = true;
@@ -321,12 +325,12 @@ TEST(MainHudCards, ADragScrollsTheListAndATapPressesACard) {
     EXPECT_GT(content_->AnchoredPosition().y, 50.0f);
 
     // Scrolling and refreshing keep the position; the list laid out once for it.
-    const int rebuilds = h.presenter->CardListRebuildCount();
-    h.presenter->BottomCardsScrollRect()->StopMovement();
+    const int rebuilds = h.presenter->Cards().CardListRebuildCount();
+    h.presenter->Cards().BottomCardsScrollRect()->StopMovement();
     const float kept = content_->AnchoredPosition().y;
     h.Frames(30);
     EXPECT_NEAR(content_->AnchoredPosition().y, kept, 0.01f);
-    EXPECT_EQ(h.presenter->CardListRebuildCount(), rebuilds);
+    EXPECT_EQ(h.presenter->Cards().CardListRebuildCount(), rebuilds);
 
     // Another function returns the list to its top; coming back starts at the top too.
     h.Select("plant");
@@ -415,8 +419,8 @@ TEST(MainHudWorkBar, SecondsLeft) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(MainHudPresenter::FormatWorkBarSeconds(c.seconds), c.workBar);
-        EXPECT_EQ(MainHudPresenter::FormatWholeSeconds(c.seconds), c.whole);
+        EXPECT_EQ(WorkBarArea::FormatWorkBarSeconds(c.seconds), c.workBar);
+        EXPECT_EQ(CardsArea::FormatWholeSeconds(c.seconds), c.whole);
     }
 }
 
@@ -491,16 +495,17 @@ TEST(MainHudProgressPanel, RowsInOrderAndTheSlide) {
     ASSERT_TRUE(panel->ActiveSelf());
     const float d = h.shelter.rt().GetAdjustedInterval(*h.shelter.rt().FindJob("craft_rope"));
     ASSERT_EQ(d, h.shelter.rt().GetAdjustedInterval(*h.shelter.rt().FindJob("plant_food")));
-    const auto& rows = h.presenter->ProgressPanelEntries();
+    const auto& rows = h.presenter->WorkBar().ProgressPanelEntries();
     ASSERT_EQ(rows.size(), 3u);
     // Equal time left: the function id that sorts first comes first.
     EXPECT_EQ(rows[0].title.text->text, "种植 / 种植蔬菜");
     EXPECT_EQ(rows[1].title.text->text, "打捞 / 打捞木材");
     EXPECT_EQ(rows[2].title.text->text, "制造 / 搓绳");
-    EXPECT_EQ(rows[0].time.text->text, "剩余 " + MainHudPresenter::FormatWholeSeconds(d - 1.2f));
-    EXPECT_EQ(rows[2].time.text->text, "剩余 " + MainHudPresenter::FormatWholeSeconds(d - 0.5f));
+    EXPECT_EQ(rows[0].time.text->text, "剩余 " + CardsArea::FormatWholeSeconds(d - 1.2f));
+    EXPECT_EQ(rows[2].time.text->text, "剩余 " + CardsArea::FormatWholeSeconds(d - 0.5f));
     EXPECT_NEAR(rows[0].fillImage->fillAmount, 1.2f / d, 1e-4);
-    EXPECT_GT(h.presenter->ProgressPanelTargetHeight(), h.presenter->ProgressPanelBaseHeight());
+    EXPECT_GT(h.presenter->WorkBar().ProgressPanelTargetHeight(),
+              h.presenter->WorkBar().ProgressPanelBaseHeight());
 
     // It slides in from the right over 0.26 s.
     h.Frames(1);
@@ -516,11 +521,11 @@ TEST(MainHudProgressPanel, RowsInOrderAndTheSlide) {
     // The last job ends: it slides out; a job starting half-way puts it back at once.
     h.shelter.state.activeJobs.clear();
     h.Frames(6);
-    EXPECT_TRUE(h.presenter->ProgressPanelHideInProgress());
+    EXPECT_TRUE(h.presenter->WorkBar().ProgressPanelHideInProgress());
     EXPECT_GT(panel->OffsetMin().x, 176.0f);
     add("salvage", "salvage_wood", 0.0f);
     h.presenter->Refresh();
-    EXPECT_FALSE(h.presenter->ProgressPanelHideInProgress());
+    EXPECT_FALSE(h.presenter->WorkBar().ProgressPanelHideInProgress());
     EXPECT_NEAR(panel->OffsetMin().x, 176.0f, 0.01f);
     EXPECT_TRUE(panel->ActiveSelf());
     h.Frames(30);
@@ -549,7 +554,7 @@ TEST(MainHudExplore, TextsThroughAWholeRun) {
     WorkLoopHud h(std::move(content));
     h.Bind();
     h.Select("explore");
-    ASSERT_NE(h.presenter->ExplorePanel(), nullptr);
+    ASSERT_NE(h.presenter->Explore().View(), nullptr);
     EXPECT_TRUE(h.Shown("ExplorePanel"));
     EXPECT_FALSE(h.Shown("BottomCards"));
     EXPECT_FALSE(h.Shown("SceneTabs"));
@@ -589,7 +594,7 @@ TEST(MainHudExplore, TextsThroughAWholeRun) {
     EXPECT_EQ(h.TextOf(run + "currentFloorText"), "第 1/3 层");
     EXPECT_EQ(h.TextOf(run + "retreatButton/retreatButtonText"), "放弃");
     EXPECT_EQ(h.TextOf(run + "collectedRewardLabelText"), "已收集：暂无");
-    const auto& dots = h.presenter->ExplorePanel()->FloorDots();
+    const auto& dots = h.presenter->Explore().View()->FloorDots();
     ASSERT_EQ(dots.size(), 3u);
     using State = ui::views::ExploreFloorDotView::State;
     EXPECT_EQ(dots[0]->CurrentState(), State::Current);

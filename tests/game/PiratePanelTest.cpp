@@ -14,10 +14,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/context/ProjectContext.h"
+#include "kelpmoor/game/ContextHudActions.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/services/ads/IRewardedAdService.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "runtime/RuntimeFixture.h"
 
@@ -60,6 +62,7 @@ struct PirateHud {
         canvas->matchWidthOrHeight = 0.5f;
         hud = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>()->hudInstance.Get();
         presenter = hud->GetComponent<MainHudPresenter>();
+        presenter->UseAppActions(std::make_shared<core::ContextHudActions>(world));
         shelter.state.introSeen = true;
     }
     ~PirateHud() { core::ProjectContext::Clear(); }
@@ -76,7 +79,7 @@ struct PirateHud {
                      {"rope", 1}, {"water", 4}, {"cloth", 6}};
         r.losses = {{"wood", 4}};
     }
-    bool PanelShown() const { return presenter->PiratePanel().root->ActiveSelf(); }
+    bool PanelShown() const { return presenter->Pirates().Panel().root->ActiveSelf(); }
     std::string Text(const ui::presenters::TextWidget& w) const { return w.text->text; }
 };
 
@@ -85,10 +88,10 @@ TEST(PiratePanel, AWonWaveShowsItsLootInColumnsOfTwoAndIsConfirmed) {
     app.Pending(true, 3);
     app.shelter.Build();
     app.presenter->Bind(app.shelter.rt());
-    const auto& w = app.presenter->PiratePanel();
+    const auto& w = app.presenter->Pirates().Panel();
     ASSERT_TRUE(w.root);
     ASSERT_TRUE(app.PanelShown());
-    EXPECT_EQ(app.Text(app.presenter->PirateStatus().countdown), "结算中");
+    EXPECT_EQ(app.Text(app.presenter->Pirates().Status().countdown), "结算中");
     EXPECT_TRUE(w.winTitle.text->GetNode()->ActiveSelf());
     EXPECT_FALSE(w.lossTitle.text->GetNode()->ActiveSelf());
     EXPECT_EQ(app.Text(w.summary), "成功击退第 3 波海盗！避难所安然无恙，缴获了战利品！");
@@ -117,7 +120,7 @@ TEST(PiratePanel, AWonWaveShowsItsLootInColumnsOfTwoAndIsConfirmed) {
         ASSERT_TRUE(chip.icon);
         EXPECT_TRUE(chip.icon->IsActiveAndEnabled());
         ASSERT_TRUE(chip.icon->sprite);
-        EXPECT_EQ(chip.icon->sprite, app.presenter->ResourceIconSprites().at(ids[i]));
+        EXPECT_EQ(chip.icon->sprite, app.presenter->TopBar().ResourceIconSprites().at(ids[i]));
     }
     EXPECT_EQ(w.resourceChips[0].count->text, "木材+5");
     // A chip is as wide as its icon and label; three columns fit the strip, so it stays put.
@@ -140,7 +143,7 @@ TEST(PiratePanel, ALostWaveIsReversedByAWatchedVideo) {
     app.Pending(false, 4);
     app.shelter.Build();
     app.presenter->Bind(app.shelter.rt());
-    const auto& w = app.presenter->PiratePanel();
+    const auto& w = app.presenter->Pirates().Panel();
     ASSERT_TRUE(app.PanelShown());
     EXPECT_EQ(app.Text(w.summary), "第 4 波海盗突破防线，避难所遭受重创，HP -12。");
     EXPECT_EQ(app.Text(w.rewardHeader), "损失：");
@@ -174,7 +177,7 @@ TEST(PiratePanel, ALongListOfLossesScrollsAndStartsFromTheLeftForANewResult) {
                                              {"cloth", 2}};
     app.shelter.Build();
     app.presenter->Bind(app.shelter.rt());
-    const auto& w = app.presenter->PiratePanel();
+    const auto& w = app.presenter->Pirates().Panel();
     ASSERT_TRUE(app.PanelShown());
     ASSERT_TRUE(w.resourceScrollRect);
     const float step = std::max(w.resourceChipVisualWidth, w.resourceChipStep);
@@ -258,8 +261,8 @@ TEST(PiratePanel, AVictoryClosesTheVideoButtonsBand) {
         app.shelter.Build();
         app.presenter->Bind(app.shelter.rt());
         ASSERT_TRUE(app.PanelShown());
-        ASSERT_TRUE(app.presenter->PiratePanel().adReverseButton->GetNode()->ActiveSelf());
-        defeat = LayoutOf(app.presenter->PiratePanel());
+        ASSERT_TRUE(app.presenter->Pirates().Panel().adReverseButton->GetNode()->ActiveSelf());
+        defeat = LayoutOf(app.presenter->Pirates().Panel());
     }
     ASSERT_GT(defeat.lootAboveButtons, 0.0f);
 
@@ -279,7 +282,7 @@ TEST(PiratePanel, AVictoryClosesTheVideoButtonsBand) {
         app.Pending(c.steps.front() == Step::Won, 3);
         app.shelter.Build();
         app.presenter->Bind(app.shelter.rt());
-        const auto& w = app.presenter->PiratePanel();
+        const auto& w = app.presenter->Pirates().Panel();
         for (size_t i = 1; i < c.steps.size(); ++i) {
             if (c.steps[i] == Step::Reverse) {
                 w.adReverseButton->onClick.Invoke();
@@ -314,7 +317,7 @@ TEST(PiratePanel, TheLootStripShowsWholeColumnsAtEitherEnd) {
         }
         app.shelter.Build();
         app.presenter->Bind(app.shelter.rt());
-        const auto& w = app.presenter->PiratePanel();
+        const auto& w = app.presenter->Pirates().Panel();
         ASSERT_TRUE(app.PanelShown());
         ASSERT_TRUE(w.resourceScrollRect);
         const float step = std::max(w.resourceChipVisualWidth, w.resourceChipStep);

@@ -13,8 +13,9 @@
 #include "engine/sprites/SpriteRenderer.h"
 #include "engine/sprites/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/game/GameScenes.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
 #include "kelpmoor/ui/views/ScenePrototypeLoader.h"
 #include "platform/Log.h"
@@ -470,20 +471,20 @@ TEST(SeaScenePirates, WaveThreeIsHeldWhileTheShipSailsInThenRevealedOnce) {
     ASSERT_NE(ship, nullptr);
     EXPECT_EQ(ship->Name(), "PirateApproachShip");
     EXPECT_TRUE(ship->ActiveSelf());
-    EXPECT_EQ(scene.hud->HeldPirateResultWave(), 3);
-    EXPECT_FALSE(scene.hud->HeldPirateResultRevealed());
+    EXPECT_EQ(scene.hud->Pirates().HeldResultWave(), 3);
+    EXPECT_FALSE(scene.hud->Pirates().HeldResultRevealed());
     EXPECT_EQ(ship->GetComponent<SpriteRenderer>()->sortingOrder, 40 + 33);
     scene.Frames(26, 0.125f);  // 3.375 s
     EXPECT_TRUE(scene.presenter->PirateApproachInProgress());
-    EXPECT_FALSE(scene.hud->HeldPirateResultRevealed());
+    EXPECT_FALSE(scene.hud->Pirates().HeldResultRevealed());
     EXPECT_TRUE(ship->ActiveSelf());
     scene.Frames(1, 0.125f);  // 3.5 s
     EXPECT_FALSE(scene.presenter->PirateApproachInProgress());
-    EXPECT_TRUE(scene.hud->HeldPirateResultRevealed());
+    EXPECT_TRUE(scene.hud->Pirates().HeldResultRevealed());
     EXPECT_FALSE(ship->ActiveSelf());
     // Still pending: revealed every frame, the ship does not sail in again for wave 3.
     scene.Frames(20, 0.1f);
-    EXPECT_TRUE(scene.hud->HeldPirateResultRevealed());
+    EXPECT_TRUE(scene.hud->Pirates().HeldResultRevealed());
     EXPECT_FALSE(ship->ActiveSelf());
     EXPECT_EQ(scene.presenter->PirateApproachWave(), 3);
     // Acknowledged, then the next wave approaches again.
@@ -493,8 +494,8 @@ TEST(SeaScenePirates, WaveThreeIsHeldWhileTheShipSailsInThenRevealedOnce) {
     scene.Pending(4);
     scene.Frames(1, 0.1f);
     EXPECT_TRUE(ship->ActiveSelf());
-    EXPECT_EQ(scene.hud->HeldPirateResultWave(), 4);
-    EXPECT_FALSE(scene.hud->HeldPirateResultRevealed());
+    EXPECT_EQ(scene.hud->Pirates().HeldResultWave(), 4);
+    EXPECT_FALSE(scene.hud->Pirates().HeldResultRevealed());
 }
 
 TEST(SeaScenePirates, ShipPoseRunsFromTheStartOffsetToTheEnd) {
@@ -531,9 +532,9 @@ TEST(SeaScenePirates, WithoutAShipPictureTheTimerAndHoldStillRun) {
         scene.Pending(5);
         scene.Frames(10, 0.1f);
         EXPECT_EQ(scene.presenter->PirateShipRoot(), nullptr);
-        EXPECT_FALSE(scene.hud->HeldPirateResultRevealed());
+        EXPECT_FALSE(scene.hud->Pirates().HeldResultRevealed());
         scene.Frames(30, 0.1f);
-        EXPECT_TRUE(scene.hud->HeldPirateResultRevealed());
+        EXPECT_TRUE(scene.hud->Pirates().HeldResultRevealed());
         EXPECT_EQ(log.Count(SeaSceneStatePresenter::MissingPirateShipWarning), 1u);
     }
     engine::Resources::SetRoot(previous);
@@ -552,17 +553,17 @@ TEST(SeaSceneAnchor, TheWorkerHeadAnchorSitsAboveTheBaseAndIsRegisteredOnce) {
     const engine::Rect bounds = scene.base->Bounds();
     EXPECT_NEAR(anchor->WorldPosition().x, bounds.Center().x, 1e-4f);
     EXPECT_NEAR(anchor->WorldPosition().y, bounds.Max().y + 0.18f, 1e-4f);
-    EXPECT_EQ(scene.hud->ResourceGainAnchor("workerHead"), anchor);
+    EXPECT_EQ(scene.hud->Messages().ResourceGainAnchor("workerHead"), anchor);
     // A HUD that goes away is replaced: the anchor is registered with the new one.
     scene.hud->GetNode()->Destroy();
     scene.Frames(1);
     auto* next = scene.world.CreateUiNode("NextHud", scene.world.FindNode("HudCanvas"))
                      ->AddComponent<MainHudPresenter>();
     scene.Frames(1);
-    EXPECT_EQ(next->ResourceGainAnchor("workerHead"), nullptr);  // not bound yet
+    EXPECT_EQ(next->Messages().ResourceGainAnchor("workerHead"), nullptr);  // not bound yet
     next->Bind(scene.shelter.rt());
     scene.Frames(1);
-    EXPECT_EQ(next->ResourceGainAnchor("workerHead"), anchor);
+    EXPECT_EQ(next->Messages().ResourceGainAnchor("workerHead"), anchor);
     EXPECT_TRUE(scene.presenter->WorkerResourceGainAnchorRegistered());
 }
 

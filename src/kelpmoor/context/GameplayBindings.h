@@ -1,10 +1,14 @@
 #pragma once
 
+#include <memory>
+
 namespace kelpmoor::runtime::systems {
 class GameplayRuntime;
 }
 
 namespace kelpmoor::core {
+
+class HudAppActions;
 
 // What the game controller needs of the components it binds to the runtime. The HUD presenter,
 // the sea scene presenter and the audio service implement these next to engine::Component and
@@ -16,6 +20,9 @@ class IHudPresenter {
 
     virtual ~IHudPresenter() = default;
     virtual void Bind(runtime::systems::GameplayRuntime& gameplay) = 0;
+    // Binds and hands in what only the application may do for the HUD (restart, save, videos).
+    virtual void Bind(runtime::systems::GameplayRuntime& gameplay,
+                      std::shared_ptr<HudAppActions> actions) = 0;
     virtual void Refresh() = 0;
     // True once the intro story is shown or needs no showing.
     virtual bool TryShowFirstEnterIntro() = 0;

@@ -9,7 +9,7 @@
 #include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/presenters/CardsArea.h"
 #include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
 #include "platform/Log.h"
@@ -56,7 +56,7 @@ void Bootstrapper::LoadAndAskGate() {
             const std::string function =
                 runtime::systems::GameplayRuntime::NormalizeFunctionId(state->selectedFunctionId);
             std::vector<std::string> pictures =
-                ui::presenters::MainHudPresenter::JobCardPicturesFor(*config, function);
+                ui::presenters::CardsArea::JobCardPicturesFor(*config, function);
             // Of the scene's large pictures (decoded later) only those the save opens on.
             for (std::string& path : ui::presenters::SeaSceneStatePresenter::PicturesShownFor(
                      state->baseLevel, function)) {

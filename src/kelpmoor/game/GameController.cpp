@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "kelpmoor/context/ProjectContext.h"
+#include "kelpmoor/game/ContextHudActions.h"
 #include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/leaderboard/ILeaderboardService.h"
 #include "platform/Log.h"
@@ -178,7 +179,7 @@ void GameController::EnsureGameplayRuntime() {
     gameplay_ = std::move(created);
     firstEnterIntroChecked_ = false;
     if (IHudPresenter* hud = hudPresenter_.Get()) {
-        hud->Bind(*gameplay_);
+        hud->Bind(*gameplay_, HudActions());
         TryShowFirstEnterIntro();
     }
     // Components bound to the previous runtime would otherwise keep reading a runtime that no
@@ -213,6 +214,20 @@ GameController::Bound<I> GameController::FindOrAddBinding(engine::Node& node) {
     return bound;
 }
 
+const std::shared_ptr<HudAppActions>& GameController::HudActions() {
+    if (!hudActions_) {
+        hudActions_ = std::make_shared<ContextHudActions>(
+            *GetWorld(), [self = engine::Ref<GameController>(this)] {
+                if (!self) {
+                    return false;
+                }
+                self->ReplayFromScratch();
+                return true;
+            });
+    }
+    return hudActions_;
+}
+
 void GameController::TryBindHudPresenter() {
     if (!gameplay_) {
         return;
@@ -242,7 +257,7 @@ void GameController::TryBindHudPresenter() {
         }
         return;
     }
-    hud->Bind(*gameplay_);
+    hud->Bind(*gameplay_, HudActions());
     TryShowFirstEnterIntro();
 }
 

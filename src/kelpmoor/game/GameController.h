@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "kelpmoor/context/GameplayBindings.h"
+#include "kelpmoor/context/HudAppActions.h"
 #include "kelpmoor/runtime/config/ConfigRepository.h"
 #include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/runtime/state/GameState.h"
@@ -71,6 +72,7 @@ class GameController final : public engine::Component {
     void EnsureGameplayRuntime();
     void CompleteStart();
     void TryBindHudPresenter();
+    const std::shared_ptr<HudAppActions>& HudActions();
     void TryBindScenePresenter();
     void TryBindAudioVfxService();
     void TryShowFirstEnterIntro();
@@ -94,6 +96,8 @@ class GameController final : public engine::Component {
     std::unique_ptr<runtime::systems::GameplayRuntime> gameplay_;
 
     Bound<IHudPresenter> hudPresenter_;
+    // What the HUD may ask of the application; replays through this controller.
+    std::shared_ptr<HudAppActions> hudActions_;
     Bound<IScenePresenter> scenePresenter_;
     Bound<IAudioVfxBinding> audioVfxService_;
     std::shared_ptr<runtime::services::SaveRepository> saveRepository_;

@@ -1,111 +1,69 @@
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 
-#include <deque>
+#include <utility>
 
-#include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
-#include "platform/Log.h"
+#include "engine/ui/WidgetLookup.h"
+#include "kelpmoor/ui/presenters/AchievementsArea.h"
+#include "kelpmoor/ui/presenters/CardsArea.h"
+#include "kelpmoor/ui/presenters/EnergyArea.h"
+#include "kelpmoor/ui/presenters/EventArea.h"
+#include "kelpmoor/ui/presenters/ExploreArea.h"
+#include "kelpmoor/ui/presenters/FailureArea.h"
+#include "kelpmoor/ui/presenters/IntroArea.h"
+#include "kelpmoor/ui/presenters/MessagesArea.h"
+#include "kelpmoor/ui/presenters/OfflineArea.h"
+#include "kelpmoor/ui/presenters/PiratesArea.h"
+#include "kelpmoor/ui/presenters/PrivilegesArea.h"
+#include "kelpmoor/ui/presenters/QuestArea.h"
+#include "kelpmoor/ui/presenters/SettingsArea.h"
+#include "kelpmoor/ui/presenters/ShortageArea.h"
+#include "kelpmoor/ui/presenters/TopBarArea.h"
+#include "kelpmoor/ui/presenters/UtilityRowArea.h"
+#include "kelpmoor/ui/presenters/WorkBarArea.h"
 
 namespace kelpmoor::ui::presenters {
 
-// ---------------------------------------------------------------- text widget
-
-void TextWidget::SetText(const std::string& value) const {
-    if (text && text->text != value) {
-        text->text = value;
-    }
+MainHudPresenter::MainHudPresenter()
+    : hud_(*this, *this),
+      topBar_(std::make_unique<TopBarArea>(hud_)),
+      cards_(std::make_unique<CardsArea>(hud_)),
+      utilityRow_(std::make_unique<UtilityRowArea>(hud_)),
+      workBar_(std::make_unique<WorkBarArea>(hud_)),
+      quest_(std::make_unique<QuestArea>(hud_)),
+      achievements_(std::make_unique<AchievementsArea>(hud_)),
+      privileges_(std::make_unique<PrivilegesArea>(hud_)),
+      messages_(std::make_unique<MessagesArea>(hud_)),
+      events_(std::make_unique<EventArea>(hud_)),
+      explore_(std::make_unique<ExploreArea>(hud_)),
+      pirates_(std::make_unique<PiratesArea>(hud_)),
+      offline_(std::make_unique<OfflineArea>(hud_)),
+      shortage_(std::make_unique<ShortageArea>(hud_)),
+      energy_(std::make_unique<EnergyArea>(hud_)),
+      failure_(std::make_unique<FailureArea>(hud_)),
+      settings_(std::make_unique<SettingsArea>(hud_)),
+      intro_(std::make_unique<IntroArea>(hud_)) {
+    hud_.refresh = [this] { Refresh(); };
+    hud_.topBar = topBar_.get();
+    hud_.cards = cards_.get();
+    hud_.utilityRow = utilityRow_.get();
+    hud_.workBar = workBar_.get();
+    hud_.quest = quest_.get();
+    hud_.achievements = achievements_.get();
+    hud_.privileges = privileges_.get();
+    hud_.messages = messages_.get();
+    hud_.events = events_.get();
+    hud_.explore = explore_.get();
+    hud_.pirates = pirates_.get();
+    hud_.offline = offline_.get();
+    hud_.shortage = shortage_.get();
+    hud_.energy = energy_.get();
+    hud_.failure = failure_.get();
+    hud_.settingsPanel = settings_.get();
+    hud_.intro = intro_.get();
 }
 
-void TextWidget::SetVisible(bool visible) const {
-    if (text && text->GetNode()->ActiveSelf() != visible) {
-        text->GetNode()->SetActive(visible);
-    }
-}
-
-// ---------------------------------------------------------------- lookup
-
-engine::Node* MainHudPresenter::FindChild(engine::Node* root, std::string_view name) {
-    if (!root || name.empty()) {
-        return nullptr;
-    }
-    for (size_t i = 0; i < root->ChildCount(); ++i) {
-        if (root->Child(i)->Name() == name) {
-            return root->Child(i);
-        }
-    }
-    return nullptr;
-}
-
-engine::Node* MainHudPresenter::FindDescendantBreadthFirst(engine::Node* root,
-                                                           std::string_view name) {
-    if (!root || name.empty()) {
-        return nullptr;
-    }
-    std::deque<engine::Node*> queue;
-    for (size_t i = 0; i < root->ChildCount(); ++i) {
-        queue.push_back(root->Child(i));
-    }
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node->Name() == name) {
-            return node;
-        }
-        for (size_t i = 0; i < node->ChildCount(); ++i) {
-            queue.push_back(node->Child(i));
-        }
-    }
-    return nullptr;
-}
-
-engine::Node* MainHudPresenter::FindWidget(engine::Node* root, std::string_view nameOrPath) {
-    if (!root || nameOrPath.empty()) {
-        return nullptr;
-    }
-    if (engine::Node* byPath = root->FindPath(nameOrPath)) {
-        return byPath;
-    }
-    const size_t slash = nameOrPath.find_last_of('/');
-    const std::string_view last =
-        slash == std::string_view::npos ? nameOrPath : nameOrPath.substr(slash + 1);
-    if (root->Name() == last) {
-        return root;
-    }
-    return FindDescendantBreadthFirst(root, last);
-}
-
-void MainHudPresenter::BindButton(engine::ui::Button* button, std::function<void()> handler) {
-    if (!button) {
-        return;
-    }
-    button->onClick.RemoveAllListeners();
-    if (handler) {
-        button->onClick.AddListener(std::move(handler));
-    }
-}
-
-engine::ui::Button* MainHudPresenter::EnsureButton(engine::Node* node) {
-    if (!node) {
-        return nullptr;
-    }
-    auto* button = node->GetComponent<engine::ui::Button>();
-    if (!button) {
-        button = node->AddComponent<engine::ui::Button>();
-    }
-    if (!button->targetGraphic) {
-        button->targetGraphic = node->GetComponent<engine::ui::Graphic>();
-    }
-    button->transition = engine::ui::Transition::ColorTint;
-    button->colors.normalColor = engine::Color::White();
-    button->colors.highlightedColor = engine::Color::White();
-    button->colors.selectedColor = engine::Color::White();
-    button->colors.pressedColor = engine::Color{0.84f, 0.84f, 0.84f, 1.0f};
-    return button;
-}
-
-// ---------------------------------------------------------------- settings
+MainHudPresenter::~MainHudPresenter() = default;
 
 void MainHudPresenter::VisitFields(engine::FieldVisitor& v) {
     v.RefField("jobCardPrefab", jobCardPrefab, &engine::PickRef<engine::Node>);
@@ -130,155 +88,151 @@ void MainHudPresenter::Unsubscribe() {
     achievementSubscription_.Reset();
 }
 
+void MainHudPresenter::Bind(GameplayRuntime& runtime,
+                            std::shared_ptr<core::HudAppActions> actions) {
+    UseAppActions(std::move(actions));
+    Bind(runtime);
+}
+
 void MainHudPresenter::Bind(GameplayRuntime& runtime) {
     Unsubscribe();
-    gameplay_ = &runtime;
+    hud_.gameplay = &runtime;
     CacheWidgets();
     WireButtons();
-    feedbackSubscription_ =
-        runtime.FeedbackIssued.Subscribe([this](const std::string& m) { HandleFeedback(m); });
+    MessagesArea& messages = *messages_;
+    feedbackSubscription_ = runtime.FeedbackIssued.Subscribe(
+        [&messages](const std::string& m) { messages.HandleFeedback(m); });
     resourceGainedSubscription_ = runtime.ResourceGained.Subscribe(
-        [this](const runtime::systems::ResourceGainNotice& n) { HandleResourceGained(n); });
-    achievementSubscription_ = runtime.AchievementUnlocked.Subscribe(
-        [this](const data::AchievementDefinition& a) { HandleAchievementUnlocked(a); });
+        [&messages](const runtime::systems::ResourceGainNotice& n) {
+            messages.HandleResourceGained(n);
+        });
+    achievementSubscription_ =
+        runtime.AchievementUnlocked.Subscribe([&messages](const data::AchievementDefinition& a) {
+            messages.HandleAchievementUnlocked(a);
+        });
     Refresh();
 }
 
-// The order matters where a later step borrows from an earlier widget. Steps of areas that
-// are not drawn yet (job card art, utility buttons, badge, quest, panels, scene tabs, bottom
-// bar, work bar, progress panel, pirate chip, energy and settings panels, navigation, job
-// cards) keep their place here as they arrive.
+// The order matters where a later step borrows from an earlier widget (the status line's font,
+// the panels copied in after the captions they take their font from).
 void MainHudPresenter::CacheWidgets() {
-    resourceWidgets_.clear();
-    RebuildJobCardArtIfNeeded();
-    CacheResourceChips();
-    CacheDayTimePanel();
-    if (engine::Node* special = FindWidget(GetNode(), "specialBottom")) {
+    cards_->RebuildJobCardArtIfNeeded();
+    topBar_->CacheResourceChips();
+    topBar_->CacheDayTimePanel();
+    if (engine::Node* special = engine::ui::FindWidget(GetNode(), "specialBottom")) {
         special->SetActive(true);
     }
-    CacheUtilityButtons();
-    CacheQuestPanel();
-    CacheHpBar();
-    CacheStatusLine();
-    CacheFunctionBadge();
-    CachePanelViews();
-    CacheSceneTabs();
-    CacheBottomBar();
-    CacheWorkBar();
-    CacheProgressPanel();
-    CacheResourceGainPopupRoot();
-    resourceGainPopupFont_ = FindUiFont();
-    CacheNavigation();
-    CacheBottomCards();
-    energyPanelVisible_ = false;
-    energyRewardRequestInFlight_ = false;
-    CacheSettingsPanel();
+    utilityRow_->CacheUtilityButtons();
+    quest_->CacheQuestPanel();
+    topBar_->CacheHpBar();
+    messages_->CacheStatusLine();
+    workBar_->CacheFunctionBadge();
+    achievements_->FindAchievementPanel();
+    privileges_->FindPrivilegePanel();
+    events_->CacheEventPanel();
+    explore_->CacheExplorePanel();
+    failure_->FindFailedPanel();
+    pirates_->CachePirateWidgets();
+    offline_->FindOfflineRewardPanel();
+    shortage_->CacheResourceShortagePanel();
+    messages_->FindTipPopup();
+    messages_->FindAchievementToast();
+    cards_->CacheSceneTabs();
+    workBar_->CacheBottomBar();
+    workBar_->CacheWorkBar();
+    workBar_->CacheProgressPanel();
+    messages_->CacheGainPopups();
+    cards_->CacheNavigation();
+    cards_->CacheBottomCards();
+    energy_->ResetRequests();
+    settings_->CacheSettingsPanel();
 }
 
-// In this order as the areas arrive: navigation, utility buttons and the quest claim button,
-// achievement and privilege panels, failure panel, pirate panel, offline reward and resource
-// shortage handlers, energy panel, settings panel. None of them is drawn yet.
 void MainHudPresenter::WireButtons() {
-    WireNavigation();
-    BindButton(privilegeButton_.Get(), [this] { OpenPrivilegePanel(); });
-    BindButton(questPanelClaimButton_.Get(), [this] { HandleQuestClaim(); });
-    BindButton(damageButton_.Get(), [this] { HandleDebugDamage(); });
-    EnsureEnergyPanel();
-    if (engine::Node* panel = energyPanel_.root.Get()) {
-        panel->SetActive(false);
-    }
-    BindSettingsPanel();
-    BindButton(piratePanelWidget_.adReverseButton.Get(), [this] { HandlePirateReverse(); });
-    BindButton(piratePanelWidget_.confirmButton.Get(), [this] { HandlePirateConfirm(); });
-    BindButton(piratePanelWidget_.failConfirmButton.Get(), [this] { HandlePirateConfirm(); });
+    cards_->WireNavigation();
+    utilityRow_->WirePrivilegeButton();
+    quest_->WireClaimButton();
+    utilityRow_->WireDamageButton();
+    energy_->WireEnergyPanel();
+    settings_->BindSettingsPanel();
+    pirates_->WireButtons();
 }
 
 // ---------------------------------------------------------------- refresh
 
 void MainHudPresenter::Refresh() {
-    if (!gameplay_) {
+    if (!hud_.gameplay) {
         return;
     }
-    RefreshResources();
-    RefreshHp();
-    RefreshDayTimePanel();
-    RefreshNavigation();
-    RefreshSceneTabs();
-    RefreshCards();
-    RefreshUtilityButtons();
-    RefreshFunctionBadge();
-    RefreshWorkBar();
-    RefreshQuestPanel();
-    RefreshAchievementPanel();
-    RefreshPrivilegePanel();
-    RefreshStatusLine();
-    RefreshEventPanel();
-    RefreshProgressPanel();
-    RefreshPirateStatusChip();
-    RefreshPiratePanel();
-    RefreshOfflineRewardPanel();
-    RefreshResourceShortagePanel();
-    RefreshEnergyPanel();
-    RefreshFailedPanel();
+    topBar_->RefreshResources();
+    topBar_->RefreshHp();
+    topBar_->RefreshDayTimePanel();
+    cards_->RefreshNavigation();
+    cards_->RefreshSceneTabs();
+    cards_->RefreshCards();
+    utilityRow_->RefreshUtilityButtons();
+    workBar_->RefreshFunctionBadge();
+    workBar_->RefreshWorkBar();
+    quest_->RefreshQuestPanel();
+    achievements_->RefreshAchievementPanel();
+    privileges_->RefreshPrivilegePanel();
+    messages_->RefreshStatusLine();
+    events_->RefreshEventPanel();
+    workBar_->RefreshProgressPanel();
+    pirates_->RefreshPirateStatusChip();
+    pirates_->RefreshPiratePanel();
+    offline_->RefreshOfflineRewardPanel();
+    shortage_->RefreshResourceShortagePanel();
+    energy_->RefreshEnergyPanel();
+    failure_->RefreshFailedPanel();
 }
 
-// The sea scene calls these every frame of the ship's approach and after it, so a repeated hold
-// of the wave already held (revealed or not) changes nothing.
+bool MainHudPresenter::TryShowFirstEnterIntro() {
+    return intro_->TryShowFirstEnterIntro();
+}
+
+bool MainHudPresenter::IsIntroStoryVisible() const {
+    return intro_->IsVisible();
+}
+
 void MainHudPresenter::HoldPirateResultPresentation(int32_t wave) {
-    if (wave > 0 && wave != heldPirateResultWave_) {
-        heldPirateResultWave_ = wave;
-        heldPirateResultRevealed_ = false;
-    }
+    pirates_->HoldResult(wave);
 }
 
 void MainHudPresenter::RevealPirateResultPresentation(int32_t wave) {
-    if (wave > 0) {
-        heldPirateResultWave_ = wave;
-        heldPirateResultRevealed_ = true;
-    }
+    pirates_->RevealResult(wave);
+}
+
+void MainHudPresenter::RegisterResourceGainAnchor(const std::string& anchorId, engine::Node* node) {
+    messages_->RegisterResourceGainAnchor(anchorId, node);
+}
+
+void MainHudPresenter::UnregisterResourceGainAnchor(const std::string& anchorId) {
+    messages_->UnregisterResourceGainAnchor(anchorId);
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 void MainHudPresenter::Update() {
-    if (introStoryVisible_) {
-        AdvanceIntroStory(GetWorld()->GetTime().unscaledDeltaTime);
-    }
-    if (settingsSaveFeedbackRemaining_ > 0.0f) {
-        settingsSaveFeedbackRemaining_ -= GetWorld()->GetTime().unscaledDeltaTime;
-        if (settingsSaveFeedbackRemaining_ <= 0.0f) {
-            StopSettingsSaveFeedback();
-            RestoreSaveCaption();
-        }
-    }
+    const float unscaled = GetWorld()->GetTime().unscaledDeltaTime;
+    intro_->Update(unscaled);
+    settings_->Update(unscaled);
 }
 
 // Enabling again does not resubscribe: only the next Bind does.
 void MainHudPresenter::OnDisable() {
     Unsubscribe();
-    KillProgressPanelTweens();
-    StopSettingsSaveFeedback();
-    introStoryVisible_ = false;
-    ClearResourceGainPopups();
+    workBar_->KillProgressPanelTweens();
+    settings_->StopSettingsSaveFeedback();
+    intro_->Hide();
+    messages_->ClearResourceGainPopups();
 }
 
 void MainHudPresenter::OnDestroy() {
     Unsubscribe();
-    StopSettingsSaveFeedback();
-    introStoryVisible_ = false;
-    ClearResourceGainPopups();
-}
-
-void MainHudPresenter::ReportOnce(bool& flag, const char* message, bool warning) {
-    if (flag) {
-        return;
-    }
-    flag = true;
-    if (warning) {
-        platform::LogWarning(message);
-    } else {
-        platform::LogError(message);
-    }
+    settings_->StopSettingsSaveFeedback();
+    intro_->Hide();
+    messages_->ClearResourceGainPopups();
 }
 
 }  // namespace kelpmoor::ui::presenters

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include <fmt/format.h>
 
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "platform/Log.h"
 
@@ -27,34 +27,12 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// Breadth-first search below a root (the root excluded) for a node of that name.
-Node* FindBelow(Node* root, std::string_view name) {
-    if (!root) {
-        return nullptr;
-    }
-    std::deque<Node*> queue;
-    for (size_t i = 0; i < root->ChildCount(); ++i) {
-        queue.push_back(root->Child(i));
-    }
-    while (!queue.empty()) {
-        Node* node = queue.front();
-        queue.pop_front();
-        if (node->Name() == name) {
-            return node;
-        }
-        for (size_t i = 0; i < node->ChildCount(); ++i) {
-            queue.push_back(node->Child(i));
-        }
-    }
-    return nullptr;
-}
-
 template <typename T>
 void ResolveRef(Node* root, engine::Ref<T>& ref, std::string_view name) {
     if (ref) {
         return;
     }
-    if (Node* node = FindBelow(root, name)) {
+    if (Node* node = engine::ui::FindBelow(root, name)) {
         if constexpr (std::is_same_v<T, Node>) {
             ref = node;
         } else {

@@ -14,7 +14,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
+#include "kelpmoor/ui/presenters/PiratesArea.h"
+#include "kelpmoor/ui/presenters/TopBarArea.h"
 
 namespace kelpmoor::ui::presenters {
 
@@ -22,20 +24,19 @@ namespace {
 
 TextWidget TextAt(engine::Node* root, std::string_view name) {
     TextWidget widget;
-    widget.text = MainHudPresenter::FindWidgetComponent<engine::ui::Text>(root, name);
+    widget.text = engine::ui::FindWidgetComponent<engine::ui::Text>(root, name);
     return widget;
 }
 
 engine::ui::Button* ButtonAt(engine::Node* root, std::string_view name) {
-    engine::Node* node = MainHudPresenter::FindWidget(root, name);
-    return node ? MainHudPresenter::EnsureButton(node) : nullptr;
+    engine::Node* node = engine::ui::FindWidget(root, name);
+    return node ? engine::ui::EnsureTintButton(node) : nullptr;
 }
 
 TextWidget CaptionOf(engine::Node* dialog, std::string_view name, engine::ui::Button* button) {
     TextWidget caption = TextAt(dialog, name);
     if (!caption.text && button) {
-        caption.text =
-            MainHudPresenter::FindWidgetComponent<engine::ui::Text>(button->GetNode(), "Text");
+        caption.text = engine::ui::FindWidgetComponent<engine::ui::Text>(button->GetNode(), "Text");
     }
     return caption;
 }
@@ -105,16 +106,16 @@ float VideoButtonBand(engine::Node* dialog, engine::ui::Button* video,
 
 PirateResourceChipWidget ChipWidget(engine::Node* node) {
     return {node, node->GetComponent<engine::ui::Image>(),
-            MainHudPresenter::FindWidgetComponent<engine::ui::Text>(node, "resCountText")};
+            engine::ui::FindWidgetComponent<engine::ui::Text>(node, "resCountText")};
 }
 
 }  // namespace
 
 // The chip grid: the template's own size and place, and how wide a chip draws with its label,
 // which sets the columns' step and the content's width.
-void MainHudPresenter::CachePirateResourceChips(PiratePanelWidget& w, engine::Node* reward) {
-    engine::Node* viewport = FindWidget(reward, "ResourceViewport");
-    engine::Node* content = viewport ? FindWidget(viewport, "Content") : nullptr;
+void PiratesArea::CachePirateResourceChips(PiratePanelWidget& w, engine::Node* reward) {
+    engine::Node* viewport = engine::ui::FindWidget(reward, "ResourceViewport");
+    engine::Node* content = viewport ? engine::ui::FindWidget(viewport, "Content") : nullptr;
     engine::Node* container = content ? content : reward;
     w.resourceViewport = viewport;
     w.resourceContent = content;
@@ -126,7 +127,7 @@ void MainHudPresenter::CachePirateResourceChips(PiratePanelWidget& w, engine::No
     for (engine::Node* node : chips) {
         w.resourceChips.push_back(ChipWidget(node));
     }
-    w.resourceTemplate = FindWidget(container, "resChip_0");
+    w.resourceTemplate = engine::ui::FindWidget(container, "resChip_0");
     if (engine::Node* templ = w.resourceTemplate.Get()) {
         const engine::Vec2 size = templ->SizeDelta();
         w.resourceChipWidth = size.x > 1.0f ? size.x : 37.41f;
@@ -153,12 +154,12 @@ void MainHudPresenter::CachePirateResourceChips(PiratePanelWidget& w, engine::No
     w.resourceChipStep = step > 1.0f ? step : w.resourceChipVisualWidth + 12.0f;
 }
 
-void MainHudPresenter::CachePirateWidgets() {
-    engine::Node* hud = GetNode();
+void PiratesArea::CachePirateWidgets() {
+    engine::Node* hud = hud_.Root();
     pirateStatus_ = {};
-    engine::Node* chip = FindWidget(hud, "StatusBar/PirateStatusChip");
+    engine::Node* chip = engine::ui::FindWidget(hud, "StatusBar/PirateStatusChip");
     if (!chip) {
-        chip = FindWidget(hud, "PirateStatusChip");
+        chip = engine::ui::FindWidget(hud, "PirateStatusChip");
     }
     if (chip) {
         pirateStatus_.countdown = TextAt(chip, "CountdownText");
@@ -168,9 +169,9 @@ void MainHudPresenter::CachePirateWidgets() {
     pirateStatusRoot_ = chip;
 
     piratePanelWidget_ = {};
-    piratePanel_ = FindWidget(hud, "PiratePanel");
+    piratePanel_ = engine::ui::FindWidget(hud, "PiratePanel");
     if (!piratePanel_) {
-        piratePanel_ = FindWidget(hud, "HUD_PiratePanel");
+        piratePanel_ = engine::ui::FindWidget(hud, "HUD_PiratePanel");
     }
     engine::Node* panel = piratePanel_.Get();
     if (!panel) {
@@ -178,7 +179,7 @@ void MainHudPresenter::CachePirateWidgets() {
     }
     PiratePanelWidget& w = piratePanelWidget_;
     w.root = panel;
-    engine::Node* dialog = FindWidget(panel, "Dialog");
+    engine::Node* dialog = engine::ui::FindWidget(panel, "Dialog");
     w.dialog = dialog;
     if (!dialog) {
         dialog = panel;
@@ -191,16 +192,18 @@ void MainHudPresenter::CachePirateWidgets() {
     w.pirateLabel = TextAt(dialog, "PirateLabelText");
     w.rewardHeader = TextAt(dialog, "RewardHeaderText");
     w.rewardOrLoss = TextAt(dialog, "RewardOrLossText");
-    w.battleBar = FindWidget(dialog, "BattleBar");
-    w.defenseFill = FindWidgetComponent<engine::ui::Image>(dialog, "BattleBar/DefenseFill");
-    w.pirateFill = FindWidgetComponent<engine::ui::Image>(dialog, "BattleBar/PirateFill");
-    engine::Node* reward = FindWidget(dialog, "rewardPanel/rewardstatic");
+    w.battleBar = engine::ui::FindWidget(dialog, "BattleBar");
+    w.defenseFill =
+        engine::ui::FindWidgetComponent<engine::ui::Image>(dialog, "BattleBar/DefenseFill");
+    w.pirateFill =
+        engine::ui::FindWidgetComponent<engine::ui::Image>(dialog, "BattleBar/PirateFill");
+    engine::Node* reward = engine::ui::FindWidget(dialog, "rewardPanel/rewardstatic");
     if (!reward) {
-        reward = FindWidget(dialog, "rewardstatic");
+        reward = engine::ui::FindWidget(dialog, "rewardstatic");
     }
     if (reward) {
         CachePirateResourceChips(w, reward);
-        w.expRoot = FindWidget(reward, "exp_icon");
+        w.expRoot = engine::ui::FindWidget(reward, "exp_icon");
         w.expText = TextAt(reward, "expText");
     }
     w.adReverseButton = ButtonAt(dialog, "AdReverseButton");
@@ -217,30 +220,30 @@ void MainHudPresenter::CachePirateWidgets() {
     panel->SetActive(false);
 }
 
-void MainHudPresenter::RefreshPirateStatusChip() {
+void PiratesArea::RefreshPirateStatusChip() {
     engine::Node* chip = pirateStatusRoot_.Get();
-    if (!chip || !gameplay_) {
+    if (!chip || !hud_.gameplay) {
         return;
     }
     if (!chip->ActiveSelf()) {
         chip->SetActive(true);
     }
     pirateStatus_.countdown.SetText(
-        gameplay_->HasPendingPirateResult()
+        hud_.gameplay->HasPendingPirateResult()
             ? std::string("结算中")
-            : fmt::format("{}天后", gameplay_->GetDaysUntilPirateAttack()));
-    pirateStatus_.defense.SetText(std::to_string(gameplay_->GetTotalDefenseValue()));
-    pirateStatus_.nextStrength.SetText(std::to_string(gameplay_->GetNextPirateStrength()));
+            : fmt::format("{}天后", hud_.gameplay->GetDaysUntilPirateAttack()));
+    pirateStatus_.defense.SetText(std::to_string(hud_.gameplay->GetTotalDefenseValue()));
+    pirateStatus_.nextStrength.SetText(std::to_string(hud_.gameplay->GetNextPirateStrength()));
 }
 
-void MainHudPresenter::RefreshPiratePanel() {
+void PiratesArea::RefreshPiratePanel() {
     PiratePanelWidget& w = piratePanelWidget_;
     engine::Node* panel = w.root.Get();
-    if (!panel || !gameplay_) {
+    if (!panel || !hud_.gameplay) {
         return;
     }
-    const runtime::state::PirateBattleResultState& result = gameplay_->CurrentPirateResult();
-    const bool show = gameplay_->HasPendingPirateResult();
+    const runtime::state::PirateBattleResultState& result = hud_.gameplay->CurrentPirateResult();
+    const bool show = hud_.gameplay->HasPendingPirateResult();
     const bool held = show && result.wave == heldPirateResultWave_ && !heldPirateResultRevealed_;
     const bool visible = show && !held;
     if (panel->ActiveSelf() != visible) {
@@ -307,7 +310,7 @@ void MainHudPresenter::RefreshPiratePanel() {
 
 // Columns of two, top then bottom, left to right; the strip scrolls sideways only when its
 // columns are wider than the viewport.
-void MainHudPresenter::RefreshPirateResourceChips(
+void PiratesArea::RefreshPirateResourceChips(
     const runtime::state::PirateBattleResultState& result) {
     PiratePanelWidget& w = piratePanelWidget_;
     std::vector<runtime::state::OfflineRewardEntryState> entries;
@@ -320,7 +323,7 @@ void MainHudPresenter::RefreshPirateResourceChips(
     engine::Node* content = w.resourceContent.Get();
     engine::Node* holder = content ? content : (templ ? templ->Parent() : nullptr);
     while (templ && holder && w.resourceChips.size() < entries.size()) {
-        engine::Node* copy = GetWorld()->Instantiate(*templ, holder);
+        engine::Node* copy = hud_.World()->Instantiate(*templ, holder);
         copy->SetName(fmt::format("resChip_{}", w.resourceChips.size()));
         w.resourceChips.push_back(ChipWidget(copy));
     }
@@ -351,15 +354,17 @@ void MainHudPresenter::RefreshPirateResourceChips(
         }
         const auto& entry = entries[i];
         if (chip.icon) {
-            const auto icon = resourceIconSprites_.find(entry.resourceId);
-            chip.icon->sprite = icon == resourceIconSprites_.end() ? nullptr : icon->second;
+            const auto icon = hud_.topBar->ResourceIconSprites().find(entry.resourceId);
+            chip.icon->sprite =
+                icon == hud_.topBar->ResourceIconSprites().end() ? nullptr : icon->second;
             chip.icon->color = engine::Color::White();
             // An icon without a picture stays off rather than drawing a white square.
             chip.icon->SetEnabled(static_cast<bool>(chip.icon->sprite));
         }
         if (chip.count) {
-            chip.count->text = fmt::format("{}{}{}", gameplay_->GetResourceName(entry.resourceId),
-                                           result.victory ? "+" : "-", entry.amount);
+            chip.count->text =
+                fmt::format("{}{}{}", hud_.gameplay->GetResourceName(entry.resourceId),
+                            result.victory ? "+" : "-", entry.amount);
             chip.count->color = ink;
         }
     }
@@ -392,32 +397,55 @@ void MainHudPresenter::RefreshPirateResourceChips(
     }
 }
 
-void MainHudPresenter::HandlePirateReverse() {
-    if (!gameplay_ || pirateReverseRequestInFlight_ || !gameplay_->HasPendingPirateResult() ||
-        gameplay_->CurrentPirateResult().victory) {
+void PiratesArea::HandlePirateReverse() {
+    if (!hud_.gameplay || pirateReverseRequestInFlight_ ||
+        !hud_.gameplay->HasPendingPirateResult() || hud_.gameplay->CurrentPirateResult().victory) {
         return;
     }
     pirateReverseRequestInFlight_ = true;
     RefreshPiratePanel();
-    ShowRewardedAd(runtime::services::RewardAdPlacement::PirateReverse, [this](bool ok) {
+    hud_.ShowRewardedAd(runtime::services::RewardAdPlacement::PirateReverse, [this](bool ok) {
         pirateReverseRequestInFlight_ = false;
-        if (ok && gameplay_) {
+        if (ok && hud_.gameplay) {
             std::string message;
-            gameplay_->TryConvertPirateDefeatToVictoryByAd(message);
-            Refresh();
+            hud_.gameplay->TryConvertPirateDefeatToVictoryByAd(message);
+            hud_.Refresh();
             return;
         }
-        HandleFeedback(ConsumeAdBlockMessage("广告未完成，复活失败"));
+        hud_.Feedback(hud_.AdBlockMessage("广告未完成，复活失败"));
         RefreshPiratePanel();
     });
 }
 
-void MainHudPresenter::HandlePirateConfirm() {
-    if (!gameplay_) {
+void PiratesArea::HandlePirateConfirm() {
+    if (!hud_.gameplay) {
         return;
     }
-    gameplay_->ResolvePirateResultAcknowledged();
-    Refresh();
+    hud_.gameplay->ResolvePirateResultAcknowledged();
+    hud_.Refresh();
+}
+
+void PiratesArea::WireButtons() {
+    engine::ui::BindClick(piratePanelWidget_.adReverseButton.Get(),
+                          [this] { HandlePirateReverse(); });
+    engine::ui::BindClick(piratePanelWidget_.confirmButton.Get(),
+                          [this] { HandlePirateConfirm(); });
+    engine::ui::BindClick(piratePanelWidget_.failConfirmButton.Get(),
+                          [this] { HandlePirateConfirm(); });
+}
+
+void PiratesArea::HoldResult(int32_t wave) {
+    if (wave > 0 && wave != heldPirateResultWave_) {
+        heldPirateResultWave_ = wave;
+        heldPirateResultRevealed_ = false;
+    }
+}
+
+void PiratesArea::RevealResult(int32_t wave) {
+    if (wave > 0) {
+        heldPirateResultWave_ = wave;
+        heldPirateResultRevealed_ = true;
+    }
 }
 
 }  // namespace kelpmoor::ui::presenters

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "engine/core/Node.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
+#include "kelpmoor/ui/presenters/QuestArea.h"
 
 namespace kelpmoor::ui::presenters {
 
@@ -20,8 +21,8 @@ bool IsInside(const engine::Node* node, const engine::Node* ancestor) {
 
 }  // namespace
 
-void MainHudPresenter::CacheQuestPanel() {
-    engine::Node* box = FindWidget(GetNode(), "QuestPanel");
+void QuestArea::CacheQuestPanel() {
+    engine::Node* box = engine::ui::FindWidget(hud_.Root(), "QuestPanel");
     questPanelTitleText_.text = nullptr;
     questPanelBodyText_.text = nullptr;
     questPanelRewardText_.text = nullptr;
@@ -29,15 +30,17 @@ void MainHudPresenter::CacheQuestPanel() {
     questPanelClaimButtonText_.text = nullptr;
     if (!box) {
         // An older HUD without the box may still carry its body text.
-        questPanelBodyText_.text =
-            FindWidgetComponent<engine::ui::Text>(GetNode(), "QuestPanel/QuestBodyText");
+        questPanelBodyText_.text = engine::ui::FindWidgetComponent<engine::ui::Text>(
+            hud_.Root(), "QuestPanel/QuestBodyText");
         return;
     }
-    questPanelTitleText_.text = FindWidgetComponent<engine::ui::Text>(box, "QuestTitleText");
-    questPanelBodyText_.text = FindWidgetComponent<engine::ui::Text>(box, "QuestBodyText");
-    engine::Node* claim = FindWidget(box, "ClaimButton");
-    questPanelClaimButton_ = EnsureButton(claim);
-    if (engine::Node* caption = FindChild(claim, "Text")) {
+    questPanelTitleText_.text =
+        engine::ui::FindWidgetComponent<engine::ui::Text>(box, "QuestTitleText");
+    questPanelBodyText_.text =
+        engine::ui::FindWidgetComponent<engine::ui::Text>(box, "QuestBodyText");
+    engine::Node* claim = engine::ui::FindWidget(box, "ClaimButton");
+    questPanelClaimButton_ = engine::ui::EnsureTintButton(claim);
+    if (engine::Node* caption = engine::ui::FindChild(claim, "Text")) {
         questPanelClaimButtonText_.text = caption->GetComponent<engine::ui::Text>();
     }
 
@@ -48,7 +51,7 @@ void MainHudPresenter::CacheQuestPanel() {
     };
     for (const char* name : {"QuestRewardText", "QuestReward", "RewardText", "TaskRewardText",
                              "QuestRewardLabel", "QuestExpText", "QuestBaseExpText"}) {
-        auto* text = FindWidgetComponent<engine::ui::Text>(box, name);
+        auto* text = engine::ui::FindWidgetComponent<engine::ui::Text>(box, name);
         if (candidate(text)) {
             questPanelRewardText_.text = text;
             return;
@@ -64,12 +67,17 @@ void MainHudPresenter::CacheQuestPanel() {
     }
 }
 
-void MainHudPresenter::RefreshQuestPanel() {
+void QuestArea::WireClaimButton() {
+    engine::ui::BindClick(questPanelClaimButton_.Get(), [this] { HandleQuestClaim(); });
+}
+
+void QuestArea::RefreshQuestPanel() {
     questPanelTitleText_.SetText("当前任务");
-    questPanelBodyText_.SetText(questPanelRewardText_ ? gameplay_->GetCurrentQuestRequirementText()
-                                                      : gameplay_->GetCurrentQuestPanelBody());
-    questPanelRewardText_.SetText(gameplay_->GetCurrentQuestRewardText());
-    const bool ready = gameplay_->HasCurrentQuest() && gameplay_->CanClaimCurrentQuest();
+    questPanelBodyText_.SetText(questPanelRewardText_
+                                    ? hud_.gameplay->GetCurrentQuestRequirementText()
+                                    : hud_.gameplay->GetCurrentQuestPanelBody());
+    questPanelRewardText_.SetText(hud_.gameplay->GetCurrentQuestRewardText());
+    const bool ready = hud_.gameplay->HasCurrentQuest() && hud_.gameplay->CanClaimCurrentQuest();
     if (auto* button = questPanelClaimButton_.Get()) {
         button->interactable = ready;
         if (auto* image = button->GetNode()->GetComponent<engine::ui::Image>()) {
@@ -80,7 +88,7 @@ void MainHudPresenter::RefreshQuestPanel() {
             }
         }
     }
-    questPanelClaimButtonText_.SetText(gameplay_->GetCurrentQuestButtonText());
+    questPanelClaimButtonText_.SetText(hud_.gameplay->GetCurrentQuestButtonText());
     if (auto* caption = questPanelClaimButtonText_.text.Get()) {
         const engine::Color color =
             ready ? engine::Color::White() : engine::Color::FromBytes(160, 160, 160, 220);
@@ -90,15 +98,15 @@ void MainHudPresenter::RefreshQuestPanel() {
     }
 }
 
-void MainHudPresenter::HandleQuestClaim() {
-    if (!gameplay_) {
+void QuestArea::HandleQuestClaim() {
+    if (!hud_.gameplay) {
         return;
     }
     std::string message;
-    if (!gameplay_->TryClaimCurrentQuest(message) && !message.empty()) {
-        HandleFeedback(message);
+    if (!hud_.gameplay->TryClaimCurrentQuest(message) && !message.empty()) {
+        hud_.Feedback(message);
     }
-    Refresh();
+    hud_.Refresh();
 }
 
 }  // namespace kelpmoor::ui::presenters

@@ -13,7 +13,11 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
+#include "kelpmoor/ui/presenters/CardsArea.h"
+#include "kelpmoor/ui/presenters/ExploreArea.h"
+#include "kelpmoor/ui/presenters/ShortageArea.h"
+#include "kelpmoor/ui/presenters/TopBarArea.h"
 #include "kelpmoor/util/Numbers.h"
 #include "platform/CultureCompare.h"
 
@@ -121,8 +125,8 @@ void SetFill(engine::Node* fill, engine::ui::Image* image, float p) {
 
 // ---------------------------------------------------------------- pictures
 
-void MainHudPresenter::RebuildJobCardArtIfNeeded() {
-    const auto count = static_cast<int32_t>(jobCardArtAssets.size());
+void CardsArea::RebuildJobCardArtIfNeeded() {
+    const auto count = static_cast<int32_t>(hud_.settings.jobCardArtAssets.size());
     // An empty table is filled from the folder once per setting length, not on every refresh.
     if (count == cachedJobCardArtAssetCount_ &&
         (!jobCardArtSprites_.empty() || !jobCardArtFiles_.empty() || jobCardArtFolderTried_)) {
@@ -131,7 +135,7 @@ void MainHudPresenter::RebuildJobCardArtIfNeeded() {
     jobCardArtSprites_.clear();
     jobCardArtFiles_.clear();
     jobCardArtLoaded_.clear();
-    for (const auto& sprite : jobCardArtAssets) {
+    for (const auto& sprite : hud_.settings.jobCardArtAssets) {
         if (sprite && !sprite->Name().empty()) {
             jobCardArtSprites_[sprite->Name()] = sprite;
         }
@@ -140,7 +144,8 @@ void MainHudPresenter::RebuildJobCardArtIfNeeded() {
     if (jobCardArtSprites_.empty()) {
         jobCardArtFolderTried_ = true;
         // Names only: a picture is decoded when a card first shows it, not all sixty at once.
-        for (const std::string& path : engine::Resources::ListPictures(JobCardArtFolder)) {
+        for (const std::string& path :
+             engine::Resources::ListPictures(MainHudTables::JobCardArtFolder)) {
             const size_t slash = path.find_last_of('/');
             jobCardArtFiles_.emplace(slash == std::string::npos ? path : path.substr(slash + 1),
                                      path);
@@ -155,7 +160,7 @@ namespace {
 std::vector<std::string> JobCardArtKeys(const data::JobDefinition& job,
                                         const std::vector<data::FunctionDefinition>& functions) {
     const auto alias = [](const std::string& name) -> std::string {
-        for (const auto& [from, to] : MainHudPresenter::JobCardArtAliases) {
+        for (const auto& [from, to] : MainHudTables::JobCardArtAliases) {
             if (text::EqualsIgnoreCase(from, name)) {
                 return std::string(to);
             }
@@ -181,10 +186,11 @@ std::vector<std::string> JobCardArtKeys(const data::JobDefinition& job,
 
 }  // namespace
 
-std::vector<std::string> MainHudPresenter::JobCardPicturesFor(
+std::vector<std::string> CardsArea::JobCardPicturesFor(
     const runtime::services::ConfigRepository& config, const std::string& functionId) {
     std::map<std::string, std::string, text::IgnoreCaseLess> files;
-    for (const std::string& path : engine::Resources::ListPictures(JobCardArtFolder)) {
+    for (const std::string& path :
+         engine::Resources::ListPictures(MainHudTables::JobCardArtFolder)) {
         const size_t slash = path.find_last_of('/');
         files.emplace(slash == std::string::npos ? path : path.substr(slash + 1), path);
     }
@@ -203,11 +209,10 @@ std::vector<std::string> MainHudPresenter::JobCardPicturesFor(
     return paths;
 }
 
-std::shared_ptr<engine::Sprite> MainHudPresenter::ResolveJobCardArt(
-    const data::JobDefinition& job) const {
+std::shared_ptr<engine::Sprite> CardsArea::ResolveJobCardArt(const data::JobDefinition& job) const {
     static const std::vector<data::FunctionDefinition> noFunctions;
     const std::vector<std::string> keys =
-        JobCardArtKeys(job, gameplay_ ? gameplay_->Config().Functions() : noFunctions);
+        JobCardArtKeys(job, hud_.gameplay ? hud_.gameplay->Config().Functions() : noFunctions);
     for (const std::string& key : keys) {
         if (key.empty()) {
             continue;
@@ -232,36 +237,36 @@ std::shared_ptr<engine::Sprite> MainHudPresenter::ResolveJobCardArt(
 
 // ---------------------------------------------------------------- list structure
 
-bool MainHudPresenter::AdoptCardSize(engine::Node* card) {
+bool CardsArea::AdoptCardSize(engine::Node* card) {
     if (!card) {
         return false;
     }
     const engine::Vec2 drawn = card->GetRect().Size();
     const engine::Vec2 span = card->AnchorMax() - card->AnchorMin();
     if (drawn.x > 1.0f && drawn.y > 1.0f && span.SqrLength() < 1e-10f) {
-        bottomCardSize = drawn;
+        hud_.settings.bottomCardSize = drawn;
         return true;
     }
     const engine::Vec2 authored = card->SizeDelta();
     if (authored.x > 1.0f && authored.y > 1.0f) {
-        bottomCardSize = authored;
+        hud_.settings.bottomCardSize = authored;
         return true;
     }
     return false;
 }
 
-void MainHudPresenter::PrepareCardList() {
+void CardsArea::PrepareCardList() {
     engine::Node* root = bottomCardsRoot_.Get();
     engine::World& world = *root->GetWorld();
     if (auto* grid = root->GetComponent<engine::ui::GridLayoutGroup>()) {
         if (grid->cellSize.x > 1.0f && grid->cellSize.y > 1.0f) {
-            bottomCardSize = grid->cellSize;
+            hud_.settings.bottomCardSize = grid->cellSize;
         }
         if (grid->spacing.y >= 0.0f) {
-            bottomCardSpacing = grid->spacing.y;
+            hud_.settings.bottomCardSpacing = grid->spacing.y;
         }
     }
-    AdoptCardSize(FindChild(root, "Card_0"));
+    AdoptCardSize(engine::ui::FindChild(root, "Card_0"));
 
     auto* scroll = root->GetOrAddComponent<engine::ui::ScrollRect>();
     scroll->horizontal = false;
@@ -271,7 +276,7 @@ void MainHudPresenter::PrepareCardList() {
     scroll->inertia = true;
     scroll->scrollSensitivity = 36.0f;
 
-    engine::Node* viewport = FindChild(root, "Viewport");
+    engine::Node* viewport = engine::ui::FindChild(root, "Viewport");
     if (!viewport) {
         viewport = world.CreateUiNode("Viewport", root);
     }
@@ -282,7 +287,7 @@ void MainHudPresenter::PrepareCardList() {
     catcher->raycastTarget = true;
     viewport->GetOrAddComponent<engine::ui::RectClip>();
 
-    engine::Node* content = FindChild(viewport, "Content");
+    engine::Node* content = engine::ui::FindChild(viewport, "Content");
     if (!content) {
         content = world.CreateUiNode("Content", viewport);
     }
@@ -314,10 +319,10 @@ void MainHudPresenter::PrepareCardList() {
     bottomCardsScrollRect_ = scroll;
 }
 
-bool MainHudPresenter::MakeJobCardWidget(engine::Node* card, JobCardWidget& out) {
+bool CardsArea::MakeJobCardWidget(engine::Node* card, JobCardWidget& out) {
     auto* image = card ? card->GetComponent<engine::ui::Image>() : nullptr;
-    engine::Node* header = card ? FindChild(card, "Header") : nullptr;
-    engine::Node* footer = card ? FindChild(card, "Footer") : nullptr;
+    engine::Node* header = card ? engine::ui::FindChild(card, "Header") : nullptr;
+    engine::Node* footer = card ? engine::ui::FindChild(card, "Footer") : nullptr;
     if (!image || !header || !footer || !header->GetComponent<engine::ui::Text>() ||
         !footer->GetComponent<engine::ui::Text>()) {
         return false;
@@ -346,11 +351,12 @@ bool MainHudPresenter::MakeJobCardWidget(engine::Node* card, JobCardWidget& out)
         }
     }
     engine::Node* bar = card->FindPath("ProgressBar");
-    if (!bar || !FindChild(bar, "Fill")) {
+    if (!bar || !engine::ui::FindChild(bar, "Fill")) {
         CreateCardProgressBar(*card);
         bar = card->FindPath("ProgressBar");
         for (size_t i = 0; i < card->ChildCount(); ++i) {
-            if (card->Child(i)->Name() == "ProgressBar" && FindChild(card->Child(i), "Fill")) {
+            if (card->Child(i)->Name() == "ProgressBar" &&
+                engine::ui::FindChild(card->Child(i), "Fill")) {
                 bar = card->Child(i);
             }
         }
@@ -379,7 +385,7 @@ bool MainHudPresenter::MakeJobCardWidget(engine::Node* card, JobCardWidget& out)
         w.timer = textAt("Timer");
     }
     w.progressRoot = bar;
-    w.progressFill = bar ? FindChild(bar, "Fill") : nullptr;
+    w.progressFill = bar ? engine::ui::FindChild(bar, "Fill") : nullptr;
     w.progressFillImage =
         w.progressFill ? w.progressFill->GetComponent<engine::ui::Image>() : nullptr;
     w.prefabRootColor = image->color;
@@ -395,23 +401,23 @@ bool MainHudPresenter::MakeJobCardWidget(engine::Node* card, JobCardWidget& out)
     return true;
 }
 
-void MainHudPresenter::CacheBottomCards() {
+void CardsArea::CacheBottomCards() {
     jobCards_.clear();
     jobCardTemplate_ = nullptr;
     bottomCardsContentRoot_ = nullptr;
     bottomCardsScrollRect_ = nullptr;
     cardListLayoutKey_.clear();
-    bottomCardsRoot_ = FindWidget(GetNode(), "BottomCards");
+    bottomCardsRoot_ = engine::ui::FindWidget(hud_.Root(), "BottomCards");
     engine::Node* root = bottomCardsRoot_.Get();
     if (!root) {
         return;
     }
     PrepareCardList();
     engine::Node* content = root->FindPath("Viewport/Content");
-    content = content ? content : FindChild(root, "Content");
+    content = content ? content : engine::ui::FindChild(root, "Content");
     content = content ? content : root;
     bottomCardsContentRoot_ = content;
-    jobCardTemplate_ = FindChild(content, "Card_0");
+    jobCardTemplate_ = engine::ui::FindChild(content, "Card_0");
     AdoptCardSize(jobCardTemplate_.Get());
     for (size_t i = 0; i < content->ChildCount(); ++i) {
         engine::Node* child = content->Child(i);
@@ -422,11 +428,12 @@ void MainHudPresenter::CacheBottomCards() {
     }
 }
 
-void MainHudPresenter::EnsureJobCards(size_t count) {
+void CardsArea::EnsureJobCards(size_t count) {
     engine::Node* parent =
         bottomCardsContentRoot_ ? bottomCardsContentRoot_.Get() : bottomCardsRoot_.Get();
     while (parent && jobCards_.size() < count) {
-        engine::Node* source = jobCardPrefab ? jobCardPrefab.Get() : jobCardTemplate_.Get();
+        engine::Node* source = hud_.settings.jobCardPrefab ? hud_.settings.jobCardPrefab.Get()
+                                                           : jobCardTemplate_.Get();
         if (!source && !jobCards_.empty() && jobCards_.front().root) {
             source = jobCards_.front().root->GetNode();
         }
@@ -445,7 +452,7 @@ void MainHudPresenter::EnsureJobCards(size_t count) {
     }
 }
 
-void MainHudPresenter::ShowJobCards(size_t count) {
+void CardsArea::ShowJobCards(size_t count) {
     for (size_t i = 0; i < jobCards_.size(); ++i) {
         JobCardWidget& card = jobCards_[i];
         if (!card.root) {
@@ -453,7 +460,7 @@ void MainHudPresenter::ShowJobCards(size_t count) {
         }
         Show(card.root->GetNode(), i < count);
         if (i >= count) {
-            BindButton(card.button.Get(), nullptr);
+            engine::ui::BindClick(card.button.Get(), nullptr);
         }
     }
     const size_t n = std::min(count, jobCards_.size());
@@ -462,12 +469,12 @@ void MainHudPresenter::ShowJobCards(size_t count) {
         if (jobCards_.front().root) {
             AdoptCardSize(jobCards_.front().root->GetNode());
         }
-        const engine::Vec2 size = bottomCardSize;
+        const engine::Vec2 size = hud_.settings.bottomCardSize;
         for (size_t i = 0; i < n; ++i) {
             if (!jobCards_[i].root) {
                 continue;
             }
-            const float y = -static_cast<float>(i) * (size.y + bottomCardSpacing);
+            const float y = -static_cast<float>(i) * (size.y + hud_.settings.bottomCardSpacing);
             engine::RectLayout layout;
             layout.anchorMin = layout.anchorMax = {0.5f, 1.0f};
             layout.pivot = {0.5f, 1.0f};
@@ -476,7 +483,7 @@ void MainHudPresenter::ShowJobCards(size_t count) {
             SetLayoutIfChanged(*jobCards_[i].root->GetNode(), layout);
         }
         height = size.y * static_cast<float>(n) +
-                 bottomCardSpacing * static_cast<float>(std::max<size_t>(n, 1) - 1);
+                 hud_.settings.bottomCardSpacing * static_cast<float>(std::max<size_t>(n, 1) - 1);
     }
     if (engine::Node* content = bottomCardsContentRoot_.Get();
         content && content != bottomCardsRoot_.Get() && content->SizeDelta().y != height) {
@@ -484,7 +491,7 @@ void MainHudPresenter::ShowJobCards(size_t count) {
     }
 }
 
-void MainHudPresenter::ApplyCardScrollKey(const std::string& key) {
+void CardsArea::ApplyCardScrollKey(const std::string& key) {
     engine::ui::ScrollRect* scroll = bottomCardsScrollRect_.Get();
     engine::Node* content = bottomCardsContentRoot_.Get();
     if (key == bottomCardsScrollKey_ || !scroll || !content) {
@@ -498,23 +505,23 @@ void MainHudPresenter::ApplyCardScrollKey(const std::string& key) {
 
 // ---------------------------------------------------------------- rules
 
-bool MainHudPresenter::IsJobBuilt(const data::JobDefinition& job) const {
-    for (const auto& building : gameplay_->Config().Buildings()) {
+bool CardsArea::IsJobBuilt(const data::JobDefinition& job) const {
+    for (const auto& building : hud_.gameplay->Config().Buildings()) {
         if (building.jobId == job.id) {
-            return gameplay_->IsBuildingBuilt(building.id);
+            return hud_.gameplay->IsBuildingBuilt(building.id);
         }
     }
     return false;
 }
 
-std::vector<const data::JobDefinition*> MainHudPresenter::GetVisibleJobs() {
+std::vector<const data::JobDefinition*> CardsArea::GetVisibleJobs() {
     std::vector<const data::JobDefinition*> jobs;
-    if (!gameplay_) {
+    if (!hud_.gameplay) {
         return jobs;
     }
-    const std::string& functionId = gameplay_->State().selectedFunctionId;
+    const std::string& functionId = hud_.gameplay->State().selectedFunctionId;
     const std::string sceneId = EnsureSelectedSceneId();
-    for (const auto* job : gameplay_->GetJobsForFunction(functionId)) {
+    for (const auto* job : hud_.gameplay->GetJobsForFunction(functionId)) {
         if (job && (sceneId.empty() || job->sceneId == sceneId)) {
             jobs.push_back(job);
         }
@@ -535,7 +542,7 @@ std::vector<const data::JobDefinition*> MainHudPresenter::GetVisibleJobs() {
     return jobs;
 }
 
-std::string MainHudPresenter::BuildUnlockRequirement(const data::JobDefinition& job) const {
+std::string CardsArea::BuildUnlockRequirement(const data::JobDefinition& job) const {
     struct Need {
         std::string functionId;
         int32_t level;
@@ -556,13 +563,13 @@ std::string MainHudPresenter::BuildUnlockRequirement(const data::JobDefinition& 
     add(job.functionId, job.unlockLevel);
     std::string building = job.requireBuildingId;
     if (!job.sceneId.empty()) {
-        for (const auto& scene : gameplay_->Config().Scenes()) {
+        for (const auto& scene : hud_.gameplay->Config().Scenes()) {
             if (scene.id != job.sceneId) {
                 continue;
             }
             add(scene.functionId, scene.unlockLevel);
             if (!scene.requireBuildingId.empty() &&
-                !gameplay_->IsBuildingBuilt(scene.requireBuildingId)) {
+                !hud_.gameplay->IsBuildingBuilt(scene.requireBuildingId)) {
                 building = scene.requireBuildingId;
             }
             break;
@@ -575,11 +582,11 @@ std::string MainHudPresenter::BuildUnlockRequirement(const data::JobDefinition& 
         }
     };
     for (const Need& need : needs) {
-        if (gameplay_->GetFunctionLevel(need.functionId) >= need.level) {
+        if (hud_.gameplay->GetFunctionLevel(need.functionId) >= need.level) {
             continue;
         }
         std::string name = need.functionId;
-        for (const auto& function : gameplay_->Config().Functions()) {
+        for (const auto& function : hud_.gameplay->Config().Functions()) {
             if (function.id == need.functionId) {
                 name = function.name.empty() ? function.id : function.name;
                 break;
@@ -589,7 +596,7 @@ std::string MainHudPresenter::BuildUnlockRequirement(const data::JobDefinition& 
     }
     if (!building.empty()) {
         std::string name = building;
-        for (const auto& b : gameplay_->Config().Buildings()) {
+        for (const auto& b : hud_.gameplay->Config().Buildings()) {
             if (b.id == building) {
                 name = b.name;
                 break;
@@ -607,24 +614,24 @@ std::string MainHudPresenter::BuildUnlockRequirement(const data::JobDefinition& 
     return out;
 }
 
-std::pair<std::string, std::string> MainHudPresenter::BuildArtHint(const data::JobDefinition& job,
-                                                                   bool unlocked) const {
+std::pair<std::string, std::string> CardsArea::BuildArtHint(const data::JobDefinition& job,
+                                                            bool unlocked) const {
     if (!unlocked) {
         return {};
     }
     const std::string inputs =
-        job.input.empty() ? std::string() : "消耗 " + ResourceList(*gameplay_, job.input);
+        job.input.empty() ? std::string() : "消耗 " + ResourceList(*hud_.gameplay, job.input);
     if (job.isConstruction) {
-        return {"建成 " + gameplay_->GetBuildingNameByJob(job.id), inputs};
+        return {"建成 " + hud_.gameplay->GetBuildingNameByJob(job.id), inputs};
     }
     std::string right;
     if (!job.output.empty()) {
-        right = "产出 " + ResourceList(*gameplay_, job.output);
+        right = "产出 " + ResourceList(*hud_.gameplay, job.output);
     } else if (job.heal > 0) {
         right = fmt::format("恢复 HP+{}", job.heal);
     } else if (job.defenseOutput > 0) {
-        const float bonus =
-            gameplay_->GetOutputMultiplier(job.functionId) * static_cast<float>(job.defenseOutput);
+        const float bonus = hud_.gameplay->GetOutputMultiplier(job.functionId) *
+                            static_cast<float>(job.defenseOutput);
         right = fmt::format("防御 +{}", std::max(util::RoundToInt(bonus), 1));
     }
     std::string left = inputs;
@@ -634,27 +641,27 @@ std::pair<std::string, std::string> MainHudPresenter::BuildArtHint(const data::J
     return {left, right};
 }
 
-std::string MainHudPresenter::FormatWholeSeconds(float seconds) {
+std::string CardsArea::FormatWholeSeconds(float seconds) {
     return fmt::format("{}s", std::max(util::CeilToInt(seconds), 0));
 }
 
 // ---------------------------------------------------------------- refresh
 
-void MainHudPresenter::RefreshCards() {
-    const std::string functionId = gameplay_->State().selectedFunctionId;
+void CardsArea::RefreshCards() {
+    const std::string functionId = hud_.gameplay->State().selectedFunctionId;
     engine::Node* root = bottomCardsRoot_.Get();
     if (text::EqualsIgnoreCase(functionId, "explore")) {
         Show(root, false);
         Show(sceneTabsRoot_.Get(), false);
-        if (explorePanelView_) {
-            explorePanelView_->SetVisible(true);
-            explorePanelView_->Refresh(*gameplay_, resourceIconSprites_);
+        if (views::ExplorePanelView* explore = hud_.explore->View()) {
+            explore->SetVisible(true);
+            explore->Refresh(*hud_.gameplay, hud_.topBar->ResourceIconSprites());
         }
         return;
     }
     Show(root, true);
-    if (explorePanelView_) {
-        explorePanelView_->SetVisible(false);
+    if (views::ExplorePanelView* explore = hud_.explore->View()) {
+        explore->SetVisible(false);
     }
     if (!root) {
         return;
@@ -683,7 +690,7 @@ void MainHudPresenter::RefreshCards() {
     }
 }
 
-void MainHudPresenter::RestoreCardVisuals(JobCardWidget& card) {
+void CardsArea::RestoreCardVisuals(JobCardWidget& card) {
     SetColor(card.root.Get(), card.prefabRootColor);
     if (card.art) {
         SetColor(card.art.Get(), card.prefabArtColor);
@@ -699,12 +706,12 @@ void MainHudPresenter::RestoreCardVisuals(JobCardWidget& card) {
     }
 }
 
-void MainHudPresenter::FillJobCard(JobCardWidget& card, const data::JobDefinition& job) {
+void CardsArea::FillJobCard(JobCardWidget& card, const data::JobDefinition& job) {
     runtime::state::JobRuntimeState* run = nullptr;
-    const bool active = gameplay_->TryGetActiveJob(job.id, run) && run;
-    const bool unlocked = gameplay_->IsJobUnlocked(&job);
-    const bool built =
-        job.isConstruction && !gameplay_->GetBuildingNameByJob(job.id).empty() && IsJobBuilt(job);
+    const bool active = hud_.gameplay->TryGetActiveJob(job.id, run) && run;
+    const bool unlocked = hud_.gameplay->IsJobUnlocked(&job);
+    const bool built = job.isConstruction && !hud_.gameplay->GetBuildingNameByJob(job.id).empty() &&
+                       IsJobBuilt(job);
 
     SetText(card.header, job.name);
     const std::string requirement = unlocked ? std::string() : BuildUnlockRequirement(job);
@@ -726,7 +733,7 @@ void MainHudPresenter::FillJobCard(JobCardWidget& card, const data::JobDefinitio
     }
     SetText(card.footer, !unlocked ? "待解锁" : built ? "已建成" : active ? "进行中" : "待命");
 
-    const float duration = std::max(gameplay_->GetAdjustedInterval(job), 0.01f);
+    const float duration = std::max(hud_.gameplay->GetAdjustedInterval(job), 0.01f);
     if (card.timer) {
         const float shown =
             active && !built ? std::max(duration - run->elapsedSeconds, 0.0f) : duration;
@@ -758,7 +765,7 @@ void MainHudPresenter::FillJobCard(JobCardWidget& card, const data::JobDefinitio
         }
     }
     if (card.button) {
-        card.button->interactable = !gameplay_->State().dead;
+        card.button->interactable = !hud_.gameplay->State().dead;
     }
     const bool running = active && !built;
     Show(card.progressRoot.Get(), running);
@@ -766,12 +773,12 @@ void MainHudPresenter::FillJobCard(JobCardWidget& card, const data::JobDefinitio
         SetFill(card.progressFill.Get(), card.progressFillImage.Get(),
                 run->elapsedSeconds / duration);
     }
-    BindButton(card.button.Get(), [this, jobPtr = &job, unlocked, built] {
+    engine::ui::BindClick(card.button.Get(), [this, jobPtr = &job, unlocked, built] {
         HandleJobCardTapped(jobPtr, unlocked, built);
     });
 }
 
-void MainHudPresenter::FillPlaceholderCard(JobCardWidget& card) {
+void CardsArea::FillPlaceholderCard(JobCardWidget& card) {
     SetText(card.header, "暂无工作");
     ShowText(card.lockRequirement, false);
     if (card.artHintLeft || card.artHintRight) {
@@ -781,7 +788,7 @@ void MainHudPresenter::FillPlaceholderCard(JobCardWidget& card) {
     } else {
         SetText(card.artHint, "当前功能暂未配置工作");
     }
-    SetText(card.footer, gameplay_->State().selectedFunctionId == "medical"
+    SetText(card.footer, hud_.gameplay->State().selectedFunctionId == "medical"
                              ? "后续可接治疗与恢复链路"
                              : "切换左侧功能继续操作");
     SetText(card.timer, "");
@@ -796,34 +803,33 @@ void MainHudPresenter::FillPlaceholderCard(JobCardWidget& card) {
         card.button->interactable = false;
     }
     Show(card.progressRoot.Get(), false);
-    BindButton(card.button.Get(), nullptr);
+    engine::ui::BindClick(card.button.Get(), nullptr);
 }
 
-void MainHudPresenter::HandleJobCardTapped(const data::JobDefinition* job, bool unlocked,
-                                           bool built) {
-    if (!gameplay_ || !job) {
+void CardsArea::HandleJobCardTapped(const data::JobDefinition* job, bool unlocked, bool built) {
+    if (!hud_.gameplay || !job) {
         return;
     }
     std::string message;
     runtime::state::JobRuntimeState* run = nullptr;
-    if (gameplay_->TryGetActiveJob(job->id, run)) {
-        gameplay_->TryStopJob(job->id, message);
+    if (hud_.gameplay->TryGetActiveJob(job->id, run)) {
+        hud_.gameplay->TryStopJob(job->id, message);
     } else if (built) {
-        HandleFeedback("该建筑已完成");
+        hud_.Feedback("该建筑已完成");
     } else if (!unlocked) {
-        HandleFeedback("工作未解锁，需要：" + BuildUnlockRequirement(*job));
-    } else if (!gameplay_->HasMissingResourcesForJob(job->id) ||
-               gameplay_->HasFullOutputForJob(job->id)) {
-        gameplay_->TryStartJob(job->id, message);
+        hud_.Feedback("工作未解锁，需要：" + BuildUnlockRequirement(*job));
+    } else if (!hud_.gameplay->HasMissingResourcesForJob(job->id) ||
+               hud_.gameplay->HasFullOutputForJob(job->id)) {
+        hud_.gameplay->TryStartJob(job->id, message);
     } else {
         OpenResourceShortagePanel(*job);
     }
-    Refresh();
+    hud_.Refresh();
 }
 
 // Without a dialog the shortage is only reported.
-void MainHudPresenter::OpenResourceShortagePanel(const data::JobDefinition& job) {
-    ShowResourceShortagePanel(job.id);
+void CardsArea::OpenResourceShortagePanel(const data::JobDefinition& job) {
+    hud_.shortage->ShowResourceShortagePanel(job.id);
 }
 
 }  // namespace kelpmoor::ui::presenters

@@ -1,7 +1,6 @@
-// The explore panel in place of the job cards while "explore" is chosen: its view draws the
-// dungeons and the run; the presenter turns its touches into runtime operations.
+#include "kelpmoor/ui/presenters/ExploreArea.h"
 #include "engine/core/Node.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
 
 namespace kelpmoor::ui::presenters {
@@ -12,42 +11,42 @@ constexpr const char* kExplorePanelError =
     "dungeonCardTemplate and roomCardTemplate nodes.";
 }  // namespace
 
-void MainHudPresenter::CacheExplorePanel() {
+void ExploreArea::CacheExplorePanel() {
     explorePanelView_ = nullptr;
-    engine::Node* node = FindWidget(GetNode(), "ExplorePanel");
+    engine::Node* node = engine::ui::FindWidget(hud_.Root(), "ExplorePanel");
     if (!node) {
-        ReportOnce(warnedExplorePanel_, kExplorePanelError);
+        hud_.ReportOnce(warnedExplorePanel_, kExplorePanelError);
         return;
     }
     auto* view = node->GetOrAddComponent<views::ExplorePanelView>();
     if (!view->IsConfigured()) {
-        ReportOnce(warnedExplorePanel_, kExplorePanelError);
+        hud_.ReportOnce(warnedExplorePanel_, kExplorePanelError);
         return;
     }
     view->SetVisible(false);
     view->SetHandlers(
         [this](const data::ExplorationDungeonDefinition& dungeon) {
-            if (!gameplay_) {
+            if (!hud_.gameplay) {
                 return;
             }
             std::string message;
-            gameplay_->TryStartExploration(dungeon.id, message);
-            Refresh();
+            hud_.gameplay->TryStartExploration(dungeon.id, message);
+            hud_.Refresh();
         },
         [this](int32_t index) {
-            if (!gameplay_) {
+            if (!hud_.gameplay) {
                 return;
             }
             std::string message;
-            gameplay_->TryChooseExplorationRoom(index, message);
-            Refresh();
+            hud_.gameplay->TryChooseExplorationRoom(index, message);
+            hud_.Refresh();
         },
         [this] {
-            if (!gameplay_) {
+            if (!hud_.gameplay) {
                 return;
             }
-            gameplay_->RetreatExploration();
-            Refresh();
+            hud_.gameplay->RetreatExploration();
+            hud_.Refresh();
         });
     explorePanelView_ = view;
 }

@@ -16,8 +16,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectUtility.h"
 #include "engine/ui/Text.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/presenters/MainHudText.h"
+#include "kelpmoor/ui/presenters/MessagesArea.h"
+#include "kelpmoor/ui/presenters/TopBarArea.h"
 #include "kelpmoor/ui/views/UiTweens.h"
 #include "platform/Log.h"
 
@@ -35,7 +37,7 @@ constexpr const char* kBadTemplate =
 
 }  // namespace
 
-engine::Vec2 MainHudPresenter::StackOffset(int slot, float stackOffsetX, float stackOffsetY) {
+engine::Vec2 MessagesArea::StackOffset(int slot, float stackOffsetX, float stackOffsetY) {
     if (slot <= 0) {
         return {0, 0};
     }
@@ -44,53 +46,59 @@ engine::Vec2 MainHudPresenter::StackOffset(int slot, float stackOffsetX, float s
     return {slot % 2 == 1 ? x : -x, std::max(stackOffsetY, 8.0f) * k};
 }
 
-int MainHudPresenter::ResourceGainSlotCount(const std::string& sourceKey) const {
+int MessagesArea::ResourceGainSlotCount(const std::string& sourceKey) const {
     const auto it = activeResourceGainPopupSlots_.find(sourceKey);
     return it == activeResourceGainPopupSlots_.end() ? 0 : it->second;
 }
 
-void MainHudPresenter::RegisterResourceGainAnchor(const std::string& anchorId, engine::Node* node) {
+void MessagesArea::RegisterResourceGainAnchor(const std::string& anchorId, engine::Node* node) {
     if (!text::IsBlank(anchorId)) {
         resourceGainAnchors_[anchorId] = node;
     }
 }
 
-void MainHudPresenter::UnregisterResourceGainAnchor(const std::string& anchorId) {
+void MessagesArea::UnregisterResourceGainAnchor(const std::string& anchorId) {
     if (!text::IsBlank(anchorId)) {
         resourceGainAnchors_.erase(anchorId);
     }
 }
 
-void MainHudPresenter::CacheResourceGainPopupRoot() {
-    resourceGainPopupRoot_ = FindChild(GetNode(), kPopupLayerName);
+void MessagesArea::CacheResourceGainPopupRoot() {
+    resourceGainPopupRoot_ = engine::ui::FindChild(hud_.Root(), kPopupLayerName);
 }
 
-void MainHudPresenter::HandleResourceGained(const runtime::systems::ResourceGainNotice& notice) {
-    if (!IsActiveAndEnabled() || !gameplay_ || notice.Amount() <= 0) {
+void MessagesArea::CacheGainPopups() {
+    CacheResourceGainPopupRoot();
+    resourceGainPopupFont_ = hud_.FindUiFont();
+}
+
+void MessagesArea::HandleResourceGained(const runtime::systems::ResourceGainNotice& notice) {
+    if (!hud_.IsActiveAndEnabled() || !hud_.gameplay || notice.Amount() <= 0) {
         return;
     }
     ShowResourceGainPopup(notice.ResourceId(), notice.Amount(), notice.SourceAnchorId());
 }
 
-engine::Node* MainHudPresenter::EnsureResourceGainPopupLayer() {
+engine::Node* MessagesArea::EnsureResourceGainPopupLayer() {
     if (!resourceGainPopupRoot_) {
         CacheResourceGainPopupRoot();
     }
     if (!resourceGainPopupRoot_) {
-        engine::Node* layer = GetWorld()->CreateUiNode(kPopupLayerName, GetNode());
+        engine::Node* layer = hud_.World()->CreateUiNode(kPopupLayerName, hud_.Root());
         layer->Stretch();
         resourceGainPopupRoot_ = layer;
     }
     return resourceGainPopupRoot_.Get();
 }
 
-engine::Vec2 MainHudPresenter::ResourceGainBasePosition(const std::string& anchorId) const {
+engine::Vec2 MessagesArea::ResourceGainBasePosition(const std::string& anchorId) const {
     engine::Node* layer = resourceGainPopupRoot_.Get();
     if (layer && !text::IsBlank(anchorId)) {
         const auto it = resourceGainAnchors_.find(anchorId);
         if (it != resourceGainAnchors_.end() && it->second) {
-            const engine::Vec3 world = it->second->WorldPosition() + resourceGainWorldOffset;
-            const engine::sprites::Camera* camera = GetWorld()->MainCamera();
+            const engine::Vec3 world =
+                it->second->WorldPosition() + hud_.settings.resourceGainWorldOffset;
+            const engine::sprites::Camera* camera = hud_.World()->MainCamera();
             engine::Vec2 local;
             // Without a camera the engine reads the point as screen pixels, which is what a
             // UI anchor's world position already is.
@@ -100,31 +108,31 @@ engine::Vec2 MainHudPresenter::ResourceGainBasePosition(const std::string& ancho
             }
         }
     }
-    return resourceGainPopupCenterOffset;
+    return hud_.settings.resourceGainPopupCenterOffset;
 }
 
-void MainHudPresenter::ShowResourceGainPopup(const std::string& resourceId, int32_t amount,
-                                             const std::string& anchorId) {
+void MessagesArea::ShowResourceGainPopup(const std::string& resourceId, int32_t amount,
+                                         const std::string& anchorId) {
     if (amount <= 0 || text::IsBlank(resourceId)) {
         return;
     }
     engine::Node* layer = EnsureResourceGainPopupLayer();
     if (!resourceGainPopupPrefabLoaded_) {
         resourceGainPopupPrefabLoaded_ = true;
-        if (auto json = engine::Resources::LoadJson(ResourceGainPopupPath)) {
+        if (auto json = engine::Resources::LoadJson(MainHudTables::ResourceGainPopupPath)) {
             resourceGainPopupPrefab_ =
                 std::make_shared<const engine::prefab::Json>(std::move(*json));
         }
     }
     if (!resourceGainPopupPrefab_) {
-        ReportOnce(resourceGainPopupPrefabWarningLogged_, kMissingTemplate);
+        hud_.ReportOnce(resourceGainPopupPrefabWarningLogged_, kMissingTemplate);
         return;
     }
     layer->SetAsLastSibling();
-    engine::Node* popup = engine::prefab::Instantiate(*GetWorld(), *resourceGainPopupPrefab_, layer,
-                                                      ResourceGainPopupPath);
+    engine::Node* popup = engine::prefab::Instantiate(*hud_.World(), *resourceGainPopupPrefab_,
+                                                      layer, MainHudTables::ResourceGainPopupPath);
     if (!popup) {
-        ReportOnce(resourceGainPopupPrefabWarningLogged_, kMissingTemplate);
+        hud_.ReportOnce(resourceGainPopupPrefabWarningLogged_, kMissingTemplate);
         return;
     }
     popup->SetName("ResourceGainPopup");
@@ -134,24 +142,25 @@ void MainHudPresenter::ShowResourceGainPopup(const std::string& resourceId, int3
     popup->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     popup->SetPivot({0.5f, 0.5f});
 
-    const std::string sourceKey = text::IsBlank(anchorId) ? CenterSourceKey : anchorId;
+    const std::string sourceKey =
+        text::IsBlank(anchorId) ? MainHudTables::CenterSourceKey : anchorId;
     const int slot = activeResourceGainPopupSlots_[sourceKey]++;
-    const engine::Vec2 start =
-        ResourceGainBasePosition(anchorId) +
-        StackOffset(slot, resourceGainPopupStackOffsetX, resourceGainPopupStackOffsetY);
+    const engine::Vec2 start = ResourceGainBasePosition(anchorId) +
+                               StackOffset(slot, hud_.settings.resourceGainPopupStackOffsetX,
+                                           hud_.settings.resourceGainPopupStackOffsetY);
     popup->SetAnchoredPosition(start);
 
-    auto* icon = FindWidgetComponent<engine::ui::Image>(popup, "ResourceIcon");
-    auto* amountText = FindWidgetComponent<engine::ui::Text>(popup, "AmountText");
+    auto* icon = engine::ui::FindWidgetComponent<engine::ui::Image>(popup, "ResourceIcon");
+    auto* amountText = engine::ui::FindWidgetComponent<engine::ui::Text>(popup, "AmountText");
     if (!icon || !amountText) {
         ReleaseResourceGainSlot(sourceKey);
         ForgetResourceGainPopup(popup);
-        ReportOnce(resourceGainPopupContentWarningLogged_, kBadTemplate);
+        hud_.ReportOnce(resourceGainPopupContentWarningLogged_, kBadTemplate);
         popup->Destroy();
         return;
     }
-    const auto iconIt = resourceIconSprites_.find(resourceId);
-    icon->sprite = iconIt == resourceIconSprites_.end() ? nullptr : iconIt->second;
+    const auto iconIt = hud_.topBar->ResourceIconSprites().find(resourceId);
+    icon->sprite = iconIt == hud_.topBar->ResourceIconSprites().end() ? nullptr : iconIt->second;
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     icon->GetNode()->SetActive(icon->sprite != nullptr);
@@ -167,27 +176,26 @@ void MainHudPresenter::ShowResourceGainPopup(const std::string& resourceId, int3
     group->interactable = false;
 
     using engine::tween::Ease;
-    auto& tweens = GetWorld()->Tweens();
-    const float duration = std::max(resourceGainPopupDuration, 0.2f);
+    auto& tweens = hud_.World()->Tweens();
+    const float duration = std::max(hud_.settings.resourceGainPopupDuration, 0.2f);
     const engine::Vec2 end =
-        start + engine::Vec2{0, std::max(resourceGainPopupRiseDistance, 10.0f)};
+        start + engine::Vec2{0, std::max(hud_.settings.resourceGainPopupRiseDistance, 10.0f)};
     auto sequence = tweens.NewSequence();
     sequence->Append(views::Eased(tweens.AnchorPos(popup, end, duration), Ease::OutCubic));
     sequence->Join(views::Eased(tweens.Fade(group, 0.0f, duration), Ease::InCubic));
-    engine::Ref<MainHudPresenter> self(this);
     engine::Ref<engine::Node> popupRef(popup);
-    sequence->AppendCallback([self, popupRef, sourceKey] {
+    sequence->AppendCallback([this, self = hud_.OwnerRef(), popupRef, sourceKey] {
         if (!self || !popupRef) {
             return;
         }
-        self->ReleaseResourceGainSlot(sourceKey);
-        self->ForgetResourceGainPopup(popupRef.Get());
+        ReleaseResourceGainSlot(sourceKey);
+        ForgetResourceGainPopup(popupRef.Get());
         popupRef->Destroy();
     });
     sequence->SetUpdate(true).SetLink(popup);
 }
 
-void MainHudPresenter::ReleaseResourceGainSlot(const std::string& sourceKey) {
+void MessagesArea::ReleaseResourceGainSlot(const std::string& sourceKey) {
     const auto it = activeResourceGainPopupSlots_.find(sourceKey);
     if (it == activeResourceGainPopupSlots_.end()) {
         return;
@@ -199,12 +207,12 @@ void MainHudPresenter::ReleaseResourceGainSlot(const std::string& sourceKey) {
     }
 }
 
-void MainHudPresenter::ForgetResourceGainPopup(engine::Node* popup) {
+void MessagesArea::ForgetResourceGainPopup(engine::Node* popup) {
     std::erase_if(activeResourceGainPopups_,
                   [popup](const Ref<engine::Node>& live) { return !live || live.Get() == popup; });
 }
 
-void MainHudPresenter::ClearResourceGainPopups() {
+void MessagesArea::ClearResourceGainPopups() {
     for (auto it = activeResourceGainPopups_.rbegin(); it != activeResourceGainPopups_.rend();
          ++it) {
         if (*it) {

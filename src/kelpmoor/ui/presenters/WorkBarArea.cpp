@@ -10,7 +10,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
+#include "kelpmoor/ui/presenters/CardsArea.h"
+#include "kelpmoor/ui/presenters/WorkBarArea.h"
 #include "kelpmoor/util/Numbers.h"
 
 namespace kelpmoor::ui::presenters {
@@ -33,12 +35,12 @@ engine::Node* FindBarFill(engine::Node* bar) {
         return nullptr;
     }
     for (const char* name : {"Fill", "ProgressFill", "BarFill"}) {
-        if (engine::Node* node = MainHudPresenter::FindChild(bar, name)) {
+        if (engine::Node* node = engine::ui::FindChild(bar, name)) {
             return node;
         }
     }
     for (const char* name : {"Fill", "ProgressFill", "BarFill"}) {
-        if (engine::Node* node = MainHudPresenter::FindDescendantBreadthFirst(bar, name)) {
+        if (engine::Node* node = engine::ui::FindBelow(bar, name)) {
             return node;
         }
     }
@@ -52,12 +54,12 @@ engine::Node* FindBarFill(engine::Node* bar) {
 
 engine::Node* FindUnder(engine::Node* root, std::initializer_list<const char*> names) {
     for (const char* name : names) {
-        if (engine::Node* node = MainHudPresenter::FindChild(root, name)) {
+        if (engine::Node* node = engine::ui::FindChild(root, name)) {
             return node;
         }
     }
     for (const char* name : names) {
-        if (engine::Node* node = MainHudPresenter::FindDescendantBreadthFirst(root, name)) {
+        if (engine::Node* node = engine::ui::FindBelow(root, name)) {
             return node;
         }
     }
@@ -107,28 +109,29 @@ engine::Node* CreatePanelNode(engine::Node& parent, const char* name, engine::Ve
 }  // namespace
 
 // Below ten seconds the tenths matter; above, whole seconds rounded up.
-std::string MainHudPresenter::FormatWorkBarSeconds(float seconds) {
+std::string WorkBarArea::FormatWorkBarSeconds(float seconds) {
     seconds = std::max(seconds, 0.0f);
     if (seconds < 10.0f) {
         return util::FormatOneDecimal(seconds) + "s";
     }
-    return FormatWholeSeconds(seconds);
+    return CardsArea::FormatWholeSeconds(seconds);
 }
 
 // ---------------------------------------------------------------- caching
 
-void MainHudPresenter::CacheFunctionBadge() {
-    engine::Node* root = GetNode();
-    engine::Node* badge = FindWidget(root, "FunctionBadge");
+void WorkBarArea::CacheFunctionBadge() {
+    engine::Node* root = hud_.Root();
+    engine::Node* badge = engine::ui::FindWidget(root, "FunctionBadge");
     engine::ui::Text* text = nullptr;
     if (badge) {
-        text = FindWidgetComponent<engine::ui::Text>(badge, "FunctionText");
+        text = engine::ui::FindWidgetComponent<engine::ui::Text>(badge, "FunctionText");
     }
     if (!text) {
-        text = FindWidgetComponent<engine::ui::Text>(root, "FunctionBadge/FunctionText");
+        text =
+            engine::ui::FindWidgetComponent<engine::ui::Text>(root, "FunctionBadge/FunctionText");
     }
     if (!text) {
-        text = FindWidgetComponent<engine::ui::Text>(root, "FunctionText");
+        text = engine::ui::FindWidgetComponent<engine::ui::Text>(root, "FunctionText");
     }
     functionText_.text = text;
     functionBadgeExpText_.text = nullptr;
@@ -137,7 +140,7 @@ void MainHudPresenter::CacheFunctionBadge() {
     if (!badge) {
         return;
     }
-    auto* exp = FindWidgetComponent<engine::ui::Text>(badge, "BaseExpText");
+    auto* exp = engine::ui::FindWidgetComponent<engine::ui::Text>(badge, "BaseExpText");
     if (!exp) {
         engine::Node* node =
             CreatePanelNode(*badge, "BaseExpText", {0, 0}, {1, 0}, {18, 8}, {-18, 28});
@@ -148,10 +151,10 @@ void MainHudPresenter::CacheFunctionBadge() {
         exp->color = engine::Color{0.776f, 0.831f, 0.878f, 1.0f};
         exp->text = "0/40";
         exp->raycastTarget = false;
-        exp->font = FindUiFont();
+        exp->font = hud_.FindUiFont();
     }
     functionBadgeExpText_.text = exp;
-    engine::Node* bar = FindWidget(badge, "BaseProgressBar");
+    engine::Node* bar = engine::ui::FindWidget(badge, "BaseProgressBar");
     if (!bar) {
         bar = CreatePanelNode(*badge, "BaseProgressBar", {0, 0}, {1, 0}, {18, 8}, {-120, 24});
         auto* track = bar->AddComponent<engine::ui::Image>();
@@ -175,15 +178,16 @@ void MainHudPresenter::CacheFunctionBadge() {
     }
 }
 
-void MainHudPresenter::CacheBottomBar() {
-    engine::Node* bar = FindWidget(GetNode(), "BottomBar");
+void WorkBarArea::CacheBottomBar() {
+    engine::Node* bar = engine::ui::FindWidget(hud_.Root(), "BottomBar");
     bottomBarRoot_ = bar;
-    bottomBarProgressText_.text = FindWidgetComponent<engine::ui::Text>(bar, "ProgressText");
-    bottomBarLevelText_.text = FindWidgetComponent<engine::ui::Text>(bar, "ProgressLv");
-    bottomBarExpText_.text = FindWidgetComponent<engine::ui::Text>(bar, "ExpText");
+    bottomBarProgressText_.text =
+        engine::ui::FindWidgetComponent<engine::ui::Text>(bar, "ProgressText");
+    bottomBarLevelText_.text = engine::ui::FindWidgetComponent<engine::ui::Text>(bar, "ProgressLv");
+    bottomBarExpText_.text = engine::ui::FindWidgetComponent<engine::ui::Text>(bar, "ExpText");
     bottomBarIconImage_ = nullptr;
     for (const char* name : {"Image", "Icon", "FunctionIcon"}) {
-        if (engine::Node* node = FindChild(bar, name)) {
+        if (engine::Node* node = engine::ui::FindChild(bar, name)) {
             if (auto* image = node->GetComponent<engine::ui::Image>()) {
                 bottomBarIconImage_ = image;
                 break;
@@ -191,7 +195,7 @@ void MainHudPresenter::CacheBottomBar() {
         }
     }
     bottomBarIconDefaultSprite_ = bottomBarIconImage_ ? bottomBarIconImage_->sprite : nullptr;
-    engine::Node* progress = bar ? FindWidget(bar, "ProgressBar") : nullptr;
+    engine::Node* progress = bar ? engine::ui::FindWidget(bar, "ProgressBar") : nullptr;
     bottomBarProgressRoot_ = progress;
     bottomBarProgressSlider_ = progress ? progress->GetComponent<engine::ui::Slider>() : nullptr;
     bottomBarProgressFill_ = FindBarFill(progress);
@@ -200,9 +204,9 @@ void MainHudPresenter::CacheBottomBar() {
                                       : nullptr;
 }
 
-void MainHudPresenter::CacheWorkBar() {
-    engine::Node* bar = FindWidget(GetNode(), "workBar");
-    bar = bar ? bar : FindWidget(GetNode(), "WorkBar");
+void WorkBarArea::CacheWorkBar() {
+    engine::Node* bar = engine::ui::FindWidget(hud_.Root(), "workBar");
+    bar = bar ? bar : engine::ui::FindWidget(hud_.Root(), "WorkBar");
     workBarRoot_ = bar;
     const auto textUnder = [bar](std::initializer_list<const char*> names) -> engine::ui::Text* {
         engine::Node* node = bar ? FindUnder(bar, names) : nullptr;
@@ -233,29 +237,29 @@ void MainHudPresenter::CacheWorkBar() {
 
 // ---------------------------------------------------------------- refresh
 
-void MainHudPresenter::RefreshFunctionBadge() {
-    const auto& state = gameplay_->State();
+void WorkBarArea::RefreshFunctionBadge() {
+    const auto& state = hud_.gameplay->State();
     const std::string& f = state.selectedFunctionId;
     std::string display = f;
-    for (const auto& function : gameplay_->Config().Functions()) {
+    for (const auto& function : hud_.gameplay->Config().Functions()) {
         if (function.id == f) {
             display = function.name;
             break;
         }
     }
-    const int32_t level = gameplay_->GetFunctionLevel(f);
-    const int32_t exp = gameplay_->GetFunctionExp(f);
-    const int32_t need = gameplay_->GetExpToNextLevel(f);
+    const int32_t level = hud_.gameplay->GetFunctionLevel(f);
+    const int32_t exp = hud_.gameplay->GetFunctionExp(f);
+    const int32_t need = hud_.gameplay->GetExpToNextLevel(f);
     const float functionProgress =
         need < 1 ? 0.0f
                  : std::clamp(static_cast<float>(exp) / static_cast<float>(need), 0.0f, 1.0f);
     const int32_t baseExp = std::max(state.baseExp, 0);
-    const int32_t baseNeed = std::max(gameplay_->GetBaseExpToNextLevel(), 1);
+    const int32_t baseNeed = std::max(hud_.gameplay->GetBaseExpToNextLevel(), 1);
     const float baseProgress =
         std::clamp(static_cast<float>(baseExp) / static_cast<float>(baseNeed), 0.0f, 1.0f);
 
     functionText_.SetText(
-        fmt::format("{} Lv.{}", gameplay_->GetBaseDisplayName(), std::max(state.baseLevel, 1)));
+        fmt::format("{} Lv.{}", hud_.gameplay->GetBaseDisplayName(), std::max(state.baseLevel, 1)));
     functionBadgeExpText_.SetText(fmt::format("{}/{}", baseExp, baseNeed));
     SetBarValue(nullptr, functionBadgeProgressFill_.Get(), functionBadgeProgressFillImage_.Get(),
                 baseProgress);
@@ -270,7 +274,7 @@ void MainHudPresenter::RefreshFunctionBadge() {
     }
     Show(bar, true);
     if (engine::ui::Image* icon = bottomBarIconImage_.Get()) {
-        if (auto sprite = ResolveWorkIcon(f)) {
+        if (auto sprite = hud_.cards->ResolveWorkIcon(f)) {
             icon->sprite = sprite;
             icon->preserveAspect = true;
             icon->SetEnabled(true);
@@ -293,14 +297,14 @@ void MainHudPresenter::RefreshFunctionBadge() {
                 bottomBarProgressFillImage_.Get(), functionProgress);
 }
 
-void MainHudPresenter::RefreshWorkBar() {
+void WorkBarArea::RefreshWorkBar() {
     engine::Node* bar = workBarRoot_.Get();
     if (!bar) {
         return;
     }
     const data::JobDefinition* job = nullptr;
     runtime::state::JobRuntimeState* run = nullptr;
-    if (!gameplay_->TryGetCurrentActiveJob(job, run) || !job || !run) {
+    if (!hud_.gameplay->TryGetCurrentActiveJob(job, run) || !job || !run) {
         Show(bar, false);
         SetBarValue(workBarProgressSlider_.Get(), workBarProgressFill_.Get(),
                     workBarProgressFillImage_.Get(), 0.0f);
@@ -309,7 +313,7 @@ void MainHudPresenter::RefreshWorkBar() {
     }
     Show(bar, true);
     if (engine::ui::Image* icon = workBarIconImage_.Get()) {
-        auto sprite = ResolveWorkIcon(job->functionId);
+        auto sprite = hud_.cards->ResolveWorkIcon(job->functionId);
         sprite = sprite ? sprite : workBarDefaultSprite_;
         if (icon->sprite != sprite) {
             icon->sprite = sprite;
@@ -319,7 +323,7 @@ void MainHudPresenter::RefreshWorkBar() {
         }
     }
     workBarLabelText_.SetText(text::IsBlank(job->name) ? std::string("工作") : job->name);
-    const float d = std::max(gameplay_->GetAdjustedInterval(*job), 0.01f);
+    const float d = std::max(hud_.gameplay->GetAdjustedInterval(*job), 0.01f);
     const float e = std::clamp(run->elapsedSeconds, 0.0f, d);
     workBarStatusText_.SetText(FormatWorkBarSeconds(std::max(d - e, 0.0f)));
     workBarStatusText_.SetVisible(true);
@@ -330,7 +334,7 @@ void MainHudPresenter::RefreshWorkBar() {
 }
 
 // The shine sweeps across the bar once every 1/0.55 s on real time, whatever the game speed.
-void MainHudPresenter::UpdateWorkBarShine(float progress) {
+void WorkBarArea::UpdateWorkBarShine(float progress) {
     engine::Node* shine = workBarProgressShine_.Get();
     if (!shine) {
         return;
@@ -343,7 +347,7 @@ void MainHudPresenter::UpdateWorkBarShine(float progress) {
     engine::Node* parent = shine->Parent();
     const float parentWidth = parent ? std::max(parent->GetRect().Size().x, 1.0f) : 1.0f;
     const float width = std::max(shine->GetRect().Size().x, 1.0f);
-    const float t = GetWorld() ? GetWorld()->GetTime().unscaledTime : 0.0f;
+    const float t = hud_.World() ? hud_.World()->GetTime().unscaledTime : 0.0f;
     const float c = std::clamp(0.55f * t - std::floor(0.55f * t), 0.0f, 1.0f);
     const engine::Vec2 at = shine->AnchoredPosition();
     shine->SetAnchoredPosition({-width / 2.0f + (parentWidth + width) * c, at.y});

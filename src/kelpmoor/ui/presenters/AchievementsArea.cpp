@@ -1,18 +1,23 @@
-// The achievement panel: opened from the utility row, refreshed every frame while open, scrolled
-// to the top each time it opens (not while it stays open).
+#include "kelpmoor/ui/presenters/AchievementsArea.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/views/AchievementPanelView.h"
 
 namespace kelpmoor::ui::presenters {
 
-void MainHudPresenter::FindAchievementPanel() {
-    engine::Node* root = GetNode();
+namespace {
+constexpr const char* kAchievementPanelError =
+    "AchievementPanel requires a configured AchievementPanelView on the Resources prefab root.";
+}  // namespace
+
+void AchievementsArea::FindAchievementPanel() {
+    engine::Node* root = hud_.Root();
     views::AchievementPanelView* view =
-        FindWidgetComponent<views::AchievementPanelView>(root, "AchievementPanel");
+        engine::ui::FindWidgetComponent<views::AchievementPanelView>(root, "AchievementPanel");
     if (!view) {
-        if (engine::Node* copy = CopyPanelAsset(AchievementPanelPath, "AchievementPanel")) {
+        if (engine::Node* copy =
+                hud_.CopyPanelAsset(MainHudTables::AchievementPanelPath, "AchievementPanel")) {
             view = copy->GetComponent<views::AchievementPanelView>();
         }
     }
@@ -25,13 +30,15 @@ void MainHudPresenter::FindAchievementPanel() {
             RefreshAchievementPanel();
         });
         view->SetVisible(false);
+    } else {
+        hud_.ReportOnce(warnedAchievementPanel_, kAchievementPanelError);
     }
 }
 
-void MainHudPresenter::OpenAchievementPanel() {
+void AchievementsArea::OpenAchievementPanel() {
     auto* view = achievementPanelView_.Get();
     if (!view || !view->IsConfigured()) {
-        HandleFeedback("成就面板未正确配置");
+        hud_.Feedback("成就面板未正确配置");
         return;
     }
     achievementPanelVisible_ = true;
@@ -39,16 +46,16 @@ void MainHudPresenter::OpenAchievementPanel() {
     RefreshAchievementPanel();
 }
 
-void MainHudPresenter::RefreshAchievementPanel() {
+void AchievementsArea::RefreshAchievementPanel() {
     auto* view = achievementPanelView_.Get();
-    if (!view || !gameplay_) {
+    if (!view || !hud_.gameplay) {
         return;
     }
     view->SetVisible(achievementPanelVisible_);
     if (!achievementPanelVisible_) {
         return;
     }
-    view->Refresh(&gameplay_->AchievementDefinitions(), gameplay_);
+    view->Refresh(&hud_.gameplay->AchievementDefinitions(), hud_.gameplay);
     if (achievementPanelNeedsScrollReset_) {
         achievementPanelNeedsScrollReset_ = false;
         view->ResetScrollToTop();

@@ -11,7 +11,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
+#include "kelpmoor/ui/presenters/CardsArea.h"
+#include "kelpmoor/ui/presenters/WorkBarArea.h"
 #include "platform/CultureCompare.h"
 
 namespace kelpmoor::ui::presenters {
@@ -56,11 +58,11 @@ engine::ui::Text* CopyText(const engine::ui::Text& header, engine::Node& parent,
 
 }  // namespace
 
-void MainHudPresenter::CacheProgressPanel() {
+void WorkBarArea::CacheProgressPanel() {
     progressPanelEntries_.clear();
     progressPanelHeader_ = nullptr;
     progressPanelEntriesRoot_ = nullptr;
-    engine::Node* panel = FindWidget(GetNode(), "ProgressPanel");
+    engine::Node* panel = engine::ui::FindWidget(hud_.Root(), "ProgressPanel");
     progressPanelRoot_ = panel;
     if (!panel) {
         return;
@@ -74,13 +76,13 @@ void MainHudPresenter::CacheProgressPanel() {
     progressPanelVisible_ = panel->ActiveSelf();
     progressPanelHideInProgress_ = false;
 
-    auto* header = FindWidgetComponent<engine::ui::Text>(panel, "Text (TMP)");
-    header = header ? header : FindWidgetComponent<engine::ui::Text>(panel, "Text");
+    auto* header = engine::ui::FindWidgetComponent<engine::ui::Text>(panel, "Text (TMP)");
+    header = header ? header : engine::ui::FindWidgetComponent<engine::ui::Text>(panel, "Text");
     progressPanelHeader_ = header;
     if (!header) {
         return;
     }
-    if (!keepPrefabWidgetLayout) {
+    if (!hud_.settings.keepPrefabWidgetLayout) {
         engine::RectLayout top;
         top.anchorMin = {0, 1};
         top.anchorMax = {1, 1};
@@ -89,7 +91,7 @@ void MainHudPresenter::CacheProgressPanel() {
         top.offsetMax = {-16, -8};
         header->GetNode()->SetLayout(top);
     }
-    engine::Node* entries = FindChild(panel, "Entries");
+    engine::Node* entries = engine::ui::FindChild(panel, "Entries");
     const bool created = !entries;
     if (created) {
         entries = panel->GetWorld()->CreateUiNode("Entries", panel);
@@ -98,7 +100,7 @@ void MainHudPresenter::CacheProgressPanel() {
     if (!rows) {
         rows = entries->AddComponent<engine::ui::VerticalLayoutGroup>();
     }
-    if (created || !keepPrefabWidgetLayout) {
+    if (created || !hud_.settings.keepPrefabWidgetLayout) {
         ApplyDefaultEntriesLayout(*entries);
         rows->childAlignment = engine::ui::TextAnchor::UpperCenter;
         rows->spacing = 10.0f;
@@ -120,7 +122,7 @@ void MainHudPresenter::CacheProgressPanel() {
     progressPanelBaseReserveHeight_ = std::max(progressPanelBaseHeight_ - a, 72.0f);
 }
 
-ProgressPanelEntry MainHudPresenter::CreateProgressPanelEntry() {
+ProgressPanelEntry WorkBarArea::CreateProgressPanelEntry() {
     engine::Node& entries = *progressPanelEntriesRoot_;
     engine::World& world = *entries.GetWorld();
     engine::Node* row = world.CreateUiNode(fmt::format("Job_{}", entries.ChildCount()), &entries);
@@ -181,22 +183,22 @@ ProgressPanelEntry MainHudPresenter::CreateProgressPanelEntry() {
     return entry;
 }
 
-std::vector<JobProgressSnapshot> MainHudPresenter::BuildJobProgressSnapshots() const {
+std::vector<JobProgressSnapshot> WorkBarArea::BuildJobProgressSnapshots() const {
     std::vector<JobProgressSnapshot> snapshots;
-    if (!gameplay_) {
+    if (!hud_.gameplay) {
         return snapshots;
     }
-    auto& jobs = gameplay_->State().activeJobs;
+    auto& jobs = hud_.gameplay->State().activeJobs;
     for (auto it = jobs.begin(); it != jobs.end(); ++it) {
         runtime::state::JobRuntimeState& run = it.value();
-        const data::JobDefinition* job = gameplay_->FindJob(run.jobId);
+        const data::JobDefinition* job = hud_.gameplay->FindJob(run.jobId);
         if (!job) {
             continue;
         }
         JobProgressSnapshot s;
         s.job = job;
         s.runtime = &run;
-        s.durationSeconds = std::max(gameplay_->GetAdjustedInterval(*job), 0.01f);
+        s.durationSeconds = std::max(hud_.gameplay->GetAdjustedInterval(*job), 0.01f);
         s.remainSeconds = std::max(s.durationSeconds - run.elapsedSeconds, 0.0f);
         s.progress = std::clamp(run.elapsedSeconds / s.durationSeconds, 0.0f, 1.0f);
         snapshots.push_back(s);
@@ -213,7 +215,7 @@ std::vector<JobProgressSnapshot> MainHudPresenter::BuildJobProgressSnapshots() c
     return snapshots;
 }
 
-void MainHudPresenter::RefreshProgressPanel() {
+void WorkBarArea::RefreshProgressPanel() {
     engine::Node* panel = progressPanelRoot_.Get();
     if (!panel || !progressPanelHeader_ || !progressPanelEntriesRoot_) {
         return;
@@ -237,14 +239,14 @@ void MainHudPresenter::RefreshProgressPanel() {
         }
         const JobProgressSnapshot& s = snapshots[i];
         std::string function = s.job->functionId;
-        for (const auto& f : gameplay_->Config().Functions()) {
+        for (const auto& f : hud_.gameplay->Config().Functions()) {
             if (f.id == s.job->functionId) {
                 function = f.name;
                 break;
             }
         }
         entry.title.SetText(function + " / " + s.job->name);
-        entry.time.SetText("剩余 " + FormatWholeSeconds(s.remainSeconds));
+        entry.time.SetText("剩余 " + CardsArea::FormatWholeSeconds(s.remainSeconds));
         if (entry.fillImage) {
             if (entry.fillImage->fillAmount != s.progress) {
                 entry.fillImage->fillAmount = s.progress;
@@ -255,7 +257,7 @@ void MainHudPresenter::RefreshProgressPanel() {
     }
 }
 
-void MainHudPresenter::ResizeProgressPanel(size_t rows) {
+void WorkBarArea::ResizeProgressPanel(size_t rows) {
     if (rows == 0 || !progressPanelEntriesRoot_) {
         return;
     }
@@ -282,7 +284,7 @@ void MainHudPresenter::ResizeProgressPanel(size_t rows) {
     ApplyProgressPanelHeight(wanted);
 }
 
-void MainHudPresenter::ApplyProgressPanelHeight(float height) {
+void WorkBarArea::ApplyProgressPanelHeight(float height) {
     engine::Node* panel = progressPanelRoot_.Get();
     if (!panel || height <= 0.01f || std::abs(height - progressPanelTargetHeight_) <= 0.1f) {
         return;
@@ -308,7 +310,7 @@ void MainHudPresenter::ApplyProgressPanelHeight(float height) {
     const float baseY = progressPanelBaseAnchoredPosition_.y;
     const float targetY = baseY - (height - base) * (1.0f - panel->Pivot().y);
     Ref<engine::Node> node = panel;
-    auto tween = GetWorld()->Tweens().Float(
+    auto tween = hud_.World()->Tweens().Float(
         [node] { return node ? node->SizeDelta().y : 0.0f; },
         [node, base, baseY, targetY, height](float h) {
             if (!node) {
@@ -327,13 +329,13 @@ void MainHudPresenter::ApplyProgressPanelHeight(float height) {
     progressPanelResizeTween_ = tween;
 }
 
-float MainHudPresenter::ProgressPanelSlideDistance() const {
+float WorkBarArea::ProgressPanelSlideDistance() const {
     engine::Node* panel = progressPanelRoot_.Get();
     const float width = panel ? panel->GetRect().Size().x : 0.0f;
     return width > 1.0f ? std::clamp(width * 0.55f, 240.0f, 640.0f) : 420.0f;
 }
 
-void MainHudPresenter::SetProgressPanelOffsetX(float x) {
+void WorkBarArea::SetProgressPanelOffsetX(float x) {
     engine::Node* panel = progressPanelRoot_.Get();
     if (!panel) {
         return;
@@ -342,7 +344,7 @@ void MainHudPresenter::SetProgressPanelOffsetX(float x) {
     panel->SetOffsetMax({progressPanelBaseOffsetMax_.x + x, panel->OffsetMax().y});
 }
 
-void MainHudPresenter::ShowProgressPanel() {
+void WorkBarArea::ShowProgressPanel() {
     engine::Node* panel = progressPanelRoot_.Get();
     if (!panel) {
         return;
@@ -369,19 +371,19 @@ void MainHudPresenter::ShowProgressPanel() {
         progressPanelShowTween_->Kill();
     }
     auto offset = std::make_shared<float>(distance);
-    auto tween = GetWorld()->Tweens().Float([offset] { return *offset; },
-                                            [this, offset](float x) {
-                                                *offset = x;
-                                                SetProgressPanelOffsetX(x);
-                                            },
-                                            0.0f, kShowSeconds);
+    auto tween = hud_.World()->Tweens().Float([offset] { return *offset; },
+                                              [this, offset](float x) {
+                                                  *offset = x;
+                                                  SetProgressPanelOffsetX(x);
+                                              },
+                                              0.0f, kShowSeconds);
     tween->SetEase(engine::tween::Ease::OutCubic);
     tween->SetUpdate(true);
     tween->SetLink(panel);
     progressPanelShowTween_ = tween;
 }
 
-void MainHudPresenter::HideProgressPanel() {
+void WorkBarArea::HideProgressPanel() {
     engine::Node* panel = progressPanelRoot_.Get();
     if (!panel || progressPanelHideInProgress_) {
         return;
@@ -396,12 +398,12 @@ void MainHudPresenter::HideProgressPanel() {
     }
     progressPanelHideInProgress_ = true;
     auto offset = std::make_shared<float>(panel->OffsetMin().x - progressPanelBaseOffsetMin_.x);
-    auto tween = GetWorld()->Tweens().Float([offset] { return *offset; },
-                                            [this, offset](float x) {
-                                                *offset = x;
-                                                SetProgressPanelOffsetX(x);
-                                            },
-                                            ProgressPanelSlideDistance(), kHideSeconds);
+    auto tween = hud_.World()->Tweens().Float([offset] { return *offset; },
+                                              [this, offset](float x) {
+                                                  *offset = x;
+                                                  SetProgressPanelOffsetX(x);
+                                              },
+                                              ProgressPanelSlideDistance(), kHideSeconds);
     tween->SetEase(engine::tween::Ease::InCubic);
     tween->SetUpdate(true);
     tween->SetLink(panel);
@@ -416,7 +418,7 @@ void MainHudPresenter::HideProgressPanel() {
     progressPanelShowTween_ = tween;
 }
 
-void MainHudPresenter::KillProgressPanelTweens() {
+void WorkBarArea::KillProgressPanelTweens() {
     for (engine::tween::TweenPtr* tween : {&progressPanelResizeTween_, &progressPanelShowTween_}) {
         if (*tween) {
             (*tween)->Kill();

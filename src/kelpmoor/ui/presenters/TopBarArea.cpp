@@ -9,8 +9,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/presenters/MainHudText.h"
+#include "kelpmoor/ui/presenters/TopBarArea.h"
 #include "platform/Log.h"
 
 namespace kelpmoor::ui::presenters {
@@ -27,12 +28,12 @@ constexpr const char* kMissingHpText =
 engine::Node* ChildThenDescendant(engine::Node* root,
                                   std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) {
-        if (engine::Node* n = MainHudPresenter::FindChild(root, name)) {
+        if (engine::Node* n = engine::ui::FindChild(root, name)) {
             return n;
         }
     }
     for (std::string_view name : names) {
-        if (engine::Node* n = MainHudPresenter::FindDescendantBreadthFirst(root, name)) {
+        if (engine::Node* n = engine::ui::FindBelow(root, name)) {
             return n;
         }
     }
@@ -51,7 +52,7 @@ void SetFill(engine::ui::Image* image, float amount) {
 
 }  // namespace
 
-std::string MainHudPresenter::ExtractLabel(std::string_view text) {
+std::string TopBarArea::ExtractLabel(std::string_view text) {
     if (Trim(text).empty()) {
         return {};
     }
@@ -77,14 +78,14 @@ std::string MainHudPresenter::ExtractLabel(std::string_view text) {
     return std::string(head);
 }
 
-float MainHudPresenter::DayProgress(float dayTimer, float dayDurationSeconds) {
+float TopBarArea::DayProgress(float dayTimer, float dayDurationSeconds) {
     const float d = std::max(dayDurationSeconds, 1.0f);
     float t = dayTimer - d * std::floor(dayTimer / d);
     t = std::clamp(t, 0.0f, d);
     return t / d;
 }
 
-bool MainHudPresenter::IsDaytime(float dayProgress) {
+bool TopBarArea::IsDaytime(float dayProgress) {
     const float f = dayProgress - std::floor(dayProgress);
     const float twoPi = 6.28318530717958647692f;
     const float halfPi = 1.57079632679489661923f;
@@ -95,19 +96,20 @@ bool MainHudPresenter::IsDaytime(float dayProgress) {
 
 // ---------------------------------------------------------------- caching
 
-void MainHudPresenter::CacheResourceChips() {
+void TopBarArea::CacheResourceChips() {
+    resourceWidgets_.clear();
     resourceIconSprites_.clear();
-    engine::Node* topBar = FindWidget(GetNode(), "TopBar");
+    engine::Node* topBar = engine::ui::FindWidget(hud_.Root(), "TopBar");
     if (!topBar) {
         return;
     }
-    for (size_t i = 0; i < TopResourceIds.size(); ++i) {
-        engine::Node* chip = FindWidget(topBar, fmt::format("ResourceChip_{}", i));
+    for (size_t i = 0; i < MainHudTables::TopResourceIds.size(); ++i) {
+        engine::Node* chip = engine::ui::FindWidget(topBar, fmt::format("ResourceChip_{}", i));
         if (!chip) {
             continue;
         }
         ResourceWidget widget;
-        widget.text = FindWidgetComponent<engine::ui::Text>(chip, "Text");
+        widget.text = engine::ui::FindWidgetComponent<engine::ui::Text>(chip, "Text");
         if (!widget.text) {
             auto texts = chip->GetComponentsInChildren<engine::ui::Text>(true);
             widget.text = texts.empty() ? nullptr : texts.front();
@@ -122,17 +124,17 @@ void MainHudPresenter::CacheResourceChips() {
         }
         widget.normalFillColor =
             widget.fillImage ? widget.fillImage->color : engine::Color::White();
-        const std::string id = TopResourceIds[i];
+        const std::string id = MainHudTables::TopResourceIds[i];
         resourceWidgets_[id] = widget;
-        auto* icon = FindWidgetComponent<engine::ui::Image>(chip, "Image");
+        auto* icon = engine::ui::FindWidgetComponent<engine::ui::Image>(chip, "Image");
         if (icon && icon->sprite) {
             resourceIconSprites_[id] = icon->sprite;
         }
     }
 }
 
-void MainHudPresenter::CacheHpBar() {
-    engine::Node* root = GetNode();
+void TopBarArea::CacheHpBar() {
+    engine::Node* root = hud_.Root();
     engine::Node* bar = nullptr;
     for (const char* path : {"TopBar/HpBar", "TopBar/Hpbar", "HpBar", "Hpbar"}) {
         if ((bar = root->FindPath(path))) {
@@ -140,23 +142,28 @@ void MainHudPresenter::CacheHpBar() {
         }
     }
     if (!bar) {
-        bar = FindDescendantBreadthFirst(root, "HpBar");
+        bar = engine::ui::FindBelow(root, "HpBar");
     }
     if (!bar) {
-        bar = FindDescendantBreadthFirst(root, "Hpbar");
+        bar = engine::ui::FindBelow(root, "Hpbar");
     }
-    hpText_.text = FindWidgetComponent<engine::ui::Text>(bar, "HpText");
-    hpFillImage_ = FindWidgetComponent<engine::ui::Image>(bar, "HpFill");
+    hpText_.text = engine::ui::FindWidgetComponent<engine::ui::Text>(bar, "HpText");
+    hpFillImage_ = engine::ui::FindWidgetComponent<engine::ui::Image>(bar, "HpFill");
 }
 
-void MainHudPresenter::CacheDayTimePanel() {
-    engine::Node* panel = FindWidget(GetNode(), "dayTimePanel");
+void TopBarArea::CacheDayTimePanel() {
+    engine::Node* panel = engine::ui::FindWidget(hud_.Root(), "dayTimePanel");
     dayTimePanelRoot_ = panel;
-    dayTimePanelLabelText_.text = FindWidgetComponent<engine::ui::Text>(panel, "dayTimeLable");
-    dayTimePanelDayText_.text = FindWidgetComponent<engine::ui::Text>(panel, "dayTimeText");
-    dayTimePanelDayIcon_ = FindWidgetComponent<engine::ui::Image>(panel, "dayTimeIcon_Day");
-    dayTimePanelNightIcon_ = FindWidgetComponent<engine::ui::Image>(panel, "dayTimeIcon_Night");
-    dayTimePanelProgressSlider_ = FindWidgetComponent<engine::ui::Slider>(panel, "progressBar");
+    dayTimePanelLabelText_.text =
+        engine::ui::FindWidgetComponent<engine::ui::Text>(panel, "dayTimeLable");
+    dayTimePanelDayText_.text =
+        engine::ui::FindWidgetComponent<engine::ui::Text>(panel, "dayTimeText");
+    dayTimePanelDayIcon_ =
+        engine::ui::FindWidgetComponent<engine::ui::Image>(panel, "dayTimeIcon_Day");
+    dayTimePanelNightIcon_ =
+        engine::ui::FindWidgetComponent<engine::ui::Image>(panel, "dayTimeIcon_Night");
+    dayTimePanelProgressSlider_ =
+        engine::ui::FindWidgetComponent<engine::ui::Slider>(panel, "progressBar");
     // The two pictures as authored; the night icon itself only lends its picture.
     if (dayTimePanelDayIcon_ && dayTimePanelDayIcon_->sprite) {
         dayTimePanelDaySprite_ = dayTimePanelDayIcon_->sprite;
@@ -175,12 +182,12 @@ void MainHudPresenter::CacheDayTimePanel() {
 
 // ---------------------------------------------------------------- refresh
 
-void MainHudPresenter::RefreshResources() {
-    const auto& resources = gameplay_->State().resources;
+void TopBarArea::RefreshResources() {
+    const auto& resources = hud_.gameplay->State().resources;
     for (auto& [id, widget] : resourceWidgets_) {
         const auto it = resources.find(id);
         const int32_t amount = it == resources.end() ? 0 : it->second;
-        const int32_t capacity = gameplay_->GetResourceCapacity(id);
+        const int32_t capacity = hud_.gameplay->GetResourceCapacity(id);
         const float ratio =
             capacity < 1
                 ? 0.0f
@@ -202,12 +209,12 @@ void MainHudPresenter::RefreshResources() {
     }
 }
 
-void MainHudPresenter::RefreshHp() {
-    const auto& state = gameplay_->State();
+void TopBarArea::RefreshHp() {
+    const auto& state = hud_.gameplay->State();
     if (hpText_) {
         hpText_.SetText(fmt::format("HP {} / {}", state.hp, state.maxHp));
     } else {
-        ReportOnce(warnedMissingHpWidgets_, kMissingHpText, true);
+        hud_.ReportOnce(warnedMissingHpWidgets_, kMissingHpText, true);
     }
     const float fill =
         state.maxHp <= 0
@@ -217,18 +224,18 @@ void MainHudPresenter::RefreshHp() {
     SetFill(hpFillImage_.Get(), fill);
 }
 
-void MainHudPresenter::RefreshDayTimePanel() {
+void TopBarArea::RefreshDayTimePanel() {
     if (!dayTimePanelRoot_) {
         return;
     }
-    const auto& state = gameplay_->State();
+    const auto& state = hud_.gameplay->State();
     const int32_t day = std::max(state.survivalDays, 1);
     if (dayTimePanelDayText_ && day != dayTimePanelCachedDay_) {
         dayTimePanelDayText_.SetText(fmt::format("第{}天", day));
         dayTimePanelCachedDay_ = day;
     }
     const float progress =
-        DayProgress(state.dayTimer, gameplay_->Config().GlobalBalance().dayDurationSeconds);
+        DayProgress(state.dayTimer, hud_.gameplay->Config().GlobalBalance().dayDurationSeconds);
     if (dayTimePanelProgressSlider_) {
         dayTimePanelProgressSlider_->SetValueWithoutNotify(progress);
     }

@@ -9,8 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
-#include "kelpmoor/context/ProjectContext.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
+#include "kelpmoor/ui/presenters/SettingsArea.h"
 #include "kelpmoor/ui/views/AudioVfxComponent.h"
 #include "kelpmoor/util/Numbers.h"
 #include "platform/Log.h"
@@ -32,24 +32,18 @@ engine::Node* TopMost(engine::Node* node) {
     return node;
 }
 
-void FlushPreferences() {
-    if (const auto& preferences = core::ProjectContext::Platform().preferences) {
-        preferences->Flush();
-    }
-}
-
 }  // namespace
 
-std::string MainHudPresenter::FormatVolumePercent(float volume) {
+std::string SettingsArea::FormatVolumePercent(float volume) {
     const float percent = std::clamp(volume, 0.0f, 1.0f) * 100.0f;
     return fmt::format("{}%", util::RoundToInt(percent));
 }
 
-runtime::services::LegacyAudioVfxService* MainHudPresenter::FindAudioService() {
+runtime::services::LegacyAudioVfxService* SettingsArea::FindAudioService() {
     if (settingsAudioService_) {
         return settingsAudioService_;
     }
-    for (engine::Node* root : GetWorld()->Roots()) {
+    for (engine::Node* root : hud_.World()->Roots()) {
         for (auto* component : root->GetComponentsInChildren<core::AudioVfxComponent>(true)) {
             if (component->Service()) {
                 settingsAudioService_ = component->Service();
@@ -60,18 +54,19 @@ runtime::services::LegacyAudioVfxService* MainHudPresenter::FindAudioService() {
     return nullptr;
 }
 
-void MainHudPresenter::CacheSettingsPanel() {
-    engine::Node* top = TopMost(GetNode());
-    engine::Node* panel = FindWidget(top, "HUD_settingsPanel");
+void SettingsArea::CacheSettingsPanel() {
+    engine::Node* top = TopMost(hud_.Root());
+    engine::Node* panel = engine::ui::FindWidget(top, "HUD_settingsPanel");
     if (!panel) {
-        if (engine::Resources::FindFile(SettingsPanelPath, {".json"})) {
-            panel = engine::prefab::InstantiateResource(*GetWorld(), SettingsPanelPath, top);
+        if (engine::Resources::FindFile(MainHudTables::SettingsPanelPath, {".json"})) {
+            panel = engine::prefab::InstantiateResource(*hud_.World(),
+                                                        MainHudTables::SettingsPanelPath, top);
         }
         if (panel) {
             panel->SetName("HUD_settingsPanel");
-            ApplyUiFont(*panel);
+            hud_.ApplyUiFont(*panel);
         } else {
-            ReportOnce(warnedMissingSettingsPanelPrefab_, kMissingPrefabWarning, true);
+            hud_.ReportOnce(warnedMissingSettingsPanelPrefab_, kMissingPrefabWarning, true);
         }
     }
     settingsPanel_ = SettingsPanelWidget{};
@@ -79,23 +74,29 @@ void MainHudPresenter::CacheSettingsPanel() {
     if (!panel) {
         return;
     }
-    if (engine::Node* older = FindWidget(top, "settingsPanel"); older && older != panel) {
+    if (engine::Node* older = engine::ui::FindWidget(top, "settingsPanel");
+        older && older != panel) {
         older->SetActive(false);
     }
-    engine::Node* dialog = FindWidget(panel, "Dialog");
+    engine::Node* dialog = engine::ui::FindWidget(panel, "Dialog");
     engine::Node* from = dialog ? dialog : panel;
     settingsPanel_.root = panel;
     const auto slider = [from](const char* path, const char* name) {
-        auto* found = FindWidgetComponent<engine::ui::Slider>(from, path);
-        return found ? found : FindWidgetComponent<engine::ui::Slider>(from, name);
+        auto* found = engine::ui::FindWidgetComponent<engine::ui::Slider>(from, path);
+        return found ? found : engine::ui::FindWidgetComponent<engine::ui::Slider>(from, name);
     };
     settingsPanel_.musicSlider = slider("musicCard/musicSlider", "musicSlider");
-    settingsPanel_.musicText.text = FindWidgetComponent<engine::ui::Text>(from, "musicText");
+    settingsPanel_.musicText.text =
+        engine::ui::FindWidgetComponent<engine::ui::Text>(from, "musicText");
     settingsPanel_.sfxSlider = slider("sfxCard/sfxSlider", "sfxSlider");
-    settingsPanel_.sfxText.text = FindWidgetComponent<engine::ui::Text>(from, "sfxText");
-    settingsPanel_.saveButton = EnsureButton(FindWidget(from, "saveBtn"));
-    settingsPanel_.saveText.text = FindWidgetComponent<engine::ui::Text>(from, "saveText");
-    settingsPanel_.closeButton = EnsureButton(FindWidget(from, "closeButton"));
+    settingsPanel_.sfxText.text =
+        engine::ui::FindWidgetComponent<engine::ui::Text>(from, "sfxText");
+    settingsPanel_.saveButton =
+        engine::ui::EnsureTintButton(engine::ui::FindWidget(from, "saveBtn"));
+    settingsPanel_.saveText.text =
+        engine::ui::FindWidgetComponent<engine::ui::Text>(from, "saveText");
+    settingsPanel_.closeButton =
+        engine::ui::EnsureTintButton(engine::ui::FindWidget(from, "closeButton"));
     settingsAudioService_ = nullptr;
     FindAudioService();
     if (settingsPanel_.saveText) {
@@ -104,9 +105,9 @@ void MainHudPresenter::CacheSettingsPanel() {
     panel->SetActive(false);
 }
 
-void MainHudPresenter::BindSettingsPanel() {
-    BindButton(settingsPanel_.closeButton.Get(), [this] { CloseSettingsPanel(); });
-    BindButton(settingsPanel_.saveButton.Get(), [this] { SaveFromSettingsPanel(); });
+void SettingsArea::BindSettingsPanel() {
+    engine::ui::BindClick(settingsPanel_.closeButton.Get(), [this] { CloseSettingsPanel(); });
+    engine::ui::BindClick(settingsPanel_.saveButton.Get(), [this] { SaveFromSettingsPanel(); });
     for (bool music : {true, false}) {
         if (auto* slider = (music ? settingsPanel_.musicSlider : settingsPanel_.sfxSlider).Get()) {
             slider->onValueChanged.RemoveAllListeners();
@@ -116,14 +117,14 @@ void MainHudPresenter::BindSettingsPanel() {
     }
 }
 
-void MainHudPresenter::OpenSettingsPanel() {
+void SettingsArea::OpenSettingsPanel() {
     if (!settingsPanel_.root) {
         CacheSettingsPanel();
         BindSettingsPanel();
     }
     engine::Node* panel = settingsPanel_.root.Get();
     if (!panel) {
-        HandleFeedback("设置面板未找到");
+        hud_.Feedback("设置面板未找到");
         return;
     }
     StopSettingsSaveFeedback();
@@ -153,7 +154,7 @@ void MainHudPresenter::OpenSettingsPanel() {
     panel->SetActive(true);
 }
 
-void MainHudPresenter::SetVolumeFromSlider(bool music, float value) {
+void SettingsArea::SetVolumeFromSlider(bool music, float value) {
     const float volume = std::clamp(value, 0.0f, 1.0f);
     if (auto* audio = FindAudioService()) {
         if (music) {
@@ -166,26 +167,22 @@ void MainHudPresenter::SetVolumeFromSlider(bool music, float value) {
         .SetText(FormatVolumePercent(volume));
 }
 
-void MainHudPresenter::SaveFromSettingsPanel() {
-    if (const auto& state = core::ProjectContext::CurrentGameState()) {
-        auto repository = core::ProjectContext::SaveRepository();
-        const auto& platform = core::ProjectContext::Platform();
-        if (!repository && platform.clock) {
-            repository = std::make_shared<runtime::services::SaveRepository>(
-                platform.persistentDataPath, *platform.clock);
-        }
-        if (repository && !repository->Save(*state)) {
-            platform::LogWarning("Settings panel: the game could not be saved.");
-        }
+void SettingsArea::SaveFromSettingsPanel() {
+    if (hud_.app && !hud_.app->SaveNow(nullptr)) {
+        platform::LogWarning("Settings panel: the game could not be saved.");
     }
-    FlushPreferences();
+    if (hud_.app) {
+        hud_.app->FlushPreferences();
+    }
     StopSettingsSaveFeedback();
     settingsPanel_.saveText.SetText("保存成功");
     settingsSaveFeedbackRemaining_ = kSaveFeedbackSeconds;
 }
 
-void MainHudPresenter::CloseSettingsPanel() {
-    FlushPreferences();
+void SettingsArea::CloseSettingsPanel() {
+    if (hud_.app) {
+        hud_.app->FlushPreferences();
+    }
     StopSettingsSaveFeedback();
     RestoreSaveCaption();
     settingsPanelVisible_ = false;
@@ -194,14 +191,24 @@ void MainHudPresenter::CloseSettingsPanel() {
     }
 }
 
-void MainHudPresenter::RestoreSaveCaption() {
+void SettingsArea::RestoreSaveCaption() {
     settingsPanel_.saveText.SetText(settingsPanel_.saveDefaultText.empty()
                                         ? kSaveFallbackCaption
                                         : settingsPanel_.saveDefaultText);
 }
 
-void MainHudPresenter::StopSettingsSaveFeedback() {
+void SettingsArea::StopSettingsSaveFeedback() {
     settingsSaveFeedbackRemaining_ = 0.0f;
+}
+
+void SettingsArea::Update(float unscaledDeltaTime) {
+    if (settingsSaveFeedbackRemaining_ > 0.0f) {
+        settingsSaveFeedbackRemaining_ -= unscaledDeltaTime;
+        if (settingsSaveFeedbackRemaining_ <= 0.0f) {
+            StopSettingsSaveFeedback();
+            RestoreSaveCaption();
+        }
+    }
 }
 
 }  // namespace kelpmoor::ui::presenters

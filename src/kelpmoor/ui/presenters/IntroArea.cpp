@@ -12,11 +12,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "kelpmoor/context/ProjectContext.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
+#include "kelpmoor/ui/presenters/IntroArea.h"
 #include "kelpmoor/ui/views/IntroStoryPanelView.h"
 #include "kelpmoor/ui/views/UiBuild.h"
-#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/TextElements.h"
 
@@ -42,33 +41,18 @@ std::string HexColor(const uint8_t (&c)[4]) {
 
 // The energy button caption's font, else the built-in UI font ("").
 std::string IntroFont(engine::Node* hud) {
-    if (engine::Node* energy = MainHudPresenter::FindWidget(hud, "EnergyBotton")) {
+    if (engine::Node* energy = engine::ui::FindWidget(hud, "EnergyBotton")) {
         if (auto* caption =
-                MainHudPresenter::FindWidgetComponent<engine::ui::Text>(energy, "RewardText")) {
+                engine::ui::FindWidgetComponent<engine::ui::Text>(energy, "RewardText")) {
             return caption->font;
         }
     }
     return {};
 }
 
-void SaveAtOnce(const runtime::state::GameState& state) {
-    using runtime::services::SaveRepository;
-    std::shared_ptr<SaveRepository> repository = core::ProjectContext::SaveRepository();
-    if (!repository) {
-        auto& platform = core::ProjectContext::Platform();
-        if (!platform.clock) {
-            platform.clock = std::make_shared<platform::SystemClock>();
-        }
-        repository = std::make_shared<SaveRepository>(platform.persistentDataPath, *platform.clock);
-    }
-    if (!repository->Save(state)) {
-        platform::LogWarning("[IntroStory] Saving after the intro failed.");
-    }
-}
-
 }  // namespace
 
-const std::vector<IntroStoryLine>& MainHudPresenter::IntroStoryLines() {
+const std::vector<IntroStoryLine>& IntroArea::IntroStoryLines() {
     static const std::vector<IntroStoryLine> lines = {
         {"2049", 52, {120, 170, 220, 170}, 22, 0.6f},
         {"海平面在一夜之间吞没了一切。", 30, {170, 190, 215, 220}, 8, 0.2f},
@@ -84,14 +68,15 @@ const std::vector<IntroStoryLine>& MainHudPresenter::IntroStoryLines() {
     return lines;
 }
 
-MainHudPresenter::IntroStoryReveal MainHudPresenter::BuildIntroStoryReveal(float timer) {
+IntroArea::IntroStoryReveal IntroArea::BuildIntroStoryReveal(float timer) {
     IntroStoryReveal reveal;
     reveal.allDone = true;
     std::vector<size_t> shownPerLine;
-    float start = IntroStoryOpeningDelay;
+    float start = MainHudTables::IntroStoryOpeningDelay;
     for (const IntroStoryLine& line : IntroStoryLines()) {
         const auto n = static_cast<int32_t>(platform::TextElementCount(line.text));
-        const float d = std::max(static_cast<float>(n) / IntroStoryCharsPerSecond, 0.01f);
+        const float d =
+            std::max(static_cast<float>(n) / MainHudTables::IntroStoryCharsPerSecond, 0.01f);
         int32_t shown = n;
         if (timer < start) {
             shown = 0;
@@ -121,8 +106,8 @@ MainHudPresenter::IntroStoryReveal MainHudPresenter::BuildIntroStoryReveal(float
     return reveal;
 }
 
-bool MainHudPresenter::TryShowFirstEnterIntro() {
-    if (!gameplay_ || gameplay_->State().introSeen || introStoryVisible_) {
+bool IntroArea::TryShowFirstEnterIntro() {
+    if (!hud_.gameplay || hud_.gameplay->State().introSeen || introStoryVisible_) {
         return false;
     }
     ShowIntroStory();
@@ -130,7 +115,7 @@ bool MainHudPresenter::TryShowFirstEnterIntro() {
 }
 
 // Made once, on the first showing: the authored panel when it is usable, else a built one.
-bool MainHudPresenter::EnsureIntroStory() {
+bool IntroArea::EnsureIntroStory() {
     if (!introStoryTried_) {
         introStoryTried_ = true;
         if (!TryUseIntroStoryAsset()) {
@@ -140,12 +125,13 @@ bool MainHudPresenter::EnsureIntroStory() {
     return static_cast<bool>(introStory_.root);
 }
 
-bool MainHudPresenter::TryUseIntroStoryAsset() {
-    engine::Node* hud = GetNode();
-    if (!engine::Resources::FindFile(IntroStoryPanelPath, {".json"})) {
+bool IntroArea::TryUseIntroStoryAsset() {
+    engine::Node* hud = hud_.Root();
+    if (!engine::Resources::FindFile(MainHudTables::IntroStoryPanelPath, {".json"})) {
         return false;
     }
-    engine::Node* copy = engine::prefab::InstantiateResource(*GetWorld(), IntroStoryPanelPath, hud);
+    engine::Node* copy =
+        engine::prefab::InstantiateResource(*hud_.World(), MainHudTables::IntroStoryPanelPath, hud);
     if (!copy) {
         return false;
     }
@@ -164,7 +150,7 @@ bool MainHudPresenter::TryUseIntroStoryAsset() {
         copy->Destroy();
         return false;
     }
-    view->SetBackground(engine::Resources::LoadSprite(IntroStoryBackgroundPath));
+    view->SetBackground(engine::Resources::LoadSprite(MainHudTables::IntroStoryBackgroundPath));
     view->ApplyFont(IntroFont(hud));
     view->SetVisible(false);
     introStory_.view = view;
@@ -177,16 +163,16 @@ bool MainHudPresenter::TryUseIntroStoryAsset() {
     return true;
 }
 
-void MainHudPresenter::BuildIntroStoryPanel() {
+void IntroArea::BuildIntroStoryPanel() {
     namespace build = views::build;
-    const std::string font = IntroFont(GetNode());
-    auto* backdrop = build::CreatePanel(*GetNode(), "FirstEnterIntroStory", build::Stretched(),
+    const std::string font = IntroFont(hud_.Root());
+    auto* backdrop = build::CreatePanel(*hud_.Root(), "FirstEnterIntroStory", build::Stretched(),
                                         Color::FromBytes(2, 6, 12, 255));
     backdrop->raycastTarget = true;
     engine::Node* root = backdrop->GetNode();
     auto* background =
         build::CreatePanel(*root, "StoryBackground", build::Stretched(), Color::White(),
-                           engine::Resources::LoadSprite(IntroStoryBackgroundPath));
+                           engine::Resources::LoadSprite(MainHudTables::IntroStoryBackgroundPath));
     background->raycastTarget = false;
     build::CreatePanel(*root, "StoryReadabilityShade", build::Stretched(),
                        Color::FromBytes(0, 5, 14, 86));
@@ -221,7 +207,7 @@ void MainHudPresenter::BuildIntroStoryPanel() {
         build::LabelStyle style{size, false, engine::ui::TextAnchor::MiddleCenter, ink, font};
         build::CreateLabel(*panel->GetNode(), "Text", build::Stretched(), caption, style)
             ->raycastTarget = false;
-        engine::ui::Button* button = EnsureButton(panel->GetNode());
+        engine::ui::Button* button = engine::ui::EnsureTintButton(panel->GetNode());
         button->colors.highlightedColor = Color{1, 1, 1, 0.92f};
         button->colors.pressedColor = Color{0.76f, 0.82f, 0.90f, 1};
         return button;
@@ -243,9 +229,9 @@ void MainHudPresenter::BuildIntroStoryPanel() {
     introStory_.skipButton = skipButton;
 }
 
-void MainHudPresenter::ShowIntroStory() {
+void IntroArea::ShowIntroStory() {
     if (!EnsureIntroStory()) {
-        gameplay_->MarkIntroSeen();
+        hud_.gameplay->MarkIntroSeen();
         return;
     }
     introStoryVisible_ = true;
@@ -265,18 +251,18 @@ void MainHudPresenter::ShowIntroStory() {
         if (introStory_.continueButton) {
             introStory_.continueButton->GetNode()->SetActive(false);
         }
-        BindButton(introStory_.continueButton.Get(), complete);
-        BindButton(introStory_.skipButton.Get(), complete);
+        engine::ui::BindClick(introStory_.continueButton.Get(), complete);
+        engine::ui::BindClick(introStory_.skipButton.Get(), complete);
     }
     RedrawIntroStory(true);
 }
 
-void MainHudPresenter::AdvanceIntroStory(float unscaledDeltaTime) {
+void IntroArea::AdvanceIntroStory(float unscaledDeltaTime) {
     introStoryTimer_ += unscaledDeltaTime;
     RedrawIntroStory(false);
 }
 
-void MainHudPresenter::RedrawIntroStory(bool force) {
+void IntroArea::RedrawIntroStory(bool force) {
     if (!introStory_.storyText.text) {
         return;
     }
@@ -298,18 +284,26 @@ void MainHudPresenter::RedrawIntroStory(bool force) {
     }
 }
 
-void MainHudPresenter::CompleteIntroStory() {
+void IntroArea::CompleteIntroStory() {
     introStoryVisible_ = false;
-    if (gameplay_) {
-        gameplay_->MarkIntroSeen();
-        SaveAtOnce(gameplay_->State());
+    if (hud_.gameplay) {
+        hud_.gameplay->MarkIntroSeen();
+        if (hud_.app && !hud_.app->SaveNow(&hud_.gameplay->State())) {
+            platform::LogWarning("[IntroStory] Saving after the intro failed.");
+        }
     }
     if (views::IntroStoryPanelView* view = introStory_.view.Get()) {
         view->SetVisible(false);
     } else if (introStory_.root) {
         introStory_.root->SetActive(false);
     }
-    Refresh();
+    hud_.Refresh();
+}
+
+void IntroArea::Update(float unscaledDeltaTime) {
+    if (introStoryVisible_) {
+        AdvanceIntroStory(unscaledDeltaTime);
+    }
 }
 
 }  // namespace kelpmoor::ui::presenters

@@ -1,19 +1,23 @@
-// The privilege panel: opened from its button, refreshed every frame while open, scrolled to the
-// top each time it opens. An unlocked privilege is activated after a watched video; only one
-// privilege video is pending at a time.
+#include "kelpmoor/ui/presenters/PrivilegesArea.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/views/PrivilegePanelView.h"
 
 namespace kelpmoor::ui::presenters {
 
-void MainHudPresenter::FindPrivilegePanel() {
-    engine::Node* root = GetNode();
+namespace {
+constexpr const char* kPrivilegePanelError =
+    "PrivilegePanel requires a configured PrivilegePanelView on the Resources prefab root.";
+}  // namespace
+
+void PrivilegesArea::FindPrivilegePanel() {
+    engine::Node* root = hud_.Root();
     views::PrivilegePanelView* view =
-        FindWidgetComponent<views::PrivilegePanelView>(root, "PrivilegePanel");
+        engine::ui::FindWidgetComponent<views::PrivilegePanelView>(root, "PrivilegePanel");
     if (!view) {
-        if (engine::Node* copy = CopyPanelAsset(PrivilegePanelPath, "PrivilegePanel")) {
+        if (engine::Node* copy =
+                hud_.CopyPanelAsset(MainHudTables::PrivilegePanelPath, "PrivilegePanel")) {
             view = copy->GetComponent<views::PrivilegePanelView>();
         }
     }
@@ -31,13 +35,15 @@ void MainHudPresenter::FindPrivilegePanel() {
             HandlePrivilegeActivation(privilege);
         });
         view->SetVisible(false);
+    } else {
+        hud_.ReportOnce(warnedPrivilegePanel_, kPrivilegePanelError);
     }
 }
 
-void MainHudPresenter::OpenPrivilegePanel() {
+void PrivilegesArea::OpenPrivilegePanel() {
     auto* view = privilegePanelView_.Get();
     if (!view || !view->IsConfigured()) {
-        HandleFeedback("特权面板未正确配置");
+        hud_.Feedback("特权面板未正确配置");
         return;
     }
     privilegePanelVisible_ = true;
@@ -46,16 +52,16 @@ void MainHudPresenter::OpenPrivilegePanel() {
     RefreshPrivilegePanel();
 }
 
-void MainHudPresenter::RefreshPrivilegePanel() {
+void PrivilegesArea::RefreshPrivilegePanel() {
     auto* view = privilegePanelView_.Get();
-    if (!view || !gameplay_) {
+    if (!view || !hud_.gameplay) {
         return;
     }
     view->SetVisible(privilegePanelVisible_);
     if (!privilegePanelVisible_) {
         return;
     }
-    view->Refresh(&gameplay_->PrivilegeDefinitions(), gameplay_,
+    view->Refresh(&hud_.gameplay->PrivilegeDefinitions(), hud_.gameplay,
                   privilegeAdRequestInFlight_ ? std::optional<std::string>(pendingPrivilegeId_)
                                               : std::nullopt);
     if (privilegePanelNeedsScrollReset_) {
@@ -64,14 +70,15 @@ void MainHudPresenter::RefreshPrivilegePanel() {
     }
 }
 
-void MainHudPresenter::HandlePrivilegeActivation(const data::PrivilegeDefinition& privilege) {
-    if (!gameplay_ || privilegeAdRequestInFlight_ || gameplay_->IsPrivilegeActive(privilege.id)) {
+void PrivilegesArea::HandlePrivilegeActivation(const data::PrivilegeDefinition& privilege) {
+    if (!hud_.gameplay || privilegeAdRequestInFlight_ ||
+        hud_.gameplay->IsPrivilegeActive(privilege.id)) {
         return;
     }
     std::string message;
-    if (!gameplay_->IsPrivilegeUnlocked(&privilege)) {
+    if (!hud_.gameplay->IsPrivilegeUnlocked(&privilege)) {
         // Refused; the runtime says why through its feedback.
-        gameplay_->TryActivatePrivilege(privilege.id, message);
+        hud_.gameplay->TryActivatePrivilege(privilege.id, message);
         return;
     }
     privilegeAdRequestInFlight_ = true;
@@ -80,7 +87,7 @@ void MainHudPresenter::HandlePrivilegeActivation(const data::PrivilegeDefinition
         view->Invalidate();
     }
     RefreshPrivilegePanel();
-    ShowRewardedAd(runtime::services::RewardAdPlacement::ActivatePrivilege, [this](bool ok) {
+    hud_.ShowRewardedAd(runtime::services::RewardAdPlacement::ActivatePrivilege, [this](bool ok) {
         // A stray second answer finds nothing pending and changes nothing.
         if (!privilegeAdRequestInFlight_) {
             return;
@@ -88,20 +95,20 @@ void MainHudPresenter::HandlePrivilegeActivation(const data::PrivilegeDefinition
         const std::string id = pendingPrivilegeId_;
         privilegeAdRequestInFlight_ = false;
         pendingPrivilegeId_.clear();
-        if (!gameplay_) {
+        if (!hud_.gameplay) {
             return;
         }
         auto* view = privilegePanelView_.Get();
         if (ok) {
             std::string feedback;
-            gameplay_->TryActivatePrivilege(id, feedback);
+            hud_.gameplay->TryActivatePrivilege(id, feedback);
             if (view) {
                 view->Invalidate();
             }
-            Refresh();
+            hud_.Refresh();
             return;
         }
-        HandleFeedback(ConsumeAdBlockMessage("广告未完成，特权未激活。"));
+        hud_.Feedback(hud_.AdBlockMessage("广告未完成，特权未激活。"));
         if (view) {
             view->Invalidate();
         }

@@ -8,8 +8,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
+#include "kelpmoor/ui/presenters/AchievementsArea.h"
+#include "kelpmoor/ui/presenters/HudPanelLookup.h"
+#include "kelpmoor/ui/presenters/MainHudTables.h"
 #include "kelpmoor/ui/presenters/MainHudText.h"
+#include "kelpmoor/ui/presenters/MessagesArea.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/TipPopupView.h"
 #include "kelpmoor/ui/views/UiBuild.h"
@@ -17,6 +21,13 @@
 namespace kelpmoor::ui::presenters {
 
 namespace {
+
+constexpr const char* kTipPopupError =
+    "Tip popup prefab is missing or invalid at "
+    "Resources/Prefabs/FunctionalModules/UI/Panels/HUD_TipPopup.prefab.";
+constexpr const char* kToastError =
+    "Achievement toast prefab is missing or invalid at "
+    "Resources/Prefabs/FunctionalModules/UI/Panels/HUD_AchievementToast.prefab.";
 
 using engine::Color;
 using engine::Vec2;
@@ -38,7 +49,7 @@ bool ContainsHp(std::string_view s) {
 
 // Anything outside the basic plane is a surrogate pair in UTF-16 and is dropped whole, which
 // takes most emoji; the symbol and mark categories take the rest (and the variation selectors).
-std::string MainHudPresenter::RemoveEmoji(std::string_view input) {
+std::string MessagesArea::RemoveEmoji(std::string_view input) {
     std::string out;
     out.reserve(input.size());
     const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(input.data());
@@ -63,7 +74,7 @@ std::string MainHudPresenter::RemoveEmoji(std::string_view input) {
     return out;
 }
 
-std::string MainHudPresenter::CompactTip(std::string_view message) {
+std::string MessagesArea::CompactTip(std::string_view message) {
     if (text::IsBlank(message) || message.starts_with("成就解锁")) {
         return {};
     }
@@ -82,22 +93,22 @@ std::string MainHudPresenter::CompactTip(std::string_view message) {
 
 // ---------------------------------------------------------------- status line
 
-void MainHudPresenter::CacheStatusLine() {
-    engine::Node* root = GetNode();
+void MessagesArea::CacheStatusLine() {
+    engine::Node* root = hud_.Root();
     engine::Node* node = root->FindPath("StatusBar/StatusText");
     if (!node) {
         node = root->FindPath("StatusBar/Text");
     }
     if (!node) {
-        node = FindWidget(root, "StatusText");
+        node = engine::ui::FindWidget(root, "StatusText");
     }
     statusText_.text = node ? node->GetComponent<engine::ui::Text>() : nullptr;
 }
 
-void MainHudPresenter::HandleFeedback(const std::string& message) {
+void MessagesArea::HandleFeedback(const std::string& message) {
     if (statusText_) {
         statusText_.SetText("提示: " + message);
-        statusTimer_ = FeedbackSeconds;
+        statusTimer_ = MainHudTables::FeedbackSeconds;
     }
     const std::string tip = CompactTip(message);
     if (text::IsBlank(tip)) {
@@ -111,36 +122,36 @@ void MainHudPresenter::HandleFeedback(const std::string& message) {
     }
 }
 
-void MainHudPresenter::RefreshStatusLine() {
+void MessagesArea::RefreshStatusLine() {
     if (!statusText_) {
         return;
     }
     if (statusTimer_ > 0.0f) {
-        statusTimer_ -= GetWorld()->GetTime().deltaTime;
+        statusTimer_ -= hud_.World()->GetTime().deltaTime;
         return;
     }
-    statusText_.SetText("状态: " + gameplay_->GetStatusSummary() + "  |  " +
-                        gameplay_->GetCurrentQuestSummary() + "  |  " +
-                        gameplay_->GetPrivilegeSummary());
+    statusText_.SetText("状态: " + hud_.gameplay->GetStatusSummary() + "  |  " +
+                        hud_.gameplay->GetCurrentQuestSummary() + "  |  " +
+                        hud_.gameplay->GetPrivilegeSummary());
 }
 
 // ---------------------------------------------------------------- achievement toast
 
-void MainHudPresenter::HandleAchievementUnlocked(const data::AchievementDefinition& achievement) {
+void MessagesArea::HandleAchievementUnlocked(const data::AchievementDefinition& achievement) {
     if (!achievementUnlockToast_) {
         FindAchievementToast();
     }
     if (auto* toast = achievementUnlockToast_.Get()) {
         toast->Enqueue(achievement);
     }
-    if (achievementPanelVisible_) {
-        RefreshAchievementPanel();
+    if (hud_.achievements->IsVisible()) {
+        hud_.achievements->RefreshAchievementPanel();
     }
 }
 
 // ---------------------------------------------------------------- info overlay
 
-void MainHudPresenter::ShowInfoOverlay(const std::string& title, const std::string& body) {
+void MessagesArea::ShowInfoOverlay(const std::string& title, const std::string& body) {
     EnsureInfoOverlay();
     engine::Node* root = infoOverlay_.root.Get();
     if (!root) {
@@ -154,43 +165,47 @@ void MainHudPresenter::ShowInfoOverlay(const std::string& title, const std::stri
     // An authored overlay may scroll its body: each showing starts at the top (the newest log).
     auto scrolls = root->GetComponentsInChildren<engine::ui::ScrollRect>(true);
     if (!scrolls.empty()) {
-        GetWorld()->RebuildLayoutNow();
+        hud_.World()->RebuildLayoutNow();
         scrolls.front()->StopMovement();
         scrolls.front()->SetVerticalNormalizedPosition(1.0f);
     }
     engine::Ref<engine::Node> overlay(root);
-    BindButton(infoOverlay_.closeButton.Get(), [overlay] {
+    engine::ui::BindClick(infoOverlay_.closeButton.Get(), [overlay] {
         if (overlay) {
             overlay->SetActive(false);
         }
     });
 }
 
-void MainHudPresenter::EnsureInfoOverlay() {
+void MessagesArea::EnsureInfoOverlay() {
     if (infoOverlay_.root) {
         return;
     }
-    engine::Node* authored = FindWidget(GetNode(), "InfoOverlay");
+    engine::Node* authored = engine::ui::FindWidget(hud_.Root(), "InfoOverlay");
     if (!authored) {
         BuildInfoOverlay();
         return;
     }
     infoOverlay_.root = authored;
-    infoOverlay_.title.text = FindWidgetComponent<engine::ui::Text>(authored, "TitleText");
-    infoOverlay_.body.text = FindWidgetComponent<engine::ui::Text>(authored, "BodyText");
-    infoOverlay_.closeButton = EnsureButton(FindWidget(authored, "CloseButton"));
+    infoOverlay_.title.text =
+        engine::ui::FindWidgetComponent<engine::ui::Text>(authored, "TitleText");
+    infoOverlay_.body.text =
+        engine::ui::FindWidgetComponent<engine::ui::Text>(authored, "BodyText");
+    infoOverlay_.closeButton =
+        engine::ui::EnsureTintButton(engine::ui::FindWidget(authored, "CloseButton"));
 }
 
-void MainHudPresenter::BuildInfoOverlay() {
+void MessagesArea::BuildInfoOverlay() {
     namespace build = views::build;
     std::string font;
-    if (auto* energy = FindWidget(GetNode(), "EnergyBotton")) {
-        if (auto* caption = FindWidgetComponent<engine::ui::Text>(energy, "RewardText")) {
+    if (auto* energy = engine::ui::FindWidget(hud_.Root(), "EnergyBotton")) {
+        if (auto* caption =
+                engine::ui::FindWidgetComponent<engine::ui::Text>(energy, "RewardText")) {
             font = caption->font;
         }
     }
     const Color ink = Color::FromBytes(238, 244, 248, 255);
-    auto* dimmer = build::CreatePanel(*GetNode(), "InfoOverlay", build::Stretched(),
+    auto* dimmer = build::CreatePanel(*hud_.Root(), "InfoOverlay", build::Stretched(),
                                       Color::FromBytes(4, 9, 18, 184));
     dimmer->raycastTarget = true;
     engine::Node* root = dimmer->GetNode();
@@ -221,7 +236,23 @@ void MainHudPresenter::BuildInfoOverlay() {
     infoOverlay_.root = root;
     infoOverlay_.title.text = title;
     infoOverlay_.body.text = body;
-    infoOverlay_.closeButton = EnsureButton(close->GetNode());
+    infoOverlay_.closeButton = engine::ui::EnsureTintButton(close->GetNode());
+}
+
+void MessagesArea::FindTipPopup() {
+    tipPopupView_ =
+        FindOrCopyView<views::TipPopupView>(hud_, MainHudTables::TipPopupPath, "HUD_TipPopup");
+    if (!tipPopupView_) {
+        hud_.ReportOnce(warnedTipPopup_, kTipPopupError);
+    }
+}
+
+void MessagesArea::FindAchievementToast() {
+    achievementUnlockToast_ = FindOrCopyView<views::AchievementUnlockToastView>(
+        hud_, MainHudTables::AchievementToastPath, "HUD_AchievementToast");
+    if (!achievementUnlockToast_) {
+        hud_.ReportOnce(warnedAchievementToast_, kToastError);
+    }
 }
 
 }  // namespace kelpmoor::ui::presenters

@@ -10,7 +10,8 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "engine/ui/WidgetLookup.h"
+#include "kelpmoor/ui/presenters/CardsArea.h"
 
 namespace kelpmoor::ui::presenters {
 
@@ -52,7 +53,7 @@ engine::ui::Text* FirstText(engine::Node* node) {
 
 engine::ui::Text* FirstTextNamed(engine::Node* root, std::initializer_list<const char*> names) {
     for (const char* name : names) {
-        if (auto* text = MainHudPresenter::FindWidgetComponent<engine::ui::Text>(root, name)) {
+        if (auto* text = engine::ui::FindWidgetComponent<engine::ui::Text>(root, name)) {
             return text;
         }
     }
@@ -75,31 +76,31 @@ void SetSprite(engine::ui::Image* image, const std::shared_ptr<engine::Sprite>& 
 
 // ---------------------------------------------------------------- work icons
 
-void MainHudPresenter::RegisterWorkIcon(const std::shared_ptr<engine::Sprite>& sprite) {
+void CardsArea::RegisterWorkIcon(const std::shared_ptr<engine::Sprite>& sprite) {
     if (!sprite || sprite->Name().empty()) {
         return;
     }
     workIconSprites_[sprite->Name()] = sprite;
-    for (const auto& [functionId, chineseName] : WorkIconNamesByFunctionId) {
+    for (const auto& [functionId, chineseName] : MainHudTables::WorkIconNamesByFunctionId) {
         if (text::EqualsIgnoreCase(chineseName, sprite->Name())) {
             workIconSprites_[functionId] = sprite;
         }
     }
 }
 
-void MainHudPresenter::CacheWorkIcons() {
+void CardsArea::CacheWorkIcons() {
     workIconSprites_.clear();
-    for (const auto& sprite : workIconAssets) {
+    for (const auto& sprite : hud_.settings.workIconAssets) {
         RegisterWorkIcon(sprite);
     }
-    for (const auto& sprite : engine::Resources::LoadAllSprites(WorkIconFolder)) {
+    for (const auto& sprite : engine::Resources::LoadAllSprites(MainHudTables::WorkIconFolder)) {
         RegisterWorkIcon(sprite);
     }
-    cachedWorkIconAssetCount_ = static_cast<int32_t>(workIconAssets.size());
+    cachedWorkIconAssetCount_ = static_cast<int32_t>(hud_.settings.workIconAssets.size());
 }
 
-void MainHudPresenter::RegisterNavIcon(const std::string& functionId,
-                                       const std::shared_ptr<engine::Sprite>& sprite) {
+void CardsArea::RegisterNavIcon(const std::string& functionId,
+                                const std::shared_ptr<engine::Sprite>& sprite) {
     if (!sprite) {
         return;
     }
@@ -110,15 +111,15 @@ void MainHudPresenter::RegisterNavIcon(const std::string& functionId,
     }
 }
 
-std::string MainHudPresenter::FunctionDisplayName(const std::string& functionId) const {
-    if (gameplay_) {
-        for (const auto& function : gameplay_->Config().Functions()) {
+std::string CardsArea::FunctionDisplayName(const std::string& functionId) const {
+    if (hud_.gameplay) {
+        for (const auto& function : hud_.gameplay->Config().Functions()) {
             if (text::EqualsIgnoreCase(function.id, functionId) && !text::IsBlank(function.name)) {
                 return function.name;
             }
         }
     }
-    for (const auto& [id, chineseName] : WorkIconNamesByFunctionId) {
+    for (const auto& [id, chineseName] : MainHudTables::WorkIconNamesByFunctionId) {
         if (text::EqualsIgnoreCase(id, functionId)) {
             return chineseName;
         }
@@ -126,9 +127,9 @@ std::string MainHudPresenter::FunctionDisplayName(const std::string& functionId)
     return {};
 }
 
-std::shared_ptr<engine::Sprite> MainHudPresenter::ResolveWorkIcon(const std::string& functionId) {
+std::shared_ptr<engine::Sprite> CardsArea::ResolveWorkIcon(const std::string& functionId) {
     // An empty folder is read once per setting length, not on every refresh.
-    if (cachedWorkIconAssetCount_ != static_cast<int32_t>(workIconAssets.size())) {
+    if (cachedWorkIconAssetCount_ != static_cast<int32_t>(hud_.settings.workIconAssets.size())) {
         CacheWorkIcons();
     }
     if (text::IsBlank(functionId)) {
@@ -147,11 +148,11 @@ std::shared_ptr<engine::Sprite> MainHudPresenter::ResolveWorkIcon(const std::str
 
 // ---------------------------------------------------------------- navigation
 
-void MainHudPresenter::CacheNavigation() {
+void CardsArea::CacheNavigation() {
     navWidgets_.clear();
     CacheWorkIcons();
-    engine::Node* column = FindWidget(GetNode(), "LeftNavigation");
-    if (!column || !gameplay_) {
+    engine::Node* column = engine::ui::FindWidget(hud_.Root(), "LeftNavigation");
+    if (!column || !hud_.gameplay) {
         return;
     }
     auto* group = column->GetOrAddComponent<engine::ui::ToggleGroup>();
@@ -189,9 +190,9 @@ void MainHudPresenter::CacheNavigation() {
         }
     }
 
-    for (const char* functionId : NavFunctionIds) {
+    for (const char* functionId : MainHudTables::NavFunctionIds) {
         const data::FunctionDefinition* function = nullptr;
-        for (const auto& f : gameplay_->Config().Functions()) {
+        for (const auto& f : hud_.gameplay->Config().Functions()) {
             if (f.id == functionId) {
                 function = &f;
                 break;
@@ -200,17 +201,17 @@ void MainHudPresenter::CacheNavigation() {
         if (!function || function->name.empty()) {
             continue;
         }
-        engine::Node* item = FindWidget(column, "Nav_" + function->name);
+        engine::Node* item = engine::ui::FindWidget(column, "Nav_" + function->name);
         if (!item) {
             continue;
         }
-        if (auto* icon = FindWidgetComponent<engine::ui::Image>(item, "Icon");
+        if (auto* icon = engine::ui::FindWidgetComponent<engine::ui::Image>(item, "Icon");
             icon && icon->sprite) {
             RegisterNavIcon(functionId, icon->sprite);
         }
         NavWidget widget;
         widget.root = item->GetComponent<engine::ui::Image>();
-        widget.label = FindWidgetComponent<engine::ui::Text>(item, "Label");
+        widget.label = engine::ui::FindWidgetComponent<engine::ui::Text>(item, "Label");
         if (!widget.label) {
             widget.label = FirstText(item);
         }
@@ -222,22 +223,22 @@ void MainHudPresenter::CacheNavigation() {
     }
 }
 
-void MainHudPresenter::WireNavigation() {
+void CardsArea::WireNavigation() {
     for (auto& [functionId, widget] : navWidgets_) {
         if (!widget.toggle) {
             continue;
         }
         widget.toggle->onValueChanged.RemoveAllListeners();
         widget.toggle->onValueChanged.AddListener([this, id = functionId](bool on) {
-            if (on && gameplay_) {
-                gameplay_->TrySelectFunction(id);
+            if (on && hud_.gameplay) {
+                hud_.gameplay->TrySelectFunction(id);
             }
         });
     }
 }
 
-void MainHudPresenter::RefreshNavigation() {
-    const std::string& current = gameplay_->State().selectedFunctionId;
+void CardsArea::RefreshNavigation() {
+    const std::string& current = hud_.gameplay->State().selectedFunctionId;
     for (auto& [functionId, widget] : navWidgets_) {
         const bool selected = functionId == current;
         if (widget.toggle && widget.toggle->IsOn() != selected) {
@@ -258,10 +259,10 @@ void MainHudPresenter::RefreshNavigation() {
 
 // ---------------------------------------------------------------- scene tabs
 
-void MainHudPresenter::CacheSceneTabs() {
+void CardsArea::CacheSceneTabs() {
     sceneTabs_.clear();
-    engine::Node* root = GetNode();
-    engine::Node* row = FindWidget(root, "SceneTabs");
+    engine::Node* root = hud_.Root();
+    engine::Node* row = engine::ui::FindWidget(root, "SceneTabs");
     if (!row) {
         row = root->GetWorld()->CreateUiNode("SceneTabs", root);
         engine::RectLayout layout;
@@ -330,10 +331,10 @@ void MainHudPresenter::CacheSceneTabs() {
             child, {"LabelUnselected", "UnselectedLabel", "Label_Unselected", "Label"});
         tab.button = child->GetComponent<engine::ui::Button>();
         tab.toggle = MakeToggle(*child, group, image);
-        engine::Node* lock = FindChild(child, "lockIcon");
-        lock = lock ? lock : FindChild(child, "LockIcon");
-        lock = lock ? lock : FindDescendantBreadthFirst(child, "lockIcon");
-        lock = lock ? lock : FindDescendantBreadthFirst(child, "LockIcon");
+        engine::Node* lock = engine::ui::FindChild(child, "lockIcon");
+        lock = lock ? lock : engine::ui::FindChild(child, "LockIcon");
+        lock = lock ? lock : engine::ui::FindBelow(child, "lockIcon");
+        lock = lock ? lock : engine::ui::FindBelow(child, "LockIcon");
         tab.lockIcon = lock;
         tab.normalSprite = sceneTabNormalSprite_;
         tab.selectedSprite = sceneTabSelectedSprite_;
@@ -347,17 +348,17 @@ void MainHudPresenter::CacheSceneTabs() {
     }
 }
 
-std::vector<const data::SceneDefinition*> MainHudPresenter::GetVisibleScenes() const {
+std::vector<const data::SceneDefinition*> CardsArea::GetVisibleScenes() const {
     std::vector<const data::SceneDefinition*> scenes =
-        gameplay_->GetScenesForFunction(gameplay_->State().selectedFunctionId);
+        hud_.gameplay->GetScenesForFunction(hud_.gameplay->State().selectedFunctionId);
     if (!sceneTabs_.empty() && sceneTabs_.size() < scenes.size()) {
         scenes.resize(sceneTabs_.size());
     }
     return scenes;
 }
 
-std::string MainHudPresenter::EnsureSelectedSceneId() {
-    const std::string& functionId = gameplay_->State().selectedFunctionId;
+std::string CardsArea::EnsureSelectedSceneId() {
+    const std::string& functionId = hud_.gameplay->State().selectedFunctionId;
     const auto scenes = GetVisibleScenes();
     if (scenes.empty()) {
         selectedSceneIds_.erase(functionId);
@@ -372,7 +373,7 @@ std::string MainHudPresenter::EnsureSelectedSceneId() {
     }
     const data::SceneDefinition* chosen = scenes.front();
     for (const auto* scene : scenes) {
-        if (gameplay_->IsSceneUnlocked(scene)) {
+        if (hud_.gameplay->IsSceneUnlocked(scene)) {
             chosen = scene;
             break;
         }
@@ -381,12 +382,12 @@ std::string MainHudPresenter::EnsureSelectedSceneId() {
     return chosen->id;
 }
 
-void MainHudPresenter::RefreshSceneTabs() {
+void CardsArea::RefreshSceneTabs() {
     engine::Node* row = sceneTabsRoot_.Get();
     if (!row) {
         return;
     }
-    const std::string functionId = gameplay_->State().selectedFunctionId;
+    const std::string functionId = hud_.gameplay->State().selectedFunctionId;
     const auto scenes = GetVisibleScenes();
     if (text::EqualsIgnoreCase(functionId, "explore") || scenes.size() <= 1) {
         if (row->ActiveSelf()) {
@@ -418,7 +419,7 @@ void MainHudPresenter::RefreshSceneTabs() {
         }
         const data::SceneDefinition* scene = scenes[i];
         const bool selected = scene->id == selectedId;
-        const bool unlocked = gameplay_->IsSceneUnlocked(scene);
+        const bool unlocked = hud_.gameplay->IsSceneUnlocked(scene);
         show(node, true);
         SetColor(tab.root.Get(), tab.prefabRootColor);
         SetColor(tab.label.Get(), tab.prefabLabelColor);
@@ -458,11 +459,11 @@ void MainHudPresenter::RefreshSceneTabs() {
             }
             tab.toggle->onValueChanged.AddListener(
                 [this, functionId, sceneId = scene->id](bool on) {
-                    if (!on || !gameplay_) {
+                    if (!on || !hud_.gameplay) {
                         return;
                     }
                     selectedSceneIds_[functionId] = sceneId;
-                    Refresh();
+                    hud_.Refresh();
                 });
         }
     }
