@@ -80,10 +80,12 @@ function(kelpmoor_library name)
   kelpmoor_warnings(${name})
 endfunction()
 
-# kelpmoor_test_suite(NAME DIR dir LABEL label DEPS dep...)
-# One GoogleTest executable from every *.cpp of DIR; skipped while DIR holds none.
+# kelpmoor_test_suite(NAME DIR dir LABEL label [STRESS filter] DEPS dep...)
+# One GoogleTest executable from every *.cpp of DIR; skipped while DIR holds none. STRESS is a
+# GoogleTest filter ("Suite.*:Other.*") of the tests that run for seconds on purpose: they carry
+# the label stress instead of LABEL, and a quick run leaves them out (ctest -LE stress).
 function(kelpmoor_test_suite name)
-  cmake_parse_arguments(ARG "" "DIR;LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;LABEL;STRESS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${ARG_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -97,5 +99,12 @@ function(kelpmoor_test_suite name)
   kelpmoor_warnings(${name})
   # GoogleTest and GoogleMock headers dominate the compile time of every test file.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
-  gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABEL}" DISCOVERY_TIMEOUT 60)
+  if(ARG_STRESS)
+    gtest_discover_tests(${name} TEST_FILTER "-${ARG_STRESS}"
+      PROPERTIES LABELS "${ARG_LABEL}" DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} TEST_FILTER "${ARG_STRESS}"
+      PROPERTIES LABELS stress DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABEL}" DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,8 @@ class AppHarness {
         core::Bootstrapper::PictureWait pictureWait = core::Bootstrapper::PictureWait::None;
         // The save's file calls; empty is the real file system.
         std::shared_ptr<runtime::services::SaveFileOps> saveFileOps = nullptr;
+        // Stands in for the engine's "pictures still decoding" (empty: the engine's).
+        std::function<bool()> picturesPending{};
     };
 
     AppHarness() : AppHarness(Options{}) {}
@@ -92,6 +95,7 @@ class AppHarness {
         core::GameScenes::Options scenes;
         scenes.enableComplianceGate = options_.complianceGate;
         scenes.pictureWait = options_.pictureWait;
+        scenes.picturesPending = options_.picturesPending;
         core::GameScenes::Register(*world, scenes);
     }
     ~AppHarness() {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,35 +60,32 @@ TEST(IntroStory, TypesEachLineAfterTheOpeningDelayAndItsPause) {
 TEST(IntroStory, CountsTextElementsAndSpacesLinesOnlyAfterTheWideGaps) {
     const auto& lines = IntroArea::IntroStoryLines();
     ASSERT_EQ(lines.size(), 10u);
-    // Line 2 ends in "……": two elements of thirteen.
-    float lineTwoStart = 0.4f;
-    for (int i = 0; i < 2; ++i) {
-        lineTwoStart +=
-            std::max(platform::TextElementCount(lines[i].text) / 10.0f, 0.01f) + lines[i].pause;
-    }
+    // Line 2 ends in "……": two elements of thirteen. It starts at 3.0 s: the opening 0.4 s,
+    // "2049" (4 elements at ten a second) and its pause of 0.6 s, then line 1 (14 elements)
+    // and its pause of 0.2 s; its thirteen take 1.3 s.
     EXPECT_EQ(platform::TextElementCount(lines[2].text), 13u);
-    const auto beforeTwo = IntroArea::BuildIntroStoryReveal(lineTwoStart - 0.001f);
-    const auto lineTwoDone = IntroArea::BuildIntroStoryReveal(lineTwoStart + 1.35f);
+    const auto beforeTwo = IntroArea::BuildIntroStoryReveal(2.999f);
+    const auto lineTwoDone = IntroArea::BuildIntroStoryReveal(4.35f);
+    EXPECT_EQ(beforeTwo.total, 4 + 14);
     EXPECT_EQ(lineTwoDone.total - beforeTwo.total, 13);
+    EXPECT_FALSE(lineTwoDone.allDone);
 
+    // The ten lines hold 4 + 14 + 13 + 10 + 8 + 16 + 11 + 10 + 6 + 15 elements.
     const auto done = IntroArea::BuildIntroStoryReveal(1000.0f);
     EXPECT_TRUE(done.allDone);
-    int total = 0;
-    std::string expected;
-    for (const auto& line : lines) {
-        total += static_cast<int>(platform::TextElementCount(line.text));
-        expected += "</color></size>\n";
-        if (line.bottomSpacing >= 20) {
-            expected += "\n";
-        }
-    }
-    EXPECT_EQ(done.total, total);
+    EXPECT_EQ(done.total, 107);
     // Empty lines follow exactly the lines with a gap of 22, 30 and 32.
     for (const char* end : {"2049</color></size>\n\n", "深蓝。</color></size>\n\n",
                             "影子。</color></size>\n\n", "活着。</color></size>\n<size"}) {
         SCOPED_TRACE(end);
         EXPECT_NE(done.text.find(end), std::string::npos);
     }
+    int emptyLines = 0;
+    for (size_t at = done.text.find("\n\n"); at != std::string::npos;
+         at = done.text.find("\n\n", at + 2)) {
+        ++emptyLines;
+    }
+    EXPECT_EQ(emptyLines, 3);
     EXPECT_TRUE(done.text.ends_with("避难所。</color></size>\n"));
 }
 

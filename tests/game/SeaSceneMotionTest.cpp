@@ -22,9 +22,9 @@ using engine::Node;
 using engine::Vec2;
 using engine::Vec3;
 using engine::sprites::SpriteRenderer;
-using runtime::visuals::GentleFloatGroup;
-using runtime::visuals::WaveDriftGroup;
 using ui::views::DayNightSkyController;
+using ui::views::GentleFloatGroup;
+using ui::views::WaveDriftGroup;
 
 void ExpectColorNear(Color actual, Color expected, const char* what, float tolerance = 1e-5f) {
     SCOPED_TRACE(what);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -54,41 +55,65 @@ TEST(Startup, WithoutSaveStartsNewGameAtConfiguredAmountsAndEntersWithoutGate) {
     EXPECT_EQ(log.Count("启动失败"), 0u);
 }
 
-// Let in while the pictures asked for ahead still decode, a window keeps the gate screen up
-// (each frame short) until they are done, and a headless run waits for them at once; either
-// way the main scene's load then finds them decoded.
-TEST(Startup, EnteringWaitsForThePicturesDecodedAhead) {
-    for (const auto wait :
-         {Bootstrapper::PictureWait::HoldGate, Bootstrapper::PictureWait::Block}) {
-        const bool hold = wait == Bootstrapper::PictureWait::HoldGate;
-        SCOPED_TRACE(hold ? "hold" : "block");
-        AppHarness app({.complianceGate = false, .pictureWait = wait});
-        // The whole start-up's pictures: far more than the start takes to reach the gate.
+// Let in while pictures asked for ahead still decode, a window keeps the gate screen up (each
+// frame short) until they are done, or at most MaxPictureHoldSeconds; the test says when the
+// pictures are done, so it holds as long as it wants whatever the decoders do meanwhile.
+TEST(Startup, AWindowHoldsTheGateUntilThePicturesAreDone) {
+    for (const bool done : {true, false}) {
+        SCOPED_TRACE(done ? "pictures done" : "pictures never done");
+        bool pending = true;
+        AppHarness app({.complianceGate = false,
+                        .pictureWait = Bootstrapper::PictureWait::HoldGate,
+                        .picturesPending = [&pending] { return pending; }});
+        ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::BootSceneName));
+        EXPECT_EQ(app.Boot()->CurrentPhase(), Phase::EnteringGame);
+        ASSERT_TRUE(app.Boot()->HoldingForPictures());
+        EXPECT_EQ(GateStatus(app), Bootstrapper::EnteringStatus);
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < 5; ++frame) {
+            app.Frames(1);
+            ASSERT_TRUE(app.Boot() && app.Boot()->HoldingForPictures());
+            EXPECT_EQ(app.Scene(), core::GameScenes::BootSceneName);
+            EXPECT_NE(app.world->FindNode("StartupGateView"), nullptr);
+        }
+        if (done) {
+            pending = false;
+        } else {
+            // The hold gives up after its limit (wall-clock time, as a window's frames run).
+            std::this_thread::sleep_until(
+                start + std::chrono::duration<double>(Bootstrapper::MaxPictureHoldSeconds));
+        }
+        app.Frames(1);
+        EXPECT_FALSE(app.Boot() && app.Boot()->HoldingForPictures());
+        app.Frames(1);
+        EXPECT_EQ(app.Scene(), core::GameScenes::MainSceneName);
+        EXPECT_EQ(app.world->FindNode("StartupGateView"), nullptr);
+    }
+}
+
+// Nothing left to decode, a window enters at once; a headless run waits for the decoding
+// there and then, so that the main scene's load finds the pictures decoded.
+TEST(Startup, EnteringWithNothingPendingOrHeadlessDoesNotHold) {
+    struct Case {
+        const char* name;
+        Bootstrapper::PictureWait wait;
+        std::function<bool()> pending;
+    };
+    const Case cases[] = {
+        {"window, nothing pending", Bootstrapper::PictureWait::HoldGate, [] { return false; }},
+        {"headless", Bootstrapper::PictureWait::Block, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHarness app(
+            {.complianceGate = false, .pictureWait = c.wait, .picturesPending = c.pending});
         engine::Resources::PrefetchPictures(core::GameScenes::PicturesAhead());
         ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::BootSceneName));
         EXPECT_EQ(app.Boot()->CurrentPhase(), Phase::EnteringGame);
-        if (hold) {
-            ASSERT_TRUE(app.Boot()->HoldingForPictures());
-            ASSERT_TRUE(engine::Resources::DecodingAhead());
-            EXPECT_EQ(GateStatus(app), Bootstrapper::EnteringStatus);
-        } else {
-            EXPECT_FALSE(app.Boot()->HoldingForPictures());
+        EXPECT_FALSE(app.Boot()->HoldingForPictures());
+        if (c.wait == Bootstrapper::PictureWait::Block) {
             EXPECT_FALSE(engine::Resources::DecodingAhead());
         }
-        int held = 0;
-        while (app.Boot() && app.Boot()->HoldingForPictures() && held < 2000) {
-            EXPECT_EQ(app.Scene(), core::GameScenes::BootSceneName);
-            EXPECT_NE(app.world->FindNode("StartupGateView"), nullptr);
-            const bool busy = engine::Resources::DecodingAhead();
-            app.Frames(1);
-            // Let go only once nothing is left to decode.
-            if (app.Boot() && !app.Boot()->HoldingForPictures()) {
-                EXPECT_FALSE(busy && engine::Resources::DecodingAhead());
-            }
-            ++held;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_EQ(held > 0, hold);
         app.Frames(1);
         EXPECT_EQ(app.Scene(), core::GameScenes::MainSceneName);
         engine::Resources::DropPrefetched();

@@ -39,6 +39,29 @@ std::shared_ptr<engine::Sprite> Picture(std::string_view path) {
     return sprite;
 }
 
+// A listed scene picture by the last part of its path, so that the scene names only pictures
+// the art list holds (and the art test checks); empty when the list has no such picture.
+template <typename List>
+std::string_view Listed(const List& pictures, std::string_view name) {
+    for (std::string_view path : pictures) {
+        if (path.size() > name.size() && path.ends_with(name) &&
+            path[path.size() - name.size() - 1] == '/') {
+            return path;
+        }
+    }
+    return {};
+}
+
+std::string_view BuildingPicture(std::string_view name) {
+    for (const auto& [node, picture] : art::BuildingPictures) {
+        const std::string_view key(node);
+        if (key.substr(key.find('/') + 1) == name) {
+            return picture;
+        }
+    }
+    return {};
+}
+
 Color Hex(uint32_t rgb, float alpha = 1.0f) {
     return Color::FromBytes((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff).WithAlpha(alpha);
 }
@@ -114,17 +137,19 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     // --- sky: stretched and tinted by the controller, in a smaller frame than its own so the
     // sun's arc stays inside a phone's portrait view.
     Node& sky = s.Group("Sky", root, {0.0f, -0.35f}, 0.62f);
-    SpriteRenderer& gradient =
-        s.Sprite("SkyGradient", sky, "Scene/Sky/sky_gradient", {0.0f, 4.0f}, 1.0f, -60);
+    SpriteRenderer& gradient = s.Sprite(
+        "SkyGradient", sky, Listed(art::SkyPictures, "sky_gradient"), {0.0f, 4.0f}, 1.0f, -60);
     // The moon draws above the night shade, which darkens everything else between the HUD's
     // top panels and its job cards (the clear colour is already dark above; a full-screen
     // blend would cost the software renderer a millisecond a frame). The sun, out by day when
     // the shade is all but clear, draws just above the sky instead: its low arc passes behind
     // the clouds, the island and the wreck, and it sinks behind the sea's edge.
-    SpriteRenderer& sun = s.Sprite("Sun", sky, "Scene/Sky/sun", {0.0f, 3.0f}, 0.9f, -59);
-    SpriteRenderer& moon = s.Sprite("Moon", sky, "Scene/Sky/moon", {0.0f, 3.0f}, 0.8f, 160);
-    SpriteRenderer& glow =
-        s.Sprite("HorizonGlow", sky, "Scene/Sky/horizon_glow", {0.0f, 0.95f}, 1.0f, -58);
+    SpriteRenderer& sun =
+        s.Sprite("Sun", sky, Listed(art::SkyPictures, "sun"), {0.0f, 3.0f}, 0.9f, -59);
+    SpriteRenderer& moon =
+        s.Sprite("Moon", sky, Listed(art::SkyPictures, "moon"), {0.0f, 3.0f}, 0.8f, 160);
+    SpriteRenderer& glow = s.Sprite("HorizonGlow", sky, Listed(art::SkyPictures, "horizon_glow"),
+                                    {0.0f, 0.95f}, 1.0f, -58);
     // It spans the sky's width (a 9:16 phone shows more than a tall one) and reaches the bottom
     // of the view, so no strip of undarkened sea shows beside or below the job cards.
     SpriteRenderer& shade =
@@ -162,13 +187,13 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     glow.GetNode()->SetLocalScale({controller->horizonSize.x, controller->horizonSize.y, 1.0f});
 
     Node& clouds = s.Group("Clouds", root);
-    s.Sprite("CloudA", clouds, "Scene/Sky/cloud_a", {-1.35f, 2.05f}, 0.5f, -57,
+    s.Sprite("CloudA", clouds, Listed(art::SkyPictures, "cloud_a"), {-1.35f, 2.05f}, 0.5f, -57,
              Color(1, 1, 1, 0.82f));
-    s.Sprite("CloudB", clouds, "Scene/Sky/cloud_b", {1.55f, 1.62f}, 0.45f, -57,
+    s.Sprite("CloudB", clouds, Listed(art::SkyPictures, "cloud_b"), {1.55f, 1.62f}, 0.45f, -57,
              Color(1, 1, 1, 0.7f));
-    s.Sprite("CloudC", clouds, "Scene/Sky/cloud_b", {-0.2f, 2.55f}, 0.3f, -57,
+    s.Sprite("CloudC", clouds, Listed(art::SkyPictures, "cloud_b"), {-0.2f, 2.55f}, 0.3f, -57,
              Color(1, 1, 1, 0.55f));
-    auto* cloudDrift = clouds.AddComponent<runtime::visuals::GentleFloatGroup>();
+    auto* cloudDrift = clouds.AddComponent<GentleFloatGroup>();
     cloudDrift->horizontalAmplitude = 0.3f;
     cloudDrift->verticalAmplitude = 0.02f;
     cloudDrift->rotationAmplitude = 0.0f;
@@ -177,8 +202,9 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
 
     // --- the far horizon.
     Node& distant = s.Group("Distant", root);
-    s.Sprite("Island", distant, "Scene/Props/Island", {-1.55f, 0.42f}, 0.42f, -52);
-    s.Sprite("Shipwreck", distant, "Scene/Props/Shipwreck", {1.7f, 0.36f}, 0.32f, -52);
+    s.Sprite("Island", distant, Listed(art::PropPictures, "Island"), {-1.55f, 0.42f}, 0.42f, -52);
+    s.Sprite("Shipwreck", distant, Listed(art::PropPictures, "Shipwreck"), {1.7f, 0.36f}, 0.32f,
+             -52);
 
     // --- the sea: an opaque body (the night shade darkens it; an opaque fill is the cheapest
     // thing the software renderer draws) and wave strips that drift.
@@ -194,12 +220,12 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
         const float depth = std::clamp((0.2f - p.y) / 5.7f, 0.0f, 1.0f);
         const bool swell = wave % 3 == 2;
         s.Sprite(fmt::format("Wave_{}", wave), sea,
-                 swell ? "Scene/Props/Swell" : "Scene/Props/Wave", p, 0.22f + 0.3f * depth,
-                 -47 + wave % 2,
+                 swell ? Listed(art::PropPictures, "Swell") : Listed(art::PropPictures, "Wave"), p,
+                 0.22f + 0.3f * depth, -47 + wave % 2,
                  Color(1, 1, 1, swell ? 0.35f + 0.3f * depth : 0.45f + 0.4f * depth));
         ++wave;
     }
-    sea.AddComponent<runtime::visuals::WaveDriftGroup>();
+    sea.AddComponent<WaveDriftGroup>();
 
     // --- the shelter's base picture (the presenter swaps it by base level and floats it).
     SpriteRenderer& base =
@@ -217,10 +243,9 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     for (const Placed& p : placed) {
         Node& group = s.Group(p.name, buildings, p.position);
         s.Raft(group, 0.92f, p.order - 2);
-        s.Sprite("Body", group, std::string("Scene/Buildings/") + p.name, {0.0f, 0.06f},
-                 buildingScale, p.order);
+        s.Sprite("Body", group, BuildingPicture(p.name), {0.0f, 0.06f}, buildingScale, p.order);
     }
-    auto* buildingFloat = buildings.AddComponent<runtime::visuals::GentleFloatGroup>();
+    auto* buildingFloat = buildings.AddComponent<GentleFloatGroup>();
     buildingFloat->horizontalAmplitude = 0.03f;
     buildingFloat->verticalAmplitude = 0.035f;
     // Bob without roll: a rotated picture costs the software renderer several times a
@@ -230,14 +255,16 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
 
     // --- floating props; the boat is the beacon's.
     Node& props = s.Group("Props", root);
-    s.Sprite("Boat", props, "Scene/Props/Boat", {-1.95f, -1.05f}, 0.3f, 45);
-    s.Sprite("Barrel", props, "Scene/Props/Barrel", {2.35f, -2.75f}, 0.22f, 64);
-    s.Sprite("CrateBlue", props, "Scene/Props/CrateBlue", {-2.45f, -2.8f}, 0.24f, 64);
-    s.Sprite("CrateGold", props, "Scene/Props/CrateGold", {-0.55f, -3.85f}, 0.2f, 74);
-    s.Sprite("Buoy", props, "Scene/Props/Buoy", {2.3f, -3.7f}, 0.26f, 74);
-    s.Sprite("LifeRing", props, "Scene/Props/LifeRing", {-2.3f, -3.75f}, 0.24f, 74);
-    s.Sprite("Driftwood", props, "Scene/Props/Driftwood", {0.75f, -3.9f}, 0.26f, 74);
-    props.AddComponent<runtime::visuals::GentleFloatGroup>()->rotationAmplitude = 0.0f;
+    s.Sprite("Boat", props, Listed(art::PropPictures, "Boat"), {-1.95f, -1.05f}, 0.3f, 45);
+    s.Sprite("Barrel", props, Listed(art::PropPictures, "Barrel"), {2.35f, -2.75f}, 0.22f, 64);
+    s.Sprite("CrateBlue", props, Listed(art::PropPictures, "CrateBlue"), {-2.45f, -2.8f}, 0.24f,
+             64);
+    s.Sprite("CrateGold", props, Listed(art::PropPictures, "CrateGold"), {-0.55f, -3.85f}, 0.2f,
+             74);
+    s.Sprite("Buoy", props, Listed(art::PropPictures, "Buoy"), {2.3f, -3.7f}, 0.26f, 74);
+    s.Sprite("LifeRing", props, Listed(art::PropPictures, "LifeRing"), {-2.3f, -3.75f}, 0.24f, 74);
+    s.Sprite("Driftwood", props, Listed(art::PropPictures, "Driftwood"), {0.75f, -3.9f}, 0.26f, 74);
+    props.AddComponent<GentleFloatGroup>()->rotationAmplitude = 0.0f;
 
     // --- the worker and the gain anchor (the presenter places both).
     Node& workerNode = s.Group(SeaSceneStatePresenter::WorkerObjectName, root);

@@ -2,6 +2,7 @@
 // the finish line with its continue button; skip sits in the bottom right corner.
 #include "engine/ui/CanvasGroup.h"
 #include "kelpmoor/authoring/MainHudAssetParts.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 #include "kelpmoor/ui/views/IntroStoryPanelView.h"
 
 namespace kelpmoor::ui::views {
@@ -18,7 +19,7 @@ engine::Node* MainHudAssetBuilder::BuildIntroStoryPanel(engine::World& world) {
     auto* view = panel->AddComponent<IntroStoryPanelView>();
 
     auto* background = Panel(*panel, IntroStoryPanelView::BackgroundName, Fill(), Color::White());
-    background->sprite = Picture("Images/intro_story_bg");
+    background->sprite = Picture(art::IntroStoryBackground);
     view->backgroundImage = background;
     view->readabilityShade =
         Panel(*panel, IntroStoryPanelView::ShadeName, Fill(), Color::FromBytes(0, 5, 14, 140));

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/sprites/Sprite.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 
 namespace kelpmoor::ui::views {
 
@@ -16,7 +17,7 @@ namespace kelpmoor::ui::views {
 class SeaSceneSpritePrototypeBuilder final : public engine::Component {
   public:
     static constexpr float PixelsPerUnit = 100.0f;
-    static constexpr const char* SquareSpritePath = "Sprites/KelpmoorWhiteSquare";
+    static constexpr const char* SquareSpritePath = art::WhiteSquare.data();
     // Where the authoring command writes the block-out, and its root's name.
     static constexpr const char* BlockOutPrefabPath =
         "Prefabs/FunctionalModules/SeaSceneSpritePrototype";

@@ -155,7 +155,7 @@ void Bootstrapper::OnGateAnswered(bool canEnter) {
     phase_ = Phase::EnteringGame;
     if (pictureWait == PictureWait::Block) {
         engine::Resources::WaitForDecodingAhead(MaxPictureHoldSeconds);
-    } else if (pictureWait == PictureWait::HoldGate && engine::Resources::DecodingAhead()) {
+    } else if (pictureWait == PictureWait::HoldGate && PicturesPending()) {
         holding_ = true;
         holdStart_ = std::chrono::steady_clock::now();
         ShowStatus(EnteringStatus);
@@ -170,10 +170,14 @@ void Bootstrapper::Update() {
     }
     const double held =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - holdStart_).count();
-    if (!engine::Resources::DecodingAhead() || held >= MaxPictureHoldSeconds) {
+    if (!PicturesPending() || held >= MaxPictureHoldSeconds) {
         holding_ = false;
         EnterGame();
     }
+}
+
+bool Bootstrapper::PicturesPending() const {
+    return picturesPending ? picturesPending() : engine::Resources::DecodingAhead();
 }
 
 void Bootstrapper::EnterGame() {

@@ -50,6 +50,9 @@ class Bootstrapper final : public engine::Component {
     // waits at once, so that it takes the same frames every time.
     enum class PictureWait { None, HoldGate, Block };
     PictureWait pictureWait = PictureWait::None;
+    // Whether pictures decoded ahead are still decoding; empty: the engine's answer. A test
+    // holds the gate screen with it for as long as it wants.
+    std::function<bool()> picturesPending;
     static constexpr double MaxPictureHoldSeconds = 1.5;
 
     // Answers once, on the main thread: whether the player may enter, or the error that failed
@@ -70,6 +73,7 @@ class Bootstrapper final : public engine::Component {
     void RetrySaveRead();
     void OnGateAnswered(bool canEnter);
     void EnterGame();
+    bool PicturesPending() const;
     void Fail(const std::string& error);
     void ShowStatus(const std::string& message);
 

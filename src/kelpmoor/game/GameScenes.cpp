@@ -56,6 +56,7 @@ void BuildBootScene(engine::World& world, GameScenes::Options options) {
     bootstrapper->mainSceneName = GameScenes::MainSceneName;
     bootstrapper->enableTapTapComplianceGate = options.enableComplianceGate;
     bootstrapper->pictureWait = options.pictureWait;
+    bootstrapper->picturesPending = options.picturesPending;
     node->SetActive(true);
 }
 
@@ -100,8 +101,8 @@ void GameScenes::RegisterComponents() {
     registry.Register<ui::presenters::MainHudPresenter>(IHudPresenter::TypeName);
     registry.Register<ui::presenters::SeaSceneStatePresenter>(IScenePresenter::TypeName);
     registry.Register<views::DayNightSkyController>("DayNightSkyController");
-    registry.Register<runtime::visuals::GentleFloatGroup>("GentleFloatGroup");
-    registry.Register<runtime::visuals::WaveDriftGroup>("WaveDriftGroup");
+    registry.Register<views::GentleFloatGroup>("GentleFloatGroup");
+    registry.Register<views::WaveDriftGroup>("WaveDriftGroup");
     registry.Register<views::SafeAreaFitter>("SafeAreaFitter");
     registry.Register<views::TipPopupView>("TipPopupView");
     registry.Register<views::ExplorePanelView>("ExplorePanelView");

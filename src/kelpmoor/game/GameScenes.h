@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct GameScenes {
         bool enableComplianceGate = true;
         // Passed to the bootstrapper: what entering waits for pictures still decoding ahead.
         Bootstrapper::PictureWait pictureWait = Bootstrapper::PictureWait::None;
+        // Passed to the bootstrapper: empty, the engine says whether pictures still decode.
+        std::function<bool()> picturesPending{};
     };
 
     // Registers the game's component types by name (prefabs and the controller's bindings use

@@ -18,6 +18,7 @@
 #include "kelpmoor/ui/presenters/ExploreArea.h"
 #include "kelpmoor/ui/presenters/ShortageArea.h"
 #include "kelpmoor/ui/presenters/TopBarArea.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 #include "kelpmoor/util/Numbers.h"
 #include "platform/CultureCompare.h"
 
@@ -172,7 +173,7 @@ std::vector<std::string> JobCardArtKeys(const data::JobDefinition& job,
                                      job.id,
                                      alias(job.id),
                                      text::EqualsIgnoreCase(job.functionId, "defense")
-                                         ? std::string("站岗放哨")
+                                         ? std::string(views::art::DefenseCardFallback)
                                          : job.functionId,
                                      job.functionId};
     for (const auto& function : functions) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "kelpmoor/ui/views/ArtPaths.h"
+
 namespace kelpmoor::ui::presenters {
 
 // The HUD's fixed tables and the paths of the assets it copies in.
@@ -11,26 +13,9 @@ struct MainHudTables {
                                                                   "expand",  "defense", "explore"};
     static constexpr std::array<const char*, 10> TopResourceIds = {
         "wood", "plastic", "metal", "food", "water", "rope", "cloth", "parts", "medicine", "tools"};
-    static constexpr std::array<std::array<const char*, 2>, 9> WorkIconNamesByFunctionId = {{
-        {"salvage", "打捞"},
-        {"fishing", "捕鱼"},
-        {"plant", "种植"},
-        {"purify", "净水"},
-        {"craft", "制造"},
-        {"medical", "医疗"},
-        {"expand", "扩建"},
-        {"defense", "防御"},
-        {"explore", "探索"},
-    }};
-    static constexpr std::array<std::array<const char*, 2>, 7> JobCardArtAliases = {{
-        {"收集塑料", "收集塑料瓶"},
-        {"编织草席", "编制草席"},
-        {"炭层净化", "碳层净化"},
-        {"治疗创伤", "包扎伤口"},
-        {"全面诊疗", "全面诊断"},
-        {"建造庇护所", "建造仓库"},
-        {"建瞭望塔", "建造瞭望台"},
-    }};
+    // Picture names come from ArtPaths.h, which the art test checks.
+    static constexpr const auto& WorkIconNamesByFunctionId = views::art::WorkIconNamesByFunctionId;
+    static constexpr const auto& JobCardArtAliases = views::art::JobCardArtAliases;
 
     static constexpr const char* ResourceGainPopupPath =
         "Prefabs/FunctionalModules/UI/HUD_ResourceGainPopup";
@@ -53,11 +38,11 @@ struct MainHudTables {
         "Prefabs/FunctionalModules/UI/Panels/HUD_FailedPanel";
     static constexpr const char* IntroStoryPanelPath =
         "Prefabs/FunctionalModules/UI/Panels/HUD_IntroStoryPanel";
-    static constexpr const char* IntroStoryBackgroundPath = "Images/intro_story_bg";
+    static constexpr const char* IntroStoryBackgroundPath = views::art::IntroStoryBackground.data();
     static constexpr float IntroStoryOpeningDelay = 0.4f;
     static constexpr float IntroStoryCharsPerSecond = 10.0f;
-    static constexpr const char* JobCardArtFolder = "gongzuotupian";
-    static constexpr const char* WorkIconFolder = "WorkIcons";
+    static constexpr const char* JobCardArtFolder = views::art::JobCardArtFolder.data();
+    static constexpr const char* WorkIconFolder = views::art::WorkIconFolder.data();
 
     static constexpr const char* CenterSourceKey = "__center__";
     static constexpr float FeedbackSeconds = 4.0f;

@@ -15,6 +15,7 @@
 #include "engine/sprites/Sprite.h"
 #include "kelpmoor/context/GameplayBindings.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 
 namespace engine {
 class Node;
@@ -52,7 +53,7 @@ class SeaSceneStatePresenter final : public engine::Component, public core::ISce
     static constexpr const char* WorkerCraftExpandDefenseKey = "craft_expand_defense";
     static constexpr const char* WorkerResourceGainAnchorId = "workerHead";
     static constexpr const char* WorkerResourceGainAnchorObjectName = "WorkerResourceGainAnchor";
-    static constexpr const char* PirateShipResourcePath = "Generated/prop_pirate_ship_q";
+    static constexpr const char* PirateShipResourcePath = views::art::PirateShip.data();
     static constexpr const char* PirateShipObjectName = "PirateApproachShip";
     static constexpr const char* LogPrefix = "[SeaSceneStatePresenter] ";
     static constexpr const char* WorkerSheetsWarning =
@@ -162,7 +163,7 @@ class SeaSceneStatePresenter final : public engine::Component, public core::ISce
     float pirateShipStartScale = 0.55f;
     float pirateShipEndScale = 1.2f;
     float pirateShipBobAmplitude = 0.08f;
-    float pirateShipPixelsPerUnit = 760.0f;
+    float pirateShipPixelsPerUnit = views::art::PirateShipPixelsPerUnit;
 
     // --- what tests read ---
     GameplayRuntime* Gameplay() const { return gameplay_; }

@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
-// Resource paths of the game's pictures. Every path here is drawn by assets/art and rasterised
-// into the build's generated resources; the art test fails when one is missing.
+// Resource paths of the game's pictures, the one list of them: the presenters, the views and the
+// builders take their names from here, and the art test checks every one. Every path here is
+// drawn by assets/art and rasterised into the build's generated resources.
 namespace kelpmoor::ui::views::art {
 
 inline constexpr std::string_view IntroStoryBackground = "Images/intro_story_bg";
@@ -22,8 +23,8 @@ inline constexpr std::string_view WorkIconFolder = "WorkIcons";
 inline constexpr std::string_view JobCardArtFolder = "gongzuotupian";
 
 struct NamePair {
-    std::string_view key;
-    std::string_view value;
+    const char* key;
+    const char* value;
 };
 
 // Function id -> the Chinese name its work icon is stored under.

@@ -6,7 +6,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 
-namespace kelpmoor::runtime::visuals {
+namespace kelpmoor::ui::views {
 
 void GentleFloatGroup::VisitFields(engine::FieldVisitor& v) {
     v.Field("includeDirectChildrenOnly", includeDirectChildrenOnly);
@@ -82,4 +82,4 @@ void GentleFloatGroup::Apply(float time) {
     }
 }
 
-}  // namespace kelpmoor::runtime::visuals
+}  // namespace kelpmoor::ui::views

@@ -10,7 +10,7 @@ namespace engine {
 class Node;
 }
 
-namespace kelpmoor::runtime::visuals {
+namespace kelpmoor::ui::views {
 
 // Lets every child of its node bob, drift and roll like something floating on water. Each child
 // gets slightly different amplitudes and speed and its own phase, from its place in the list, so
@@ -53,4 +53,4 @@ class GentleFloatGroup final : public engine::Component {
     std::vector<FloatEntry> entries_;
 };
 
-}  // namespace kelpmoor::runtime::visuals
+}  // namespace kelpmoor::ui::views

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 
 namespace engine {
 class World;
@@ -23,8 +24,8 @@ namespace kelpmoor::ui::views {
 // retry, shows only when start-up offers one.
 class StartupGateView final : public engine::Component {
   public:
-    static constexpr const char* BackgroundResourcePath = "Images/intro_story_bg";
-    static constexpr const char* WhiteSquareResourcePath = "Sprites/KelpmoorWhiteSquare";
+    static constexpr const char* BackgroundResourcePath = art::IntroStoryBackground.data();
+    static constexpr const char* WhiteSquareResourcePath = art::WhiteSquare.data();
     static constexpr engine::Vec2 ReferenceResolution{1080.0f, 2340.0f};
     static constexpr const char* InitialStatus = "正在准备避难所...";
 

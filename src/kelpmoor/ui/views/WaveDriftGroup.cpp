@@ -5,7 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 
-namespace kelpmoor::runtime::visuals {
+namespace kelpmoor::ui::views {
 
 void WaveDriftGroup::VisitFields(engine::FieldVisitor& v) {
     v.Field("wavePrefix", wavePrefix);
@@ -70,4 +70,4 @@ void WaveDriftGroup::Apply(float time) {
     }
 }
 
-}  // namespace kelpmoor::runtime::visuals
+}  // namespace kelpmoor::ui::views

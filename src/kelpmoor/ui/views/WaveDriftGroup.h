@@ -11,7 +11,7 @@ namespace engine {
 class Node;
 }
 
-namespace kelpmoor::runtime::visuals {
+namespace kelpmoor::ui::views {
 
 // Moves the children named as wave strips back and forth and up and down, each with its own
 // amplitudes, speed and phase. A child named as the static sea stays where it is.
@@ -47,4 +47,4 @@ class WaveDriftGroup final : public engine::Component {
     std::vector<WaveEntry> waves_;
 };
 
-}  // namespace kelpmoor::runtime::visuals
+}  // namespace kelpmoor::ui::views
