@@ -117,6 +117,51 @@ TEST(Button, ColorTintStatesAndFade) {
     EXPECT_LT(mid.a, 1.0f);
 }
 
+// A pressed button shrinks to 0.94 of its own scale over 80 ms and springs back as fast once
+// released; a disabled one and a toggle set to stay still do not move.
+TEST(Button, PressedItShrinksAndSpringsBack) {
+    UiFixture f;
+    Node* n = f.Panel("B", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -20}, {50, 20});
+    n->AddComponent<Image>();
+    auto* button = n->AddComponent<Button>();
+    n->SetLocalScale({2, 2, 1});
+    f.world.Step(0.02f);
+    EXPECT_EQ(button->pressScale, 0.94f);
+    const Vec2 p = f.ScreenRect(n).Center();
+    f.world.Events().PointerDown(1, p);
+    f.world.Step(0.04f);  // half way down
+    EXPECT_NEAR(n->LocalScale().x, 2.0f * 0.97f, 1e-4f);
+    f.world.Step(0.04f);
+    f.world.Step(0.04f);  // held: stays down
+    EXPECT_NEAR(n->LocalScale().x, 2.0f * 0.94f, 1e-4f);
+    EXPECT_NEAR(n->LocalScale().y, 2.0f * 0.94f, 1e-4f);
+    EXPECT_EQ(n->LocalScale().z, 1.0f);
+    f.world.Events().PointerUp(1, p);
+    f.world.Step(0.04f);
+    EXPECT_NEAR(n->LocalScale().x, 2.0f * 0.97f, 1e-4f);
+    f.world.Step(0.05f);
+    EXPECT_EQ(n->LocalScale().x, 2.0f);
+    // At rest its scale is its own: something else may size it.
+    n->SetLocalScale({1.5f, 1.5f, 1});
+    f.world.Step(0.02f);
+    EXPECT_EQ(n->LocalScale().x, 1.5f);
+
+    // Disabled: a press does not move it.
+    button->interactable = false;
+    f.world.Events().PointerDown(1, p);
+    f.world.Step(0.05f);
+    EXPECT_EQ(n->LocalScale().x, 1.5f);
+    f.world.Events().PointerUp(1, p);
+
+    // Disabled half-way down: back at its own size at once.
+    button->interactable = true;
+    f.world.Events().PointerDown(1, p);
+    f.world.Step(0.04f);
+    EXPECT_LT(n->LocalScale().x, 1.5f);
+    n->SetActive(false);
+    EXPECT_EQ(n->LocalScale().x, 1.5f);
+}
+
 struct ScrollFixture {
     UiFixture f{1080, 2340};
     Node* view = f.Panel("List", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, -300}, {200, 300});

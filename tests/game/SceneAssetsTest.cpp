@@ -91,6 +91,29 @@ TEST(ScenePrototypeLoader, InstantiatesTheShippedSceneOnce) {
     EXPECT_EQ(log.Count("Scene prefab not found"), 0u);
 }
 
+// The building pictures are tinted below white by as much as a new building's glow brightens
+// them, so neither the glow nor the chosen function's lighter highlight is lost at full white.
+TEST(ScenePrototypeLoader, ShippedBuildingsLeaveRoomForTheirGlow) {
+    engine::World world;
+    auto* loader = AddConfigured<ScenePrototypeLoader>(world, "SeaScene", [](auto&) {});
+    Node* scene = loader->sceneInstance.Get();
+    ASSERT_NE(scene, nullptr);
+    Node* buildings = scene->FindPath("Buildings");
+    ASSERT_NE(buildings, nullptr);
+    ASSERT_EQ(buildings->ChildCount(), 8u);
+    for (size_t i = 0; i < buildings->ChildCount(); ++i) {
+        Node* body = buildings->Child(i)->FindPath("Body");
+        ASSERT_NE(body, nullptr) << buildings->Child(i)->Name();
+        const auto* renderer = body->GetComponent<engine::sprites::SpriteRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        SCOPED_TRACE(buildings->Child(i)->Name());
+        for (const float channel : {renderer->color.r, renderer->color.g, renderer->color.b}) {
+            EXPECT_LE(channel * 1.28f, 1.0f);
+            EXPECT_GE(channel, 0.7f);
+        }
+    }
+}
+
 TEST(ScenePrototypeLoader, KeepsASceneTheParentAlreadyHolds) {
     for (const char* existing :
          {"ArtShowcaseRoot", "SeaSceneSpritePrototype", "SeaScenePrototype"}) {

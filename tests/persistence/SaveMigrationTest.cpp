@@ -373,3 +373,36 @@ TEST(SaveMigration, MigrateBuffHandlesMissingContentAndExtremes) {
 
 }  // namespace
 }  // namespace kelpmoor::testing
+
+namespace kelpmoor::testing {
+namespace {
+
+// A clock set back while the game was closed leaves each buff with what it had when saved.
+TEST(SaveClockChanges, AClockSetBackBeforeTheLoadKeepsTheBuffsAsSaved) {
+    ConfigRepository config{SmallContent()};
+    struct Case {
+        const char* name;
+        int64_t loadAt;
+    };
+    const Case cases[] = {
+        {"a day back", kNowUnix - 86400},
+        {"ten years back", kNowUnix - 10 * 31536000LL},
+        {"before 1970", -30000000000LL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock{kNowUnix};
+        GameState saved = CreateNewGameState(config);
+        saved.outputBuffUntilUnixSeconds = kNowUnix + 1800;
+        saved.expBuffUntilUnixSeconds = kNowUnix - 5;  // over before the save
+        const SaveData data = SaveRepository::FromGameState(saved, clock);
+        clock.SetUnixSeconds(c.loadAt);
+        const GameState loaded = SaveRepository::ToGameState(config, data, clock);
+        EXPECT_EQ(loaded.outputBuffUntilUnixSeconds - c.loadAt, 1800);
+        EXPECT_LE(loaded.expBuffUntilUnixSeconds, c.loadAt) << "stays over";
+        EXPECT_EQ(loaded.autoWorkBuffUntilUnixSeconds, 0) << "none stays none";
+    }
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kelpmoor::testing {
 namespace {
 
@@ -105,6 +107,73 @@ TEST(EnergyBuffs, DurationTexts) {
           Case{0, "0min"}, Case{61, "1min 1s"}, Case{59, "0min 59s"}, Case{90061, "25h 1min"}}) {
         EXPECT_EQ(GameplayRuntime::FormatEnergyBuffDuration(c.seconds), c.text) << c.seconds;
     }
+}
+
+// Setting the clock back never buys time: the time left is at most what it was before, and it
+// runs down again from there.
+TEST(EnergyBuffs, AClockSetBackNeverLengthensARunningBuff) {
+    struct Case {
+        const char* name;
+        int64_t setTo;
+    };
+    const Case cases[] = {
+        {"an hour back", kNow + 600 - 3600},
+        {"ten years back", kNow + 600 - 10 * 31536000LL},
+        {"before 1970", -30000000000LL},
+        {"the clock's lowest second", std::numeric_limits<int64_t>::min() / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shelter s;
+        s.Build();
+        s.rt().ActivateOutputBuffSeconds(1800);
+        s.rt().ActivateAutoWorkBuffSeconds(1800);
+        s.clock.AdvanceSeconds(600);
+        s.rt().Tick(0.1f);
+        ASSERT_EQ(s.rt().GetOutputBuffRemainingSeconds(), 1200);
+
+        s.clock.SetUnixSeconds(c.setTo);
+        EXPECT_EQ(s.rt().GetOutputBuffRemainingSeconds(), 1200) << "before the next tick";
+        s.rt().Tick(0.1f);
+        EXPECT_EQ(s.rt().GetOutputBuffRemainingSeconds(), 1200);
+        EXPECT_EQ(s.rt().GetAutoWorkRemainingSeconds(), 1200);
+        EXPECT_TRUE(s.rt().IsDoubleLootActive());
+        s.clock.AdvanceSeconds(1000);
+        s.rt().Tick(0.1f);
+        EXPECT_EQ(s.rt().GetOutputBuffRemainingSeconds(), 200) << "and it runs down";
+        // Extending it after the change adds to what was left.
+        s.rt().ActivateOutputBuffSeconds(1800);
+        EXPECT_EQ(s.rt().GetOutputBuffRemainingSeconds(), 2000);
+        s.clock.AdvanceSeconds(2000);
+        s.rt().Tick(0.1f);
+        EXPECT_FALSE(s.rt().IsDoubleLootActive());
+        EXPECT_FALSE(s.rt().IsAutoWorkActive());
+    }
+}
+
+TEST(EnergyBuffs, AClockThatRunsAheadEndsTheBuffsAsTimePassing) {
+    Shelter s;
+    s.Build();
+    s.rt().ActivateExpBuffSeconds(1800);
+    s.clock.SetUnixSeconds(kNow + 100LL * 31536000LL);
+    s.rt().Tick(0.1f);
+    EXPECT_EQ(s.rt().GetExpBuffRemainingSeconds(), 0);
+    // Back to the right time: it was over, and stays over.
+    s.clock.SetUnixSeconds(kNow + 60);
+    s.rt().Tick(0.1f);
+    EXPECT_EQ(s.rt().GetExpBuffRemainingSeconds(), 0);
+}
+
+TEST(EnergyBuffs, AClockBefore1970ShowsNoBuffThatNeverRan) {
+    Shelter s;
+    s.clock.SetUnixSeconds(-30000000000LL);
+    s.Build();
+    s.rt().Tick(0.1f);
+    EXPECT_EQ(s.rt().GetOutputBuffRemainingSeconds(), 0);
+    EXPECT_EQ(s.rt().GetAutoWorkRemainingSeconds(), 0);
+    EXPECT_FLOAT_EQ(s.rt().GetOutputBuffMultiplier(), 1.0f);
+    s.rt().ActivateOutputBuffSeconds(1800);
+    EXPECT_EQ(s.rt().GetOutputBuffRemainingSeconds(), 1800);
 }
 
 TEST(EnergyBuffs, DamagedFarFutureEndDoesNotWrap) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine::input {
 
@@ -279,6 +280,14 @@ void EventSystem::HandleUp(const Raw& raw) {
     if (p.data.eligibleForClick && p.clickHandler) {
         ui::Graphic* hit = Raycast(raw.position);
         Node* releaseClick = FindHandlerNode<IPointerClickHandler>(hit ? hit->GetNode() : nullptr);
+        // A pressed control has shrunk under the finger: a release on the rim it gave up is
+        // still on it.
+        if (releaseClick != p.clickHandler.Get()) {
+            const auto* control = p.clickHandler->GetComponent<ui::Selectable>();
+            if (control && control->ContainsAtRest(raw.position)) {
+                releaseClick = p.clickHandler.Get();
+            }
+        }
         if (releaseClick == p.clickHandler.Get()) {
             if (auto* click = HandlerOn<IPointerClickHandler>(releaseClick)) {
                 click->OnPointerClick(p.data);

@@ -7,8 +7,12 @@ namespace engine::ui {
 
 class Button final : public Selectable, public input::IPointerClickHandler {
   public:
+    Button() { pressScale = 0.94f; }
     const char* TypeName() const override { return "Button"; }
-    void VisitFields(FieldVisitor& v) override { VisitSelectableFields(v); }
+    void VisitFields(FieldVisitor& v) override {
+        VisitSelectableFields(v);
+        v.Field("pressScale", pressScale);
+    }
 
     Event<> onClick;
 

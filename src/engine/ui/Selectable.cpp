@@ -1,6 +1,8 @@
 #include "engine/ui/Selectable.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -37,8 +39,57 @@ void Selectable::OnEnable() {
     ApplyTint(true);
 }
 
+void Selectable::OnDisable() {
+    // A press cut short by the node going away leaves it at its own size.
+    if (pressFactor_ != 1.0f) {
+        GetNode()->SetLocalScale(restScale_);
+        pressFactor_ = 1.0f;
+    }
+}
+
 void Selectable::Update() {
     ApplyTint(false);
+    ApplyPressScale();
+}
+
+void Selectable::ApplyPressScale() {
+    if (pressScale == 1.0f && pressFactor_ == 1.0f) {
+        return;
+    }
+    const float target = pressed_ && IsInteractable() ? pressScale : 1.0f;
+    if (pressFactor_ == target) {
+        return;
+    }
+    Node* node = GetNode();
+    if (pressFactor_ == 1.0f) {
+        // Scale is only borrowed from rest: whatever else sizes the node keeps it otherwise.
+        restScale_ = node->LocalScale();
+    }
+    const float dt = GetWorld() ? GetWorld()->GetTime().unscaledDeltaTime : 0.0f;
+    const float step = std::abs(1.0f - pressScale) * dt / PressScaleSeconds;
+    pressFactor_ = pressFactor_ < target ? std::min(target, pressFactor_ + step)
+                                         : std::max(target, pressFactor_ - step);
+    node->SetLocalScale({restScale_.x * pressFactor_, restScale_.y * pressFactor_, restScale_.z});
+}
+
+bool Selectable::ContainsAtRest(Vec2 screenPoint) const {
+    const Node* node = GetNode();
+    if (!node || pressFactor_ <= 0.0f) {
+        return false;
+    }
+    Vec2 corners[4];
+    node->WorldCorners(corners);
+    // The press scales about the pivot, which is the local origin.
+    const Vec2 pivot = node->LocalToWorld().Apply({0, 0});
+    Vec2 lo = pivot + (corners[0] - pivot) * (1.0f / pressFactor_);
+    Vec2 hi = lo;
+    for (const Vec2& corner : corners) {
+        const Vec2 c = pivot + (corner - pivot) * (1.0f / pressFactor_);
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return screenPoint.x >= lo.x && screenPoint.x <= hi.x && screenPoint.y >= lo.y &&
+           screenPoint.y <= hi.y;
 }
 
 bool Selectable::IsInteractable() const {

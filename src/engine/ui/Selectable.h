@@ -32,11 +32,20 @@ class Selectable : public Component,
     Transition transition = Transition::ColorTint;
     ColorBlock colors;
     Ref<Graphic> targetGraphic;
+    // While pressed the node shrinks to this fraction of its size, springing back on release
+    // (1 keeps it still); each way takes PressScaleSeconds of real time.
+    float pressScale = 1.0f;
+    static constexpr float PressScaleSeconds = 0.08f;
 
     void VisitSelectableFields(FieldVisitor& v);
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
+
+    // Whether a screen point (bottom-left based) lies on the control as it stands at rest, also
+    // while a press has shrunk it: a release near its edge still counts.
+    bool ContainsAtRest(Vec2 screenPoint) const;
 
     // Interactable, and every fade group above allows interaction.
     bool IsInteractable() const;
@@ -51,6 +60,7 @@ class Selectable : public Component,
 
   protected:
     void ApplyTint(bool instant);
+    void ApplyPressScale();
     bool pressed_ = false;
     bool hovered_ = false;
 
@@ -59,6 +69,9 @@ class Selectable : public Component,
     Color fadeFrom_{1, 1, 1, 1};
     Color fadeTo_{1, 1, 1, 1};
     float fadeElapsed_ = 0.0f;
+    // How far the press has shrunk the node (1: at rest, its own scale untouched).
+    float pressFactor_ = 1.0f;
+    Vec3 restScale_{1, 1, 1};
 };
 
 }  // namespace engine::ui

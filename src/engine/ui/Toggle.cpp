@@ -74,6 +74,7 @@ void ToggleGroup::EnsureValidState() {
 void Toggle::VisitFields(FieldVisitor& v) {
     VisitSelectableFields(v);
     v.Field("isOn", isOn_);
+    v.Field("pressScale", pressScale);
     VisitEnum(v, "toggleTransition", toggleTransition, kTransitions);
     v.RefField("graphic", graphic, &PickRef<Graphic>);
     v.RefField("group", group_, &PickRef<ToggleGroup>);
@@ -92,6 +93,7 @@ void Toggle::OnEnable() {
 }
 
 void Toggle::OnDisable() {
+    Selectable::OnDisable();
     if (ToggleGroup* g = registeredWith_.Get()) {
         g->UnregisterToggle(this);
     }

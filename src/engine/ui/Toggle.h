@@ -37,6 +37,7 @@ enum class ToggleTransition { None, Fade };
 
 class Toggle final : public Selectable, public input::IPointerClickHandler {
   public:
+    Toggle() { pressScale = 0.94f; }
     const char* TypeName() const override { return "Toggle"; }
     void VisitFields(FieldVisitor& v) override;
     void OnEnable() override;

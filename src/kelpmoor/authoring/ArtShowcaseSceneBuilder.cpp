@@ -243,7 +243,10 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     for (const Placed& p : placed) {
         Node& group = s.Group(p.name, buildings, p.position);
         s.Raft(group, 0.92f, p.order - 2);
-        s.Sprite("Body", group, BuildingPicture(p.name), {0.0f, 0.06f}, buildingScale, p.order);
+        // Drawn a little below white, so that the chosen function's highlight and a new
+        // building's glow (both multiply the tint) have room to brighten it.
+        s.Sprite("Body", group, BuildingPicture(p.name), {0.0f, 0.06f}, buildingScale, p.order,
+                 Color(0.78f, 0.78f, 0.78f, 1.0f));
     }
     auto* buildingFloat = buildings.AddComponent<GentleFloatGroup>();
     buildingFloat->horizontalAmplitude = 0.03f;

@@ -287,6 +287,14 @@ GameState SaveRepository::ToGameState(const ConfigRepository& config, const Save
     s.expBuffUntilUnixSeconds = MigrateBuffUntilUnixSeconds(d.expBuffUntilUnixSeconds,
                                                             d.doubleExpUntilDay, s, &config, clock);
 
+    // A clock set back since the save was written leaves its buffs as long as they were then.
+    if (d.savedAtTicks > 0) {
+        constexpr int64_t kTicksPerSecond = 10000000;
+        constexpr int64_t kUnixEpochSeconds = 62135596800;  // 0001-01-01 to 1970-01-01
+        state::HoldBuffsAgainstClockSetBack(s, d.savedAtTicks / kTicksPerSecond - kUnixEpochSeconds,
+                                            clock.UnixSeconds());
+    }
+
     const int32_t adCount = std::max(0, std::max(d.outputBuffAdCount, d.expBuffAdCount));
     s.outputBuffAdCount = adCount;
     s.expBuffAdCount = adCount;

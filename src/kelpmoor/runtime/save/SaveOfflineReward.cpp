@@ -109,7 +109,9 @@ int32_t SaveRepository::GetResourceCapacity(const ConfigRepository& config,
 
 float SaveRepository::GetOutputBuffMultiplier(const GameState& gameState,
                                               const platform::IClock& clock) {
-    if (clock.UnixSeconds() < gameState.outputBuffUntilUnixSeconds) {
+    // An end of 0 is no buff, also for a clock that reads before 1970.
+    if (gameState.outputBuffUntilUnixSeconds != 0 &&
+        clock.UnixSeconds() < gameState.outputBuffUntilUnixSeconds) {
         const int32_t count =
             std::max(0, std::max(gameState.outputBuffAdCount, gameState.expBuffAdCount));
         return 2.0f + 0.1f * static_cast<float>(count);

@@ -147,4 +147,12 @@ struct GameState {
                                    const std::string& defaultFunctionId);
 };
 
+// Buffs run on the wall clock, so a clock set back would lengthen them. When the clock reads
+// `nowUnixSeconds` after it last read `lastSeenUnixSeconds` (later), the end of every buff still
+// running at that last reading moves back by the difference: what was left is what is left; one
+// that was over then stays over. True when an end moved. A clock that runs ahead needs nothing: the
+// buffs just run out.
+bool HoldBuffsAgainstClockSetBack(GameState& state, int64_t lastSeenUnixSeconds,
+                                  int64_t nowUnixSeconds);
+
 }  // namespace kelpmoor::runtime::state

@@ -62,7 +62,11 @@ const std::array<BaseLevelEntry, 50> GameplayRuntime::BaseLevels = {{
 
 GameplayRuntime::GameplayRuntime(const services::ConfigRepository& config, GameState& state,
                                  platform::IClock& clock, platform::IRandomSource& random)
-    : config_(config), state_(state), clock_(clock), random_(random) {
+    : config_(config),
+      state_(state),
+      clock_(clock),
+      random_(random),
+      buffClockSeenUnixSeconds_(clock.UnixSeconds()) {
     pirateVictoryRewardPool_ = {{"wood", 15},    {"plastic", 12}, {"metal", 10}, {"food", 12},
                                 {"water", 12},   {"rope", 8},     {"cloth", 6},  {"parts", 8},
                                 {"medicine", 5}, {"tools", 5}};

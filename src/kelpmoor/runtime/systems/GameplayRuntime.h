@@ -355,6 +355,10 @@ class GameplayRuntime {
     void EnsureRuntimeDefaults();
     void MigrateLegacyFunctionIds();
     int64_t ExtendUnixBuff(int64_t currentUntilUnixSeconds, int64_t seconds) const;
+    // Moves running buffs' ends back by as much as the clock went back since it was last read.
+    void HoldBuffsAgainstClockChanges();
+    // The clock for the buffs' time left: never before the last reading.
+    int64_t BuffClockNow() const;
     void StopAllActiveJobsExcept(const std::string& functionId, const std::string& jobId);
     void RemoveActiveJob(const std::string& functionId);
     // True when the same job still runs afterwards and the survivor is alive. `runtimeState`
@@ -424,6 +428,8 @@ class GameplayRuntime {
     GameState& state_;
     platform::IClock& clock_;
     platform::IRandomSource& random_;
+    // The clock's reading when the buffs were last held against a clock set back.
+    int64_t buffClockSeenUnixSeconds_ = 0;
 
     // Lookups built at construction; they point into the configuration (or the copies below),
     // which never change afterwards.

@@ -15,8 +15,24 @@ int64_t GameplayRuntime::GetCurrentUnixSeconds() const {
     return clock_.UnixSeconds();
 }
 
+void GameplayRuntime::HoldBuffsAgainstClockChanges() {
+    const int64_t now = GetCurrentUnixSeconds();
+    if (state::HoldBuffsAgainstClockSetBack(state_, buffClockSeenUnixSeconds_, now)) {
+        SyncLegacyBuffDays();
+    }
+    buffClockSeenUnixSeconds_ = now;
+}
+
+int64_t GameplayRuntime::BuffClockNow() const {
+    // Between a clock set back and the next tick, the time left shows as it was.
+    return std::max(GetCurrentUnixSeconds(), buffClockSeenUnixSeconds_);
+}
+
 int64_t GameplayRuntime::ExtendUnixBuff(int64_t currentUntilUnixSeconds, int64_t seconds) const {
-    const int64_t start = std::max(GetCurrentUnixSeconds(), currentUntilUnixSeconds);
+    const int64_t now = GetCurrentUnixSeconds();
+    // An end of 0 is no buff: it starts now, also for a clock that reads before 1970.
+    const int64_t start =
+        currentUntilUnixSeconds == 0 ? now : std::max(now, currentUntilUnixSeconds);
     const int64_t add = std::max<int64_t>(1, seconds);
     // A damaged end far in the future must not wrap into the past.
     if (start > std::numeric_limits<int64_t>::max() - add) {
@@ -48,6 +64,7 @@ void GameplayRuntime::IncrementSharedEnergyBuffAdCount() {
 }
 
 void GameplayRuntime::ActivateAutoWorkBuffSeconds(int64_t seconds) {
+    HoldBuffsAgainstClockChanges();
     IncrementSharedEnergyBuffAdCount();
     state_.autoWorkBuffUntilUnixSeconds =
         ExtendUnixBuff(state_.autoWorkBuffUntilUnixSeconds, seconds);
@@ -57,6 +74,7 @@ void GameplayRuntime::ActivateAutoWorkBuffSeconds(int64_t seconds) {
 }
 
 void GameplayRuntime::ActivateOutputBuffSeconds(int64_t seconds) {
+    HoldBuffsAgainstClockChanges();
     IncrementSharedEnergyBuffAdCount();
     state_.outputBuffUntilUnixSeconds = ExtendUnixBuff(state_.outputBuffUntilUnixSeconds, seconds);
     SyncLegacyBuffDays();
@@ -65,6 +83,7 @@ void GameplayRuntime::ActivateOutputBuffSeconds(int64_t seconds) {
 }
 
 void GameplayRuntime::ActivateExpBuffSeconds(int64_t seconds) {
+    HoldBuffsAgainstClockChanges();
     IncrementSharedEnergyBuffAdCount();
     state_.expBuffUntilUnixSeconds = ExtendUnixBuff(state_.expBuffUntilUnixSeconds, seconds);
     SyncLegacyBuffDays();
@@ -86,22 +105,23 @@ void GameplayRuntime::ActivateDoubleExpBuff(int32_t /*days*/) {
 
 namespace {
 
+// An end of 0 is no buff at all, also for a clock that reads before 1970.
 int64_t Remaining(int64_t until, int64_t now) {
-    return until > now ? until - now : 0;
+    return until != 0 && until > now ? until - now : 0;
 }
 
 }  // namespace
 
 int64_t GameplayRuntime::GetAutoWorkRemainingSeconds() const {
-    return Remaining(state_.autoWorkBuffUntilUnixSeconds, GetCurrentUnixSeconds());
+    return Remaining(state_.autoWorkBuffUntilUnixSeconds, BuffClockNow());
 }
 
 int64_t GameplayRuntime::GetOutputBuffRemainingSeconds() const {
-    return Remaining(state_.outputBuffUntilUnixSeconds, GetCurrentUnixSeconds());
+    return Remaining(state_.outputBuffUntilUnixSeconds, BuffClockNow());
 }
 
 int64_t GameplayRuntime::GetExpBuffRemainingSeconds() const {
-    return Remaining(state_.expBuffUntilUnixSeconds, GetCurrentUnixSeconds());
+    return Remaining(state_.expBuffUntilUnixSeconds, BuffClockNow());
 }
 
 bool GameplayRuntime::IsAutoWorkActive() const {
@@ -129,7 +149,7 @@ int32_t GameplayRuntime::GetDoubleExpRemainingDays() const {
 }
 
 float GameplayRuntime::EnergyBuffMultiplier(int64_t untilUnixSeconds) const {
-    if (Remaining(untilUnixSeconds, GetCurrentUnixSeconds()) <= 0) {
+    if (Remaining(untilUnixSeconds, BuffClockNow()) <= 0) {
         return 1.0f;
     }
     return EnergyBuffBaseMultiplier +

@@ -21,6 +21,7 @@ void GameplayRuntime::Tick(float deltaTime) {
     if (!std::isfinite(deltaTime) || deltaTime < 0.0f) {
         deltaTime = 0.0f;
     }
+    HoldBuffsAgainstClockChanges();
     AutoStartJobsIfNeeded();
 
     // Cycles may add or remove entries, so walk a copy of the keys; the buffer is reused.
