@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include "kelpmoor/authoring/SeaSceneSpritePrototypeBuilder.h"
 #include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/Bootstrapper.h"
+#include "kelpmoor/game/GameController.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/ui/views/ScenePrototypeLoader.h"
 #include "platform/Clock.h"
@@ -278,6 +281,43 @@ bool StartupFailed(engine::World& world) {
     return true;
 }
 
+// The save on the way out did not reach the disk: the run failed, whatever else went well.
+bool QuitSaveFailed(engine::World& world) {
+    auto* controller = world.FindComponent<core::GameController>();
+    if (!controller || !controller->LastSaveFailed()) {
+        return false;
+    }
+    std::fprintf(stderr, "kelpmoor: the game could not be saved on the way out\n");
+    return true;
+}
+
+// A headless run pumps no window events, so SDL never turns these into a quit: the loop looks
+// at the flag every frame and ends the run as a closed window does, saving on the way out.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// SDL turns SIGINT and SIGTERM into a quit; a closed terminal (SIGHUP) gets the same.
+void HangUpLikeTerminate() {
+    struct sigaction hangUp {};
+    struct sigaction terminate {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler == SIG_DFL &&
+        sigaction(SIGTERM, nullptr, &terminate) == 0 && terminate.sa_handler != SIG_DFL) {
+        sigaction(SIGHUP, &terminate, nullptr);
+    }
+}
+
 void WaitForGateAnswer(engine::World& world, platform::MainThreadDispatcher& dispatcher) {
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while (WaitingBootstrapper(world) && Clock::now() < deadline) {
@@ -298,7 +338,9 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     double firstFrameMs = -1.0;       // from the process's start to the first frame
     const float height = static_cast<float>(options.height);
     int64_t lastFrame = 0;
-    for (int64_t frame = 1; frame <= options.frames && !world.QuitRequested(); ++frame) {
+    CatchStopSignals();
+    for (int64_t frame = 1; frame <= options.frames && !world.QuitRequested() && !g_stopSignal;
+         ++frame) {
         if (StartupStopped(world.FindComponent<core::Bootstrapper>())) {
             break;
         }
@@ -356,6 +398,11 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     }
     // The end of a run is the player closing the app: the controller saves.
     world.NotifyQuit();
+    if (g_stopSignal) {
+        platform::LogInfo("[kelpmoor] Stopped by signal {} at frame {}",
+                          static_cast<int>(g_stopSignal), lastFrame);
+        return QuitSaveFailed(world) ? kExitFailure : kExitOk;
+    }
     for (const UiDumpAt& dump : options.uiDumps) {
         if (lastFrame < options.frames && (dump.frame == 0 || dump.frame > lastFrame)) {
             std::fprintf(stderr, "kelpmoor: the run ended at frame %lld; %s was not written\n",
@@ -377,7 +424,9 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
         }
         std::printf("\n");
     }
-    return StartupFailed(world) ? kExitFailure : kExitOk;
+    const bool startupFailed = StartupFailed(world);
+    const bool saveFailed = QuitSaveFailed(world);
+    return startupFailed || saveFailed ? kExitFailure : kExitOk;
 }
 
 }  // namespace
@@ -393,6 +442,8 @@ bool WantsGameMode(int argc, char** argv) {
 
 int RunGameMode(int argc, char** argv) {
     const auto processStart = Clock::now();
+    // A save larger than `ulimit -f` allows must fail like a full disk, not kill the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     GameOptions options;
     if (auto exit = ParseGameOptions(argc, argv, options)) {
         return *exit;
@@ -422,7 +473,7 @@ int RunGameMode(int argc, char** argv) {
     platform::DataFolderLock folderLock;
     std::string lockError;
     if (!folderLock.Acquire(engine::app::AppPaths::PersistentData(), lockError)) {
-        std::fprintf(stderr, "kelpmoor: %s; close it first\n", lockError.c_str());
+        std::fprintf(stderr, "kelpmoor: %s\n", lockError.c_str());
         return kExitFailure;
     }
 
@@ -507,8 +558,9 @@ int RunGameMode(int argc, char** argv) {
     if (options.headless) {
         code = RunHeadless(app, options, *manualClock, processStart);
     } else {
+        HangUpLikeTerminate();
         code = app.Run();
-        if (code == kExitOk && StartupFailed(world)) {
+        if (code == kExitOk && (StartupFailed(world) || QuitSaveFailed(world))) {
             code = kExitFailure;
         }
     }

@@ -21,8 +21,8 @@ class DataFolderLock {
     DataFolderLock& operator=(DataFolderLock&& other) noexcept;
 
     // Creates the folder if needed and takes its lock without waiting. False, with the reason in
-    // `error`, when another process (or another lock in this one) holds it or the folder cannot
-    // be used.
+    // `error` (in use, not a folder, read-only, a link in place of the lock file, ...), when
+    // another process (or another lock in this one) holds it or the folder cannot be used.
     bool Acquire(const std::filesystem::path& folder, std::string& error);
     bool Held() const { return fd_ >= 0; }
     void Release();

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -262,6 +268,74 @@ TEST_F(HeadlessRun, TapNodeNeedsAnActiveNodeAndNamesTheMissingPath) {
     const RunResult early = RunGame("--headless --frames 40 --data " + data.Str() +
                                     " --tap-node HUD_UpperArea/EnergyBotton@1");
     EXPECT_EQ(early.exitCode, 2) << early.output;
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
+
+namespace kelpmoor::testing {
+namespace {
+
+// A save larger than the file size limit fails like a full disk: the game is not killed by
+// SIGXFSZ, it says the save failed, and a run whose save on the way out failed exits 1.
+TEST_F(HeadlessRun, ASaveOverTheFileSizeLimitFailsAndTheRunExitsOne) {
+    TempDir data;
+    const std::string command = "sh -c 'ulimit -f 2; exec " + kGame.string() +
+                                " --headless --no-gate --frames 200 --data " + data.Str() +
+                                "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
+        output.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status) << "\n" << output;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("写入本地存档失败: "), std::string::npos) << output;
+    EXPECT_NE(output.find("could not be saved on the way out"), std::string::npos) << output;
+}
+
+// Each of the stop signals ends a headless run as a closed window does: saved, exit 0.
+TEST_F(HeadlessRun, StopSignalsSaveAndEndTheRun) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempDir data;
+        const fs::path save = data.Path() / "save.json";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            execl(kGame.c_str(), kGame.c_str(), "--headless", "--no-gate", "--frames", "100000000",
+                  "--data", data.Str().c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Into the main scene (it autosaves on its first frame), then the signal.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(save) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(fs::exists(save));
+        fs::remove(save);
+        ASSERT_EQ(kill(child, signal), 0);
+        int status = 0;
+        pid_t done = 0;
+        const auto stopBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((done = waitpid(child, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < stopBy) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (done == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the run went on after the signal";
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(fs::exists(save)) << "saved on the way out";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/DataFolderLock.h"
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -52,8 +55,38 @@ TEST(DataFolderLock, APlantedLinkInPlaceOfTheLockFileIsNotFollowed) {
     DataFolderLock lock;
     std::string error;
     EXPECT_FALSE(lock.Acquire(dir.Path(), error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find("is a link; remove it"), std::string::npos) << error;
     EXPECT_EQ(ReadFile(victim), "precious");
+}
+
+// Each refusal says what is wrong; only a folder in use is something to close.
+TEST(DataFolderLock, EachRefusalSaysWhatIsWrong) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<std::filesystem::path()> plant;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a file in place of the folder", [&] { return dir.Write("plain.txt", "x"); },
+         "is not a folder"},
+        {"a folder under a file", [&] { return dir.Write("plain2.txt", "x") / "sub"; },
+         "is not a folder"},
+        {"a folder in place of the lock file",
+         [&] {
+             std::filesystem::create_directories(dir.Path() / "f" / DataFolderLock::LockFileName);
+             return dir.Path() / "f";
+         },
+         "is a folder; remove it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolderLock lock;
+        std::string error;
+        EXPECT_FALSE(lock.Acquire(c.plant(), error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(error.find("close it first"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

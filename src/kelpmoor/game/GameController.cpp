@@ -351,8 +351,10 @@ bool GameController::WriteSave() {
     saveRepository_->SaveInBackground(*state);
     if (!saveRepository_->WaitForBackgroundSaves(SaveRepository::BackgroundSaveWait) ||
         !saveRepository_->ReportBackgroundSaveFailures()) {
+        lastSaveFailed_ = true;
         return false;
     }
+    lastSaveFailed_ = false;
     UploadLeaderboardSnapshot();
     return true;
 }

@@ -55,6 +55,9 @@ class GameController final : public engine::Component {
     const std::string& LastSaveSignature() const { return lastSaveSignature_; }
     bool ReplayRequested() const { return replayRequested_; }
     bool FirstEnterIntroChecked() const { return firstEnterIntroChecked_; }
+    // True when the last save on pause or quit did not reach the disk (a game that had nothing
+    // to save is not a failure).
+    bool LastSaveFailed() const { return lastSaveFailed_; }
 
     std::string BuildStartupSummary() const;
 
@@ -104,6 +107,7 @@ class GameController final : public engine::Component {
     float autosaveTimer_ = 0.0f;
     std::string lastSaveSignature_;
     bool replayRequested_ = false;
+    bool lastSaveFailed_ = false;
     bool firstEnterIntroChecked_ = false;
     bool missingHudWarningLogged_ = false;
     bool missingHudPresenterLogged_ = false;
