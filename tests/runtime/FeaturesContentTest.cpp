@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kelpmoor::testing {
 namespace {
 
@@ -36,7 +38,11 @@ TEST(FeaturesContent, AScriptedPlayerGetsThroughTheShippedContent) {
         SCOPED_TRACE(seed);
         GameState state = CreateNewGameState(config);
         // Every dungeon open from the start, so that all of them are walked.
-        state.functionLevels["explore"] = 10;
+        int32_t exploreLevel = 1;
+        for (const auto& d : config.ExplorationDungeons()) {
+            exploreLevel = std::max(exploreLevel, d.unlockLevel);
+        }
+        state.functionLevels["explore"] = exploreLevel;
         for (const auto& b : config.Buildings()) {
             state.buildings[b.id] = true;
         }

@@ -23,6 +23,7 @@ EVENT_TITLES = {"plastic_island": m.plastic_island}
 
 DUNGEONS = {"dungeon_drift_belt": m.debris, "dungeon_coral_reef": m.coral_reef,
             "dungeon_sunken_freighter": m.sunken_ship, "dungeon_storm_eye": m.storm_eye,
+            "dungeon_abyss_trench": m.abyss_trench, "dungeon_ghost_fleet": m.ghost_fleet,
             "dungeon_default": m.map_scroll}
 
 ROOMS = {"room_resource": m.box, "room_hazard": m.hazard, "room_healing": m.healing,

@@ -397,6 +397,35 @@ def storm_eye():
     ])
 
 
+def abyss_trench():
+    """A crack in the sea floor falling away into the dark, a lost light at its bottom."""
+    return "".join([
+        rect(4, 4, 92, 92, SEA_DEEP, rx=18, stroke=None, extra='opacity="0.35"'),
+        path("M6 30 L30 34 L40 58 L34 94 H6 Z", WOOD_DARK),
+        path("M94 26 L70 32 L62 56 L68 94 H94 Z", WOOD_DARK),
+        path("M40 58 L34 94 H68 L62 56 Z", NIGHT, stroke=None),
+        circle(51, 80, 4.5, GOLD, sw=2),
+        circle(51, 80, 9, None, GOLD_LIGHT, 1.5),
+        circle(28, 16, 4, WATER_LIGHT, sw=2), circle(38, 8, 2.5, WATER_LIGHT, sw=2),
+    ])
+
+
+def ghost_fleet():
+    """Two chained hulls in the fog, their torn sails pale."""
+    hull = "".join([
+        path("M6 62 H54 L46 78 H14 Z", METAL_DARK),
+        line(30, 62, 30, 24, INK, 5), line(30, 62, 30, 24, METAL, 2.5),
+        path("M30 28 L46 40 L36 42 L44 52 L30 54 Z", CLOTH_SHADE, sw=3),
+    ])
+    return "".join([
+        rect(4, 4, 92, 92, SEA_DEEP, rx=18, stroke=None, extra='opacity="0.35"'),
+        tg("translate(-2 4)", hull),
+        tg("translate(44 -6) scale(0.8)", hull),
+        path("M40 72 Q52 80 64 66", None, METAL_LIGHT, 3, 'stroke-dasharray="4 3"'),
+        path("M8 88 H92", None, FOAM, 4, 'opacity="0.7"'),
+    ])
+
+
 def house():
     return "".join([
         rect(20, 46, 60, 42, WOOD),
