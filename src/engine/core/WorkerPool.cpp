@@ -24,7 +24,9 @@ unsigned WorkerPool::UsableCores() {
 }
 
 WorkerPool& WorkerPool::Shared() {
-    static WorkerPool pool(std::clamp(UsableCores() - 1, 1u, 7u));
+    // While pictures decode ahead the main thread mostly waits (the gate screen is up), so
+    // two cores get two threads.
+    static WorkerPool pool(std::clamp(UsableCores() - 1, 2u, 7u));
     return pool;
 }
 

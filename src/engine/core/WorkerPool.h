@@ -23,7 +23,7 @@ class WorkerPool {
     };
 
     // The process's pool: one thread fewer than the usable cores (the main thread keeps its
-    // own), at least one, at most seven.
+    // own), at least two, at most seven.
     static WorkerPool& Shared();
     // The cores this process may run on (its affinity, which taskset or the system narrows).
     static unsigned UsableCores();

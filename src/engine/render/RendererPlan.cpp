@@ -22,8 +22,8 @@ namespace {
 
 // Below this many pixels in all, starting threads costs more than it saves.
 constexpr size_t kParallelPixels = size_t{1} << 16;
-// Half the cores: a phone's fast ones (more threads wait on the slow cores, and on a busy
-// machine the last to start finish well after the others), at most eight.
+// Half the cores, two at least: a phone's fast ones (more threads wait on the slow cores, and
+// on a busy machine the last to start finish well after the others), at most eight.
 constexpr unsigned kMaxScaleThreads = 8;
 
 }  // namespace
@@ -149,7 +149,7 @@ void Renderer::MakeWantedCopies() {
     const unsigned threads =
         pixels < kParallelPixels
             ? 1u
-            : std::min({std::max(1u, WorkerPool::UsableCores() / 2), kMaxScaleThreads,
+            : std::min({std::max(2u, WorkerPool::UsableCores() / 2), kMaxScaleThreads,
                         pool.Threads() + 1, static_cast<unsigned>(wanted_.size())});
     for (unsigned t = 1; t < threads; ++t) {
         if (!pool.Submit(WorkerPool::Lane::Frame, [shared, work] { work(*shared); })) {
