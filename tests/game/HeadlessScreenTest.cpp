@@ -131,8 +131,9 @@ bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
     return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
 }
 
-// Back after ten hours, the offline reward claimed: its gains rise as a stack whose entries
-// never overlap one another, all on screen, none over the top bar's numbers.
+// Back after ten hours, the offline reward claimed: the panel says the absence reached its cap;
+// the gains rise as a stack whose entries never overlap one another, all on screen, none over
+// the top bar's numbers.
 TEST(HeadlessScreen, AnOfflineClaimsGainsStackWithoutOverlapping) {
     TempDir data;
     std::string output;
@@ -151,6 +152,8 @@ TEST(HeadlessScreen, AnOfflineClaimsGainsStackWithoutOverlapping) {
     std::map<int, DumpedUi> dumps;
     ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, dumps, output)) << output;
     ASSERT_NE(FindActive(dumps[4], "OfflineRewardPanel/Dialog"), nullptr) << "no offline reward";
+    // Ten hours count as the three the reward counts at most, and the panel says so.
+    EXPECT_EQ(ActiveText(dumps[4], "OfflineRewardPanel/Dialog/CapText"), "已达上限");
     const DumpedNode* top = FindActive(dumps[9], "MainHudOverlayPrototype/TopBar");
     ASSERT_NE(top, nullptr);
     size_t most = 0;
