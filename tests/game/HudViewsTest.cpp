@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/ui/presenters/MainHudAreas.h"
@@ -150,6 +151,118 @@ TEST(MainHudPrivileges, WithoutAConfiguredPanelTheButtonSaysSo) {
         tap->onClick.Invoke();
         EXPECT_EQ(status->text, "提示: 特权面板未正确配置");
         EXPECT_FALSE(presenter->Privileges().IsVisible());
+    }
+}
+
+// A popup asset without its view is copied in, found wanting and taken out again, so feedback,
+// unlocks and shortages never grow the tree; each is reported once.
+TEST(MainHudPanels, AssetsWithoutTheirViewLeaveNoCopiesBehind) {
+    TempDir dir;
+    using Tables = ui::presenters::MainHudTables;
+    for (const char* path :
+         {Tables::TipPopupPath, Tables::AchievementToastPath, Tables::ResourceShortagePanelPath}) {
+        const std::filesystem::path file = dir.Path() / (std::string(path) + ".json");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << R"({"name": "NoView", "rect": {"anchorMin": [0, 0],
+                                   "anchorMax": [1, 1]}, "children": [{"name": "Text"}]})";
+    }
+    ResourceRoot root(dir.Path());
+    core::GameScenes::RegisterComponents();
+    platform::LogCapture log;
+    engine::World world;
+    Node* hud = world.CreateUiNode("HudOverlayView");
+    auto* presenter = hud->AddComponent<ui::presenters::MainHudPresenter>();
+    world.CreateUiNode("StatusText", world.CreateUiNode("StatusBar", hud))
+        ->AddComponent<engine::ui::Text>();
+    Shelter shelter;
+    shelter.Build();
+    presenter->Bind(shelter.rt());
+    data::AchievementDefinition achievement;
+    achievement.id = achievement.name = "first";
+    for (int i = 0; i < 3; ++i) {
+        presenter->Messages().HandleFeedback("HP 已满");
+        presenter->Messages().HandleAchievementUnlocked(achievement);
+        presenter->Shortage().ShowResourceShortagePanel("salvage_wood");
+        world.Step(1.0f / 60.0f);
+    }
+    size_t copies = 0;
+    for (size_t i = 0; i < hud->ChildCount(); ++i) {
+        const std::string& name = hud->Child(i)->Name();
+        copies += name == "HUD_TipPopup" || name == "HUD_AchievementToast" ||
+                  name == "HUD_ResourceShortagePanel";
+    }
+    EXPECT_EQ(copies, 0u);
+    EXPECT_EQ(log.Count("Tip popup prefab is missing or invalid"), 1u);
+    EXPECT_EQ(log.Count("Achievement toast prefab is missing or invalid"), 1u);
+    EXPECT_EQ(log.Count("Resource shortage panel prefab is missing or invalid"), 1u);
+    EXPECT_EQ(presenter->Messages().TipPopup(), nullptr);
+    EXPECT_FALSE(presenter->Shortage().IsVisible());
+}
+
+// With the authored layout not kept, a HUD without navigation items, function badge or quest
+// box gets them built in code; with it kept (the default) nothing is added.
+TEST(MainHudFallbacks, NavigationBadgeAndQuestBoxAreBuiltUnlessTheLayoutIsKept) {
+    TempDir dir;
+    ResourceRoot root(dir.Path());
+    core::GameScenes::RegisterComponents();
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "layout kept" : "layout not kept");
+        engine::World world;
+        Node* hud = world.CreateUiNode("HudOverlayView");
+        auto* presenter = hud->AddComponent<ui::presenters::MainHudPresenter>();
+        presenter->keepPrefabWidgetLayout = keep;
+        Node* column = world.CreateUiNode("LeftNavigation", hud);
+        Shelter shelter;
+        shelter.Build();
+        presenter->Bind(shelter.rt());
+        if (keep) {
+            EXPECT_EQ(column->ChildCount(), 0u);
+            EXPECT_EQ(hud->FindPath("FunctionBadge"), nullptr);
+            EXPECT_EQ(hud->FindPath("QuestPanel"), nullptr);
+            EXPECT_TRUE(presenter->Cards().NavWidgets().empty());
+            continue;
+        }
+        // Each configured function at its place in the column of nine: 150 apart, 132 high.
+        struct Item {
+            const char* functionId;
+            const char* name;
+            const char* icon;
+            int slot;
+        };
+        for (const Item& item : {Item{"salvage", "打捞", "捞", 0}, Item{"plant", "种植", "苗", 2},
+                                 Item{"medical", "医疗", "医", 5}, Item{"expand", "扩建", "建", 6},
+                                 Item{"explore", "探索", "探", 8}}) {
+            SCOPED_TRACE(item.functionId);
+            Node* node = engine::ui::FindChild(column, std::string("Nav_") + item.name);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->AnchorMin(), (engine::Vec2{0, 1}));
+            EXPECT_EQ(node->AnchorMax(), (engine::Vec2{1, 1}));
+            EXPECT_EQ(node->OffsetMin(), (engine::Vec2{0, -150.0f * item.slot - 132.0f}));
+            EXPECT_EQ(node->OffsetMax(), (engine::Vec2{0, -150.0f * item.slot}));
+            EXPECT_EQ(node->FindPath("Icon")->GetComponent<engine::ui::Text>()->text, item.icon);
+            EXPECT_EQ(node->FindPath("Label")->GetComponent<engine::ui::Text>()->text, item.name);
+            EXPECT_EQ(presenter->Cards().NavWidgets().count(item.functionId), 1u);
+        }
+        EXPECT_EQ(column->ChildCount(), 5u);
+        engine::ui::FindChild(column, "Nav_种植")
+            ->GetComponent<engine::ui::Toggle>()
+            ->SetIsOn(true);
+        EXPECT_EQ(shelter.state.selectedFunctionId, "plant");
+
+        auto* badgeText =
+            engine::ui::FindWidgetComponent<engine::ui::Text>(hud, "FunctionBadge/FunctionText");
+        ASSERT_NE(badgeText, nullptr);
+        EXPECT_NE(badgeText->text.find("Lv.1"), std::string::npos);
+        EXPECT_NE(hud->FindPath("FunctionBadge/BaseExpText"), nullptr);
+
+        EXPECT_EQ(
+            engine::ui::FindWidgetComponent<engine::ui::Text>(hud, "QuestPanel/QuestTitleText")
+                ->text,
+            "当前任务");
+        EXPECT_NE(hud->FindPath("QuestPanel/QuestBodyText"), nullptr);
+        EXPECT_NE(hud->FindPath("QuestPanel/ClaimButton/Text"), nullptr);
+        EXPECT_NE(hud->FindPath("QuestPanel/ClaimButton")->GetComponent<engine::ui::Button>(),
+                  nullptr);
     }
 }
 

@@ -465,6 +465,45 @@ TEST(MainHudWorkBar, TheRunningJobWithItsShineAndTheBadge) {
               "0/" + std::to_string(std::max(h.shelter.rt().GetBaseExpToNextLevel(), 1)));
 }
 
+// A function or building configured with an empty name is shown by its id, wherever the HUD
+// names it: the bottom bar, a progress panel row and a card's requirement.
+TEST(MainHudWorkBar, NamesConfiguredEmptyShowTheirIds) {
+    ConfigData content = DefaultContent();
+    for (auto& function : content.functions) {
+        if (function.id == "salvage" || function.id == "expand") {
+            function.name.clear();
+        }
+    }
+    content.buildings.front().name.clear();  // "raft"
+    content.jobs.push_back(Job("tower", "expand", "建瞭望塔", 5.0f, {}, {{"wood", 1}}));
+    content.jobs.back().isConstruction = true;
+    content.jobs.back().requireBuildingId = "raft";
+    WorkLoopHud h(std::move(content));
+    // The shipped HUD has no bottom bar; an older one had.
+    Node* bottomBar = h.world.CreateUiNode("BottomBar", h.hud);
+    h.world.CreateUiNode("ProgressText", bottomBar)->AddComponent<engine::ui::Text>();
+    h.Bind();
+    std::string message;
+    ASSERT_TRUE(h.shelter.rt().TryStartJob("salvage_wood", message));
+    h.Frames(1);
+    const auto& rows = h.presenter->WorkBar().ProgressPanelEntries();
+    ASSERT_FALSE(rows.empty());
+    data::JobDefinition tower = *h.shelter.rt().FindJob("tower");
+    struct Case {
+        const char* where;
+        std::string shown;
+        std::string expected;
+    };
+    for (const Case& c : {
+             Case{"bottom bar", h.TextOf("BottomBar/ProgressText"), "salvage Lv.1"},
+             Case{"progress row", rows.front().title.text->text, "salvage / 打捞木材"},
+             Case{"requirement", h.presenter->Cards().BuildUnlockRequirement(tower),
+                  "建造「raft」"},
+         }) {
+        EXPECT_EQ(c.shown, c.expected) << c.where;
+    }
+}
+
 // ---------------------------------------------------------------- progress panel
 
 TEST(MainHudProgressPanel, RowsInOrderAndTheSlide) {

@@ -599,7 +599,7 @@ std::string CardsArea::BuildUnlockRequirement(const data::JobDefinition& job) co
         std::string name = building;
         for (const auto& b : hud_.gameplay->Config().Buildings()) {
             if (b.id == building) {
-                name = b.name;
+                name = b.name.empty() ? b.id : b.name;
                 break;
             }
         }

@@ -61,6 +61,7 @@ class CardsArea {
     int CardListRebuildCount() const { return cardListRebuildCount_; }
 
   private:
+    void LayOutNavigation(engine::Node& column);
     void CacheWorkIcons();
     void RegisterWorkIcon(const std::shared_ptr<engine::Sprite>& sprite);
     void RegisterNavIcon(const std::string& functionId,

@@ -1,6 +1,7 @@
 // The navigation column that picks the work function, the work icons it registers, and the
 // scene tabs of the chosen function.
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "engine/core/Node.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/presenters/CardsArea.h"
+#include "kelpmoor/ui/views/UiBuild.h"
 
 namespace kelpmoor::ui::presenters {
 
@@ -22,6 +24,59 @@ constexpr engine::Color kNavSelectedColor{44.0f / 255.0f, 89.0f / 255.0f, 121.0f
 constexpr engine::Color kNavNormalColor{27.0f / 255.0f, 58.0f / 255.0f, 88.0f / 255.0f,
                                         220.0f / 255.0f};
 constexpr engine::Color kNavSelectedCaption{1.0f, 0.953f, 0.831f, 1.0f};
+constexpr float kNavItemPitch = 150.0f;
+constexpr float kNavItemHeight = 132.0f;
+
+// The one character a code-built navigation item shows for its function (by id or name).
+const char* NavIconCharacter(const std::string& functionId, const std::string& name) {
+    static constexpr std::array<std::array<const char*, 3>, 9> kIcons = {{
+        {"salvage", "打捞", "捞"},
+        {"fishing", "捕鱼", "鱼"},
+        {"plant", "种植", "苗"},
+        {"purify", "净水", "水"},
+        {"craft", "制造", "工"},
+        {"medical", "医疗", "医"},
+        {"expand", "扩建", "建"},
+        {"defense", "防御", "盾"},
+        {"explore", "探索", "探"},
+    }};
+    for (const auto& [id, chinese, icon] : kIcons) {
+        if (text::EqualsIgnoreCase(functionId, id) || name == chinese) {
+            return icon;
+        }
+    }
+    if (text::EqualsIgnoreCase(functionId, "planting")) {
+        return "苗";
+    }
+    return "?";
+}
+
+// A navigation item for a HUD that has none: the face, the function's character and its name.
+engine::Node* BuildNavItem(engine::Node& column, const std::string& functionId,
+                           const std::string& name, bool first, const std::string& font) {
+    engine::ui::Image* face =
+        views::build::CreatePanel(column, "Nav_" + name, views::build::Stretched(),
+                                  first ? kNavSelectedColor : kNavNormalColor);
+    face->raycastTarget = true;
+    engine::Node* item = face->GetNode();
+    views::build::AddOutline(*item, engine::Color{0.047f, 0.118f, 0.180f, 1.0f}, {3, -3});
+    views::build::LabelStyle icon;
+    icon.fontSize = 38;
+    icon.alignment = engine::ui::TextAnchor::UpperCenter;
+    icon.color = engine::Color{0.910f, 0.929f, 0.918f, 1.0f};
+    icon.font = font;
+    views::build::CreateLabel(*item, "Icon",
+                              views::build::Offset({0, 0.48f}, {1, 1}, {8, -8}, {-8, -18}),
+                              NavIconCharacter(functionId, name), icon);
+    views::build::LabelStyle label;
+    label.fontSize = 34;
+    label.bold = true;
+    label.alignment = engine::ui::TextAnchor::LowerCenter;
+    label.font = font;
+    views::build::CreateLabel(
+        *item, "Label", views::build::Offset({0, 0}, {1, 0.6f}, {6, 0}, {-6, -8}), name, label);
+    return item;
+}
 
 // Turns a navigation item or a tab into a toggle of the group: a button it had stops
 // listening, the toggle draws no check mark and no tint of its own.
@@ -148,12 +203,47 @@ std::shared_ptr<engine::Sprite> CardsArea::ResolveWorkIcon(const std::string& fu
 
 // ---------------------------------------------------------------- navigation
 
+// One item per configured function in the column's fixed order, pinned below the top; a
+// missing item is built.
+void CardsArea::LayOutNavigation(engine::Node& column) {
+    std::string font;
+    for (const char* path : {"Nav_探索/Label", "Nav_医疗/Label"}) {
+        if (auto* label = engine::ui::FindWidgetComponent<engine::ui::Text>(&column, path)) {
+            font = label->font;
+            break;
+        }
+    }
+    for (size_t i = 0; i < MainHudTables::NavFunctionIds.size(); ++i) {
+        const std::string functionId = MainHudTables::NavFunctionIds[i];
+        const data::FunctionDefinition* function = nullptr;
+        for (const auto& f : hud_.gameplay->Config().Functions()) {
+            if (f.id == functionId) {
+                function = &f;
+                break;
+            }
+        }
+        if (!function || function->name.empty()) {
+            continue;
+        }
+        engine::Node* item = engine::ui::FindChild(&column, "Nav_" + function->name);
+        if (!item) {
+            item = BuildNavItem(column, functionId, function->name, i == 0, font);
+        }
+        const float top = kNavItemPitch * static_cast<float>(i);
+        item->SetAnchors({0, 1}, {1, 1});
+        item->SetOffsets({0, -top - kNavItemHeight}, {0, -top});
+    }
+}
+
 void CardsArea::CacheNavigation() {
     navWidgets_.clear();
     CacheWorkIcons();
     engine::Node* column = engine::ui::FindWidget(hud_.Root(), "LeftNavigation");
     if (!column || !hud_.gameplay) {
         return;
+    }
+    if (!hud_.settings.keepPrefabWidgetLayout) {
+        LayOutNavigation(*column);
     }
     auto* group = column->GetOrAddComponent<engine::ui::ToggleGroup>();
     group->allowSwitchOff = false;

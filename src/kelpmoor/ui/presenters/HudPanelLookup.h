@@ -10,7 +10,8 @@ namespace kelpmoor::ui::presenters {
 
 // The first view of its type anywhere under the HUD root, hidden nodes included; else a copy of
 // its asset made a child of the root under the given name, in the HUD's font. Null when neither
-// gives a configured view; a found view is hidden.
+// gives a configured view; a found view is hidden. A copy without the view is taken out again,
+// or every later lookup would leave one more behind.
 template <typename View>
 View* FindOrCopyView(const HudContext& hud, const char* assetPath, const char* instanceName) {
     engine::Node& root = *hud.Root();
@@ -22,6 +23,10 @@ View* FindOrCopyView(const HudContext& hud, const char* assetPath, const char* i
             copy->SetName(instanceName);
             hud.ApplyUiFont(*copy);
             view = copy->GetComponent<View>();
+            if (!view) {
+                copy->SetActive(false);
+                copy->Destroy();
+            }
         }
     }
     if (!view || !view->IsConfigured()) {

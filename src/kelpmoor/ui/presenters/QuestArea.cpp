@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/presenters/QuestArea.h"
+#include "kelpmoor/ui/views/UiBuild.h"
 
 namespace kelpmoor::ui::presenters {
 
@@ -19,6 +20,38 @@ bool IsInside(const engine::Node* node, const engine::Node* ancestor) {
     return false;
 }
 
+// The small quest box of the code-built layout: title, requirement and a claim button; the
+// body carries the reward.
+engine::Node* BuildQuestBox(engine::Node& hud) {
+    namespace build = views::build;
+    engine::Node* box =
+        build::CreatePanel(hud, "QuestPanel", build::Anchored({0.64f, 0.73f}, {0.84f, 0.815f}),
+                           engine::Color{0.071f, 0.165f, 0.227f, 0.714f})
+            ->GetNode();
+    build::LabelStyle title;
+    title.fontSize = 20;
+    title.bold = true;
+    title.alignment = engine::ui::TextAnchor::UpperLeft;
+    title.color = engine::Color{0.941f, 0.965f, 0.957f, 1.0f};
+    build::CreateLabel(*box, "QuestTitleText",
+                       build::Offset({0, 0.62f}, {1, 1}, {12, 0}, {-12, -6}), "当前任务", title);
+    build::LabelStyle body;
+    body.fontSize = 16;
+    body.alignment = engine::ui::TextAnchor::UpperLeft;
+    body.color = engine::Color{0.776f, 0.831f, 0.878f, 1.0f};
+    build::CreateLabel(*box, "QuestBodyText", build::Offset({0, 0}, {1, 0.62f}, {12, 44}, {-12, 0}),
+                       "", body);
+    engine::ui::Image* claim = build::CreatePanel(
+        *box, "ClaimButton", build::Offset({1, 0}, {1, 0}, {-106, 12}, {-14, 40}),
+        engine::Color{0.769f, 0.494f, 0.216f, 1.0f});
+    claim->raycastTarget = true;
+    build::LabelStyle caption;
+    caption.fontSize = 15;
+    caption.bold = true;
+    build::CreateLabel(*claim->GetNode(), "Text", build::Stretched(), "提交", caption);
+    return box;
+}
+
 }  // namespace
 
 void QuestArea::CacheQuestPanel() {
@@ -28,6 +61,9 @@ void QuestArea::CacheQuestPanel() {
     questPanelRewardText_.text = nullptr;
     questPanelClaimButton_ = nullptr;
     questPanelClaimButtonText_.text = nullptr;
+    if (!box && !hud_.settings.keepPrefabWidgetLayout) {
+        box = BuildQuestBox(*hud_.Root());
+    }
     if (!box) {
         // An older HUD without the box may still carry its body text.
         questPanelBodyText_.text = engine::ui::FindWidgetComponent<engine::ui::Text>(

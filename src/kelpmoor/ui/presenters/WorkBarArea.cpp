@@ -13,6 +13,7 @@
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/presenters/CardsArea.h"
 #include "kelpmoor/ui/presenters/WorkBarArea.h"
+#include "kelpmoor/ui/views/UiBuild.h"
 #include "kelpmoor/util/Numbers.h"
 
 namespace kelpmoor::ui::presenters {
@@ -133,6 +134,25 @@ void WorkBarArea::CacheFunctionBadge() {
     if (!text) {
         text = engine::ui::FindWidgetComponent<engine::ui::Text>(root, "FunctionText");
     }
+    if (!text && !hud_.settings.keepPrefabWidgetLayout) {
+        // A HUD without any badge gets the small one of the code-built layout.
+        if (!badge) {
+            badge =
+                views::build::CreatePanel(*root, "FunctionBadge",
+                                          views::build::Anchored({0.18f, 0.765f}, {0.62f, 0.815f}),
+                                          engine::Color{0.071f, 0.165f, 0.227f, 0.714f})
+                    ->GetNode();
+        }
+        views::build::LabelStyle style;
+        style.fontSize = 28;
+        style.bold = true;
+        style.alignment = engine::ui::TextAnchor::MiddleLeft;
+        style.color = engine::Color{0.941f, 0.965f, 0.957f, 1.0f};
+        style.font = hud_.FindUiFont();
+        text = views::build::CreateLabel(
+            *badge, "FunctionText", views::build::Offset({0, 0.4f}, {1, 1}, {18, 0}, {-18, -4}), "",
+            style);
+    }
     functionText_.text = text;
     functionBadgeExpText_.text = nullptr;
     functionBadgeProgressFill_ = nullptr;
@@ -243,7 +263,9 @@ void WorkBarArea::RefreshFunctionBadge() {
     std::string display = f;
     for (const auto& function : hud_.gameplay->Config().Functions()) {
         if (function.id == f) {
-            display = function.name;
+            if (!function.name.empty()) {
+                display = function.name;
+            }
             break;
         }
     }

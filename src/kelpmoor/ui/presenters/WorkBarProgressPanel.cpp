@@ -241,7 +241,9 @@ void WorkBarArea::RefreshProgressPanel() {
         std::string function = s.job->functionId;
         for (const auto& f : hud_.gameplay->Config().Functions()) {
             if (f.id == s.job->functionId) {
-                function = f.name;
+                if (!f.name.empty()) {
+                    function = f.name;
+                }
                 break;
             }
         }
