@@ -1,7 +1,6 @@
 #include "GameApp.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <csignal>
 
@@ -22,20 +21,15 @@
 #include "engine/app/AppPaths.h"
 #include "engine/app/Application.h"
 #include "engine/app/UiDump.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/World.h"
 #include "engine/input/EventSystem.h"
-#include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/FontLibrary.h"
-#include "kelpmoor/authoring/ArtShowcaseSceneBuilder.h"
-#include "kelpmoor/authoring/MainHudAssetBuilder.h"
-#include "kelpmoor/authoring/SeaSceneSpritePrototypeBuilder.h"
+#include "kelpmoor/authoring/AuthorCommands.h"
 #include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/game/Bootstrapper.h"
 #include "kelpmoor/game/GameController.h"
 #include "kelpmoor/game/GameScenes.h"
-#include "kelpmoor/ui/views/ScenePrototypeLoader.h"
 #include "platform/Clock.h"
 #include "platform/DataFolderLock.h"
 #include "platform/Log.h"
@@ -71,98 +65,6 @@ class ScratchFolder {
   private:
     fs::path path_;
 };
-
-// ---------------------------------------------------------------- authoring
-
-// The white square every flat panel and block-out sprite is tinted from.
-bool EnsureWhiteSquare(std::string& error) {
-    const char* path = ui::views::SeaSceneSpritePrototypeBuilder::SquareSpritePath;
-    if (engine::Resources::FindFile(path, {".png"})) {
-        return true;
-    }
-    const fs::path file = engine::Resources::Root() / (std::string(path) + ".png");
-    fs::create_directories(file.parent_path());
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        error = std::string("cannot make the white square: ") + SDL_GetError();
-        return false;
-    }
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
-    const bool saved = IMG_SavePNG(surface, file.string().c_str()) == 0;
-    SDL_FreeSurface(surface);
-    if (!saved) {
-        error = "cannot write " + file.string();
-        return false;
-    }
-    std::printf("wrote %s\n", file.string().c_str());
-    return true;
-}
-
-bool WriteScenePrefab(engine::Node& root, const fs::path& out) {
-    std::error_code ec;
-    if (out.has_parent_path()) {
-        fs::create_directories(out.parent_path(), ec);
-    }
-    if (!engine::prefab::Save(root, out)) {
-        std::fprintf(stderr, "kelpmoor: cannot write %s\n", out.string().c_str());
-        return false;
-    }
-    std::printf("wrote %s\n", out.string().c_str());
-    return true;
-}
-
-int AuthorSeaScene(const GameOptions& options) {
-    std::string error;
-    if (!EnsureWhiteSquare(error)) {
-        std::fprintf(stderr, "kelpmoor: %s\n", error.c_str());
-        return kExitFailure;
-    }
-    using Builder = ui::views::SeaSceneSpritePrototypeBuilder;
-    const fs::path out =
-        options.out.empty()
-            ? engine::Resources::Root() / (std::string(Builder::BlockOutPrefabPath) + ".json")
-            : fs::path(options.out);
-    engine::World world;
-    engine::Node* root = world.CreateNode(Builder::BlockOutRootName);
-    Builder::BuildInto(*root, Builder::LoadSquareSprite());
-    return WriteScenePrefab(*root, out) ? kExitOk : kExitFailure;
-}
-
-int AuthorArtScene(const GameOptions& options) {
-    std::string error;
-    if (!EnsureWhiteSquare(error)) {
-        std::fprintf(stderr, "kelpmoor: %s\n", error.c_str());
-        return kExitFailure;
-    }
-    const fs::path out =
-        options.out.empty()
-            ? engine::Resources::Root() /
-                  (std::string(ui::views::ScenePrototypeLoader::CurrentScenePrefabPath) + ".json")
-            : fs::path(options.out);
-    engine::World world;
-    // Built under an inactive holder so that no component runs before the tree is written.
-    engine::Node* holder = world.CreateNode("Authoring");
-    holder->SetActive(false);
-    engine::Node* root = world.CreateNode(ui::views::ArtShowcaseSceneBuilder::RootName, holder);
-    ui::views::ArtShowcaseSceneBuilder::BuildInto(*root);
-    return WriteScenePrefab(*root, out) ? kExitOk : kExitFailure;
-}
-
-int AuthorMainHud(const GameOptions& options) {
-    const fs::path root = options.out.empty() ? engine::Resources::Root() : fs::path(options.out);
-    engine::World world;
-    for (const auto& asset : ui::views::MainHudAssetBuilder::BuildAll(world)) {
-        const fs::path file = root / (asset.path + ".json");
-        std::error_code ec;
-        fs::create_directories(file.parent_path(), ec);
-        if (!engine::prefab::Save(*asset.root, file)) {
-            std::fprintf(stderr, "kelpmoor: cannot write %s\n", file.string().c_str());
-            return 1;
-        }
-        std::printf("wrote %s\n", file.string().c_str());
-    }
-    return 0;
-}
 
 // ---------------------------------------------------------------- frame timings
 
@@ -256,6 +158,28 @@ bool TapNodes(engine::World& world, const GameOptions& options, int64_t frame) {
     return true;
 }
 
+// The lifecycle events of one frame, as SDL delivers them on a phone. True when the app was
+// terminated (it has saved, as for a quit).
+bool SendAppEvents(engine::World& world, const GameOptions& options, int64_t frame) {
+    for (const AppEventAt& event : options.appEvents) {
+        if (event.frame != frame) {
+            continue;
+        }
+        switch (event.kind) {
+            case AppEventAt::Kind::Background:
+                world.NotifyPause(true);
+                break;
+            case AppEventAt::Kind::Foreground:
+                world.NotifyPause(false);
+                break;
+            case AppEventAt::Kind::Terminate:
+                world.NotifyQuit();
+                return true;
+        }
+    }
+    return false;
+}
+
 core::Bootstrapper* WaitingBootstrapper(engine::World& world) {
     auto* boot = world.FindComponent<core::Bootstrapper>();
     return boot && boot->CurrentPhase() == core::Bootstrapper::Phase::WaitingForGate ? boot
@@ -338,6 +262,7 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     double firstFrameMs = -1.0;       // from the process's start to the first frame
     const float height = static_cast<float>(options.height);
     int64_t lastFrame = 0;
+    bool terminated = false;  // by an app event, which has saved already
     CatchStopSignals();
     for (int64_t frame = 1; frame <= options.frames && !world.QuitRequested() && !g_stopSignal;
          ++frame) {
@@ -356,7 +281,23 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
             return kExitUsage;
         }
         WaitForGateAnswer(world, app.Dispatcher());
+        for (const ClockJumpAt& jump : options.clockJumps) {
+            if (jump.frame == frame) {
+                clock.AdvanceSeconds(static_cast<double>(jump.seconds));
+            }
+        }
+        if (SendAppEvents(world, options, frame)) {
+            lastFrame = frame;
+            terminated = true;
+            break;
+        }
         clock.AdvanceSeconds(options.dt);
+        // In the background the app stands still, as a window's loop does: time passes, no
+        // frame is played.
+        if (world.IsPaused()) {
+            lastFrame = frame;
+            continue;
+        }
         const bool mainScene = world.ActiveSceneName() == core::GameScenes::MainSceneName;
         const auto t0 = Clock::now();
         world.BeginFrame(options.dt);
@@ -397,7 +338,9 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
         }
     }
     // The end of a run is the player closing the app: the controller saves.
-    world.NotifyQuit();
+    if (!terminated) {
+        world.NotifyQuit();
+    }
     if (g_stopSignal) {
         platform::LogInfo("[kelpmoor] Stopped by signal {} at frame {}",
                           static_cast<int>(g_stopSignal), lastFrame);
@@ -448,14 +391,8 @@ int RunGameMode(int argc, char** argv) {
     if (auto exit = ParseGameOptions(argc, argv, options)) {
         return *exit;
     }
-    if (options.author == "main-hud") {
-        return AuthorMainHud(options);
-    }
-    if (options.author == "art-scene") {
-        return AuthorArtScene(options);
-    }
     if (!options.author.empty()) {
-        return AuthorSeaScene(options);
+        return authoring::Author(options.author, options.out) ? kExitOk : kExitFailure;
     }
 
     std::optional<ScratchFolder> scratch;
@@ -543,10 +480,9 @@ int RunGameMode(int argc, char** argv) {
                              ? core::Bootstrapper::PictureWait::Block
                              : core::Bootstrapper::PictureWait::HoldGate;
     core::GameScenes::Register(world, scenes);
-    // The block-out builder is an authoring tool the shipped game leaves out; a prefab that
-    // names it still loads here.
-    engine::ComponentRegistry::Instance().Register<ui::views::SeaSceneSpritePrototypeBuilder>(
-        "SeaSceneSpritePrototypeBuilder");
+    // The authoring components the shipped game leaves out; a prefab that names one still
+    // loads here.
+    authoring::RegisterComponents();
     const std::string start =
         options.startScene.empty() ? core::GameScenes::BootSceneName : options.startScene;
     if (!world.LoadSceneNow(start)) {

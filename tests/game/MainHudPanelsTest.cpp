@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "HudFixture.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -24,7 +24,6 @@
 #include "kelpmoor/ui/views/AudioVfxComponent.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
 #include "kelpmoor/ui/views/PrivilegePanelView.h"
-#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "platform/MainThreadDispatcher.h"
 #include "platform/PreferenceStore.h"
 #include "runtime/RuntimeFixture.h"
@@ -81,17 +80,10 @@ struct PanelHud {
         sdk.SetReady(true);
         core::ProjectContext::Initialize(nullptr, nullptr, nullptr, service, nullptr, false);
 
-        core::GameScenes::RegisterComponents();
-        world.GetScreen().SetSize(1080, 2340);
         if (withAudio) {
             world.CreateNode("Audio")->AddComponent<core::AudioVfxComponent>();
         }
-        Node* canvasNode = world.CreateUiNode("HudCanvas");
-        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
-        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
-        canvas->referenceResolution = {1080, 2340};
-        canvas->matchWidthOrHeight = 0.5f;
-        hud = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>()->hudInstance.Get();
+        hud = LoadHud(world);
         presenter = hud->GetComponent<MainHudPresenter>();
     }
     ~PanelHud() {
@@ -644,6 +636,36 @@ TEST(MainHudSettings, OpensAtTheDefaultVolumesAndConfirmsASaveForTwoRealSeconds)
     EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_EQ(app.Text("saveBtn/saveText"), "保存当前游戏进度");
     EXPECT_FALSE(app.presenter->Settings().IsVisible());
+}
+
+// A save that did not reach the disk is never confirmed as one that did.
+TEST(MainHudSettings, ASaveThatFailsSaysSoOnTheSaveButton) {
+    struct Actions final : core::HudAppActions {
+        bool saveWorks = false;
+        int saves = 0;
+        void Restart() override {}
+        bool SaveNow(const runtime::state::GameState*) override {
+            ++saves;
+            return saveWorks;
+        }
+        std::shared_ptr<runtime::services::IRewardedAdService> RewardedAds() override {
+            return nullptr;
+        }
+        std::string AdBlockMessage(const std::string& fallback) override { return fallback; }
+        runtime::services::ILeaderboardService* Leaderboard() override { return nullptr; }
+        void FlushPreferences() override {}
+    };
+    PanelHud app;
+    app.shelter.Build();
+    auto actions = std::make_shared<Actions>();
+    app.presenter->Bind(app.shelter.rt(), actions);
+    app.Tap("Nav_设置");
+    app.Tap("HUD_settingsPanel/Dialog/saveBtn");
+    EXPECT_EQ(actions->saves, 1);
+    EXPECT_EQ(app.Text("saveBtn/saveText"), "保存失败");
+    actions->saveWorks = true;
+    app.Tap("HUD_settingsPanel/Dialog/saveBtn");
+    EXPECT_EQ(app.Text("saveBtn/saveText"), "保存成功");
 }
 
 TEST(MainHudSettings, VolumesSetInThePanelSurviveARestart) {

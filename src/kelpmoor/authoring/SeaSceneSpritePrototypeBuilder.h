@@ -12,8 +12,9 @@ namespace kelpmoor::ui::views {
 
 // An authoring tool: builds, under its own node, a block-out of the whole sea scene from one
 // white square sprite (sky, sea, distant scenery, the shelter platforms and buildings,
-// foreground props). While the game runs it does nothing; the authoring command calls
-// RebuildNow and saves the result as the scene asset.
+// foreground props). While the game runs it does nothing (the shipped game does not carry it);
+// `kelpmoor --author sea-scene` builds the block-out with BuildInto and saves it as the scene
+// asset, and RebuildNow does the same under the component's own node.
 class SeaSceneSpritePrototypeBuilder final : public engine::Component {
   public:
     static constexpr float PixelsPerUnit = 100.0f;
