@@ -158,6 +158,28 @@ bool TapNodes(engine::World& world, const GameOptions& options, int64_t frame) {
     return true;
 }
 
+// The lifecycle events of one frame, as SDL delivers them on a phone. True when the app was
+// terminated (it has saved, as for a quit).
+bool SendAppEvents(engine::World& world, const GameOptions& options, int64_t frame) {
+    for (const AppEventAt& event : options.appEvents) {
+        if (event.frame != frame) {
+            continue;
+        }
+        switch (event.kind) {
+            case AppEventAt::Kind::Background:
+                world.NotifyPause(true);
+                break;
+            case AppEventAt::Kind::Foreground:
+                world.NotifyPause(false);
+                break;
+            case AppEventAt::Kind::Terminate:
+                world.NotifyQuit();
+                return true;
+        }
+    }
+    return false;
+}
+
 core::Bootstrapper* WaitingBootstrapper(engine::World& world) {
     auto* boot = world.FindComponent<core::Bootstrapper>();
     return boot && boot->CurrentPhase() == core::Bootstrapper::Phase::WaitingForGate ? boot
@@ -240,6 +262,7 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     double firstFrameMs = -1.0;       // from the process's start to the first frame
     const float height = static_cast<float>(options.height);
     int64_t lastFrame = 0;
+    bool terminated = false;  // by an app event, which has saved already
     CatchStopSignals();
     for (int64_t frame = 1; frame <= options.frames && !world.QuitRequested() && !g_stopSignal;
          ++frame) {
@@ -258,7 +281,23 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
             return kExitUsage;
         }
         WaitForGateAnswer(world, app.Dispatcher());
+        for (const ClockJumpAt& jump : options.clockJumps) {
+            if (jump.frame == frame) {
+                clock.AdvanceSeconds(static_cast<double>(jump.seconds));
+            }
+        }
+        if (SendAppEvents(world, options, frame)) {
+            lastFrame = frame;
+            terminated = true;
+            break;
+        }
         clock.AdvanceSeconds(options.dt);
+        // In the background the app stands still, as a window's loop does: time passes, no
+        // frame is played.
+        if (world.IsPaused()) {
+            lastFrame = frame;
+            continue;
+        }
         const bool mainScene = world.ActiveSceneName() == core::GameScenes::MainSceneName;
         const auto t0 = Clock::now();
         world.BeginFrame(options.dt);
@@ -299,7 +338,9 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
         }
     }
     // The end of a run is the player closing the app: the controller saves.
-    world.NotifyQuit();
+    if (!terminated) {
+        world.NotifyQuit();
+    }
     if (g_stopSignal) {
         platform::LogInfo("[kelpmoor] Stopped by signal {} at frame {}",
                           static_cast<int>(g_stopSignal), lastFrame);

@@ -71,6 +71,47 @@ bool ParseTapNode(const std::string& text, TapNodeAt& tap) {
     return true;
 }
 
+bool ParseAppEvent(const std::string& text, AppEventAt& event) {
+    std::string name;
+    int64_t frame = 0;
+    if (SplitFrame(text, name, frame) != FrameSuffix::Valid) {
+        return false;
+    }
+    if (name == "background") {
+        event.kind = AppEventAt::Kind::Background;
+    } else if (name == "foreground") {
+        event.kind = AppEventAt::Kind::Foreground;
+    } else if (name == "terminate") {
+        event.kind = AppEventAt::Kind::Terminate;
+    } else {
+        return false;
+    }
+    event.frame = frame;
+    return true;
+}
+
+bool ParseClockJump(const std::string& text, ClockJumpAt& jump) {
+    std::string seconds;
+    int64_t frame = 0;
+    if (SplitFrame(text, seconds, frame) != FrameSuffix::Valid || seconds.empty() ||
+        seconds.size() > 15) {
+        return false;
+    }
+    size_t used = 0;
+    long long value = 0;
+    try {
+        value = std::stoll(seconds, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (used != seconds.size()) {
+        return false;
+    }
+    jump.seconds = value;
+    jump.frame = frame;
+    return true;
+}
+
 bool ParseSize(const std::string& text, int& width, int& height) {
     int w = 0;
     int h = 0;
@@ -96,6 +137,8 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
     std::vector<std::string> taps;
     std::vector<std::string> dumps;
     std::vector<std::string> nodeTaps;
+    std::vector<std::string> appEvents;
+    std::vector<std::string> clockJumps;
     bool noGate = false;
     int32_t complianceCode = 0;
     cli.add_flag("--headless", out.headless, "Run without a window, with fixed frame steps");
@@ -116,6 +159,15 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
                    "Headless: tap the centre of the first active node, in tree order, whose path "
                    "ends with PATH (names joined by '/'), at the start of FRAME, as PATH@FRAME; "
                    "no such node stops the run with exit 2; may repeat");
+    cli.add_option("--app-event", appEvents,
+                   "Headless: what the system tells the app at the start of FRAME, as "
+                   "EVENT@FRAME with EVENT background (the app is hidden: it saves and stands "
+                   "still), foreground (it comes back; after at least five minutes away the "
+                   "offline reward is offered) or terminate (the system ends it: it saves); may "
+                   "repeat");
+    cli.add_option("--clock-jump", clockJumps,
+                   "Headless: move the wall clock by SECONDS (negative: back) at the start of "
+                   "FRAME, as SECONDS@FRAME; may repeat");
     cli.add_option("--dump-ui", dumps,
                    "Headless: after FRAME (default: the last) write FILE, a JSON listing of every "
                    "node in tree order: {\"size\":[W,H],\"nodes\":[{\"path\":\"A/B\","
@@ -195,14 +247,36 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
         }
         out.nodeTaps.push_back(tap);
     }
+    for (const std::string& text : appEvents) {
+        AppEventAt event;
+        if (!ParseAppEvent(text, event)) {
+            std::fprintf(stderr,
+                         "--app-event expects background, foreground or terminate @FRAME, e.g. "
+                         "background@120; got '%s'\n",
+                         text.c_str());
+            return kExitUsage;
+        }
+        out.appEvents.push_back(event);
+    }
+    for (const std::string& text : clockJumps) {
+        ClockJumpAt jump;
+        if (!ParseClockJump(text, jump)) {
+            std::fprintf(stderr, "--clock-jump expects SECONDS@FRAME, e.g. 7200@130; got '%s'\n",
+                         text.c_str());
+            return kExitUsage;
+        }
+        out.clockJumps.push_back(jump);
+    }
     out.complianceGate = !noGate;
     if (code->count() > 0) {
         out.complianceCode = complianceCode;
     }
-    if (!out.headless && (out.bench || !out.screenshot.empty() || !out.taps.empty() ||
-                          !out.uiDumps.empty() || !out.nodeTaps.empty())) {
+    if (!out.headless &&
+        (out.bench || !out.screenshot.empty() || !out.taps.empty() || !out.uiDumps.empty() ||
+         !out.nodeTaps.empty() || !out.appEvents.empty() || !out.clockJumps.empty())) {
         std::fprintf(stderr,
-                     "--bench, --screenshot, --tap, --tap-node and --dump-ui need --headless\n");
+                     "--bench, --screenshot, --tap, --tap-node, --app-event, --clock-jump and "
+                     "--dump-ui need --headless\n");
         return kExitUsage;
     }
     if (out.bench && out.frames < 2) {

@@ -29,6 +29,20 @@ struct TapNodeAt {
     int64_t frame = 1;
 };
 
+// `--app-event EVENT@FRAME`: what the system tells the app at the start of FRAME, as a phone
+// would: "background", "foreground" or "terminate".
+struct AppEventAt {
+    enum class Kind { Background, Foreground, Terminate } kind = Kind::Background;
+    int64_t frame = 1;
+};
+
+// `--clock-jump SECONDS@FRAME`: the wall clock moves by SECONDS (negative: back) at the start
+// of FRAME, on top of the frame steps.
+struct ClockJumpAt {
+    int64_t seconds = 0;
+    int64_t frame = 1;
+};
+
 struct GameOptions {
     bool headless = false;
     int width = 540;
@@ -40,6 +54,8 @@ struct GameOptions {
     std::vector<TapAt> taps;
     std::vector<UiDumpAt> uiDumps;
     std::vector<TapNodeAt> nodeTaps;
+    std::vector<AppEventAt> appEvents;
+    std::vector<ClockJumpAt> clockJumps;
     // Persistent data folder (save file, preferences); headless runs use a fresh temporary
     // folder when none is given, so they never touch the player's save.
     std::string dataDir;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -211,6 +214,27 @@ TEST(Prefab, BrokenAndMissingPictures) {
     EXPECT_EQ(log.Count("does not decode"), 1u);  // reported once
     EXPECT_EQ(Resources::LoadTexture("Images/absent"), nullptr);
     EXPECT_EQ(log.Lines().size(), 1u);  // a missing asset is the caller's to report
+}
+
+// A small file can declare a huge picture; above 4096 pixels a side it is refused with one
+// warning, like a broken one, before its pixels are decoded.
+TEST(Prefab, PicturesOverTheSizeCapAreRefused) {
+    TempResources res;
+    auto writePng = [&](const char* name, int w, int h) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(IMG_SavePNG(surface, (res.Root() / "Images" / name).string().c_str()), 0);
+        SDL_FreeSurface(surface);
+    };
+    writePng("wide.png", 4097, 1);
+    writePng("tall.png", 1, 4097);
+    writePng("edge.png", 4096, 1);
+    LogCapture log;
+    EXPECT_EQ(Resources::LoadTexture("Images/wide"), nullptr);
+    EXPECT_EQ(Resources::LoadTexture("Images/wide"), nullptr);
+    EXPECT_EQ(Resources::LoadTexture("Images/tall"), nullptr);
+    EXPECT_EQ(log.Count("over the 4096x4096"), 2u);  // once each
+    EXPECT_NE(Resources::LoadTexture("Images/edge"), nullptr);
 }
 
 TEST(Prefab, SceneNodesKeepTheirTransform) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/render/ScreenOverlay.h"
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/context/GameplayBindings.h"
+#include "kelpmoor/game/ContextHudActions.h"
 #include "kelpmoor/game/GameController.h"
 #include "kelpmoor/runtime/save/SaveJson.h"
 #include "kelpmoor/services/audio/LegacyAudioVfxService.h"
@@ -267,14 +269,22 @@ TEST(GameController, BindsTheHudAndHoldsTheSimulationWhileTheIntroIsShown) {
                              app.SavePath().string()));
     EXPECT_EQ(log.Count("HUD root not found"), 0u);
 
-    // Nothing changed between Start and the first check, so the first write waits for the
-    // next check, two seconds on.
+    // Autosave runs on, but while the intro holds the simulation nothing but the time changes,
+    // and the same game is not written again and again.
     const float dayTimer = ProjectContext::CurrentGameState()->dayTimer;
     const int savesBefore = ops->saves;
     app.Frames(30, 0.1f);
     EXPECT_EQ(ProjectContext::CurrentGameState()->dayTimer, dayTimer);
     EXPECT_EQ(hud->refreshes, 31);
-    EXPECT_EQ(ops->saves, savesBefore + 1);  // autosave runs on
+    EXPECT_EQ(ops->saves, savesBefore);
+    // Pausing still writes: its stamp keeps the time away exact.
+    app.world->NotifyPause(true);
+    EXPECT_EQ(ops->saves, savesBefore + 1);
+    app.world->NotifyPause(false);
+    // A change is written at the next check.
+    ProjectContext::CurrentGameState()->guideStep += 1;
+    app.Frames(21, 0.1f);
+    EXPECT_EQ(ops->saves, savesBefore + 2);
 
     hud->introVisible = false;
     app.Frames(5, 0.1f);
@@ -426,6 +436,60 @@ TEST(GameController, BrokenContentIsReportedOnceAndRetriedEveryFrame) {
                   record.message.find("[GameController]") == 0;
     }
     EXPECT_EQ(errors, 1u);
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
+
+namespace kelpmoor::testing {
+namespace {
+
+// Saves that cannot be written leave a quiet mark in the HUD for as long as they fail.
+TEST(GameController, TheHudMarksSavesThatFailUntilOneWorks) {
+    struct RefusingOps final : runtime::services::SaveFileOps {
+        std::atomic<bool> refuse{true};
+        int OpenForWrite(const std::string& path) override {
+            if (refuse) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return SaveFileOps::OpenForWrite(path);
+        }
+    };
+    auto ops = std::make_shared<RefusingOps>();
+    AppHarness app({.complianceGate = false, .saveFileOps = ops});
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(3, 0.1f);
+    auto* hud = app.world->FindComponent<ui::presenters::MainHudPresenter>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->SaveStatus().MarkerVisible());
+    ops->refuse = false;
+    app.Frames(25, 0.1f);  // the next autosave check writes
+    EXPECT_TRUE(fs::exists(app.SavePath()));
+    EXPECT_FALSE(hud->SaveStatus().MarkerVisible());
+}
+
+// A save whose content cannot be used falls back to the last one that loaded, and the player
+// hears of it once.
+TEST(GameController, ALoadFromTheBackupIsToldOnce) {
+    AppHarness app({.complianceGate = false});
+    app.WriteSave([](auto& s) {
+        s.survivalDays = 9;
+        s.introSeen = true;
+    });
+    fs::copy_file(app.SavePath(), app.data.Path() / "save.json.bak");
+    std::ofstream(app.SavePath()) << "{\"resources\": [{\"key\": \"wood\"}, {\"key\": \"wood\"}]}";
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::BootSceneName));
+    app.Frames(3);
+    ASSERT_EQ(app.Scene(), core::GameScenes::MainSceneName);
+    EXPECT_EQ(ProjectContext::CurrentGameState()->survivalDays, 9);
+    EXPECT_FALSE(ProjectContext::IsNewGameSession());
+    auto* status =
+        engine::ui::FindWidget(app.world->FindNode("MainHudOverlayPrototype"), "StatusText");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetComponent<engine::ui::Text>()->text,
+              std::string("提示: ") + core::ContextHudActions::BackupLoadedNotice);
+    EXPECT_FALSE(ProjectContext::SaveRepository()->TakeBackupNotice()) << "told once";
 }
 
 }  // namespace

@@ -340,3 +340,66 @@ TEST_F(HeadlessRun, StopSignalsSaveAndEndTheRun) {
 
 }  // namespace
 }  // namespace kelpmoor::testing
+
+namespace kelpmoor::testing {
+namespace {
+
+std::string TextOf(const nlohmann::json& dump, const std::string& suffix) {
+    for (const auto& node : dump["nodes"]) {
+        const std::string path = node["path"];
+        if (node["active"] && path.ends_with(suffix) && node.contains("text")) {
+            return node["text"];
+        }
+    }
+    return "<none>";
+}
+
+// A phone's day: the game goes to the background, two hours pass, it comes back. The time away
+// is offered as the offline reward, as a load would, and only once.
+TEST_F(HeadlessRun, BackAfterTwoHoursInTheBackgroundOffersTheOfflineRewardOnce) {
+    TempDir data;
+    const fs::path dump = data.Path() / "ui.json";
+    const std::string play = "--headless --no-gate --frames 400 --data " + data.Str() +
+                             " --dump-ui " + dump.string() +
+                             " --app-event background@200 --clock-jump 7200@250"
+                             " --app-event foreground@300";
+    const RunResult run = RunGame(play + " --tap-node HUD_IntroStoryPanel/SkipButton@60");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json ui = ReadJson(dump);
+    EXPECT_EQ(TextOf(ui, "OfflineRewardPanel/Dialog/DurationText"), "离线时长：2小时0分钟");
+    const nlohmann::json save = ReadJson(data.Path() / "save.json");
+    ASSERT_TRUE(save["offlineReward"]["pending"]) << save["offlineReward"];
+    const int credited = save["offlineReward"]["elapsedSeconds"];
+    EXPECT_GE(credited, 7200);
+    EXPECT_LT(credited, 7210);
+
+    // Loading that game again later counts no second reward over the same time, and a second
+    // pause while the first reward waits adds none either.
+    const RunResult again = RunGame(play);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(ReadJson(data.Path() / "save.json")["offlineReward"]["elapsedSeconds"], credited);
+}
+
+TEST_F(HeadlessRun, AShortTimeInTheBackgroundEarnsNothingAndTerminateSaves) {
+    TempDir data;
+    const RunResult run =
+        RunGame("--headless --no-gate --frames 400 --data " + data.Str() +
+                " --tap-node HUD_IntroStoryPanel/SkipButton@60 --app-event background@200"
+                " --clock-jump 200@250 --app-event foreground@300 --app-event terminate@320");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json save = ReadJson(data.Path() / "save.json");
+    EXPECT_FALSE(save["offlineReward"]["pending"]);
+    EXPECT_TRUE(save["introSeen"]) << "saved at terminate, after the intro";
+}
+
+TEST_F(HeadlessRun, BadLifecycleSwitchesAreUsageErrors) {
+    for (const char* bad : {"--app-event sleep@10", "--app-event background", "--clock-jump x@3",
+                            "--clock-jump 5@0"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(RunGame(std::string("--headless --frames 5 ") + bad).exitCode, 2);
+    }
+    EXPECT_EQ(RunGame("--app-event background@3").exitCode, 2) << "needs --headless";
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing

@@ -646,6 +646,36 @@ TEST(MainHudSettings, OpensAtTheDefaultVolumesAndConfirmsASaveForTwoRealSeconds)
     EXPECT_FALSE(app.presenter->Settings().IsVisible());
 }
 
+// A save that did not reach the disk is never confirmed as one that did.
+TEST(MainHudSettings, ASaveThatFailsSaysSoOnTheSaveButton) {
+    struct Actions final : core::HudAppActions {
+        bool saveWorks = false;
+        int saves = 0;
+        void Restart() override {}
+        bool SaveNow(const runtime::state::GameState*) override {
+            ++saves;
+            return saveWorks;
+        }
+        std::shared_ptr<runtime::services::IRewardedAdService> RewardedAds() override {
+            return nullptr;
+        }
+        std::string AdBlockMessage(const std::string& fallback) override { return fallback; }
+        runtime::services::ILeaderboardService* Leaderboard() override { return nullptr; }
+        void FlushPreferences() override {}
+    };
+    PanelHud app;
+    app.shelter.Build();
+    auto actions = std::make_shared<Actions>();
+    app.presenter->Bind(app.shelter.rt(), actions);
+    app.Tap("Nav_设置");
+    app.Tap("HUD_settingsPanel/Dialog/saveBtn");
+    EXPECT_EQ(actions->saves, 1);
+    EXPECT_EQ(app.Text("saveBtn/saveText"), "保存失败");
+    actions->saveWorks = true;
+    app.Tap("HUD_settingsPanel/Dialog/saveBtn");
+    EXPECT_EQ(app.Text("saveBtn/saveText"), "保存成功");
+}
+
 TEST(MainHudSettings, VolumesSetInThePanelSurviveARestart) {
     TempDir folder;
     {

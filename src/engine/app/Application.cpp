@@ -29,6 +29,9 @@ Application::~Application() {
 
 bool Application::Init(std::string& error) {
     Uint32 systems = SDL_INIT_EVENTS | (options_.headless ? 0 : SDL_INIT_VIDEO);
+    // On Android SDL would otherwise stop its event pump while the app is in the background,
+    // and the pause notice (and its save) would wait until the player comes back, if ever.
+    SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
     if (SDL_Init(systems) != 0) {
         error = std::string("SDL did not start: ") + SDL_GetError();
         return false;
@@ -97,6 +100,8 @@ void Application::HandleEvent(const SDL_Event& e) {
     float w = static_cast<float>(world.GetScreen().width);
     switch (e.type) {
         case SDL_QUIT:
+        case SDL_APP_TERMINATING:  // the system ends the app: save as for a quit (a second
+                                   // save right after, for the SDL_QUIT, writes the same game)
             world.NotifyQuit();
             break;
         case SDL_APP_WILLENTERBACKGROUND:

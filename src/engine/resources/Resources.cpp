@@ -58,8 +58,13 @@ bool UnderAny(const std::string& key, const std::vector<std::string>& folders) {
     });
 }
 
-// The size a PNG file declares, read from its header alone; false for anything else.
-bool PngSize(const fs::path& file, int& width, int& height) {
+// The largest side a picture may have. The game's largest is 2340 pixels; a picture much
+// larger is a mistake or an attack (a small PNG can declare gigabytes of pixels), refused
+// before its pixels are decoded.
+constexpr uint32_t kMaxPictureSide = 4096;
+
+// The size a PNG file's header declares; false for anything that is not a PNG.
+bool PngHeaderSize(const fs::path& file, uint32_t& width, uint32_t& height) {
     // Read as the decoder reads pictures (on Android from inside the package).
     SDL_RWops* in = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!in) {
@@ -80,15 +85,29 @@ bool PngSize(const fs::path& file, int& width, int& height) {
         return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) |
                (uint32_t{head[at + 2]} << 8) | uint32_t{head[at + 3]};
     };
-    const uint32_t w = be(16);
-    const uint32_t h = be(20);
+    width = be(16);
+    height = be(20);
+    return true;
+}
+
+// The size a PNG file declares, read from its header alone; false for anything else.
+bool PngSize(const fs::path& file, int& width, int& height) {
+    uint32_t w = 0;
+    uint32_t h = 0;
     // What a picture of the game may be; anything else is decoded at once and judged then.
-    if (w == 0 || h == 0 || w > 16384 || h > 16384) {
+    if (!PngHeaderSize(file, w, h) || w == 0 || h == 0 || w > kMaxPictureSide ||
+        h > kMaxPictureSide) {
         return false;
     }
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
+}
+
+std::string TooLarge(uint32_t w, uint32_t h) {
+    return "the picture is " + std::to_string(w) + "x" + std::to_string(h) + ", over the " +
+           std::to_string(kMaxPictureSide) + "x" + std::to_string(kMaxPictureSide) +
+           " a picture may be";
 }
 
 // Pictures whose loads come back at once with their size, the pixels decoded on one
@@ -744,11 +763,29 @@ namespace {
 // RGBA bytes, rows from the top; nothing when the file does not decode.
 std::optional<std::vector<uint8_t>> DecodeRgba(const fs::path& file, int& w, int& h,
                                                std::string* error) {
+    uint32_t declaredW = 0;
+    uint32_t declaredH = 0;
+    if (PngHeaderSize(file, declaredW, declaredH) &&
+        (declaredW > kMaxPictureSide || declaredH > kMaxPictureSide)) {
+        if (error) {
+            *error = TooLarge(declaredW, declaredH);
+        }
+        return std::nullopt;
+    }
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (!loaded) {
         if (error) {
             *error = IMG_GetError();
         }
+        return std::nullopt;
+    }
+    // Other formats are judged once decoded.
+    if (static_cast<uint32_t>(loaded->w) > kMaxPictureSide ||
+        static_cast<uint32_t>(loaded->h) > kMaxPictureSide) {
+        if (error) {
+            *error = TooLarge(static_cast<uint32_t>(loaded->w), static_cast<uint32_t>(loaded->h));
+        }
+        SDL_FreeSurface(loaded);
         return std::nullopt;
     }
     w = loaded->w;

@@ -34,6 +34,12 @@ class HudAppActions {
     virtual runtime::services::ILeaderboardService* Leaderboard() = 0;
     // Writes the player's settings (volumes, video counts) to disk.
     virtual void FlushPreferences() = 0;
+    // True while saving fails (a full disk, a read-only folder); false again at the first save
+    // that works.
+    virtual bool SavesFailing() { return false; }
+    // A word for the player about the save, given once (for example that the backup was
+    // loaded); empty when there is none.
+    virtual std::string TakeSaveNotice() { return {}; }
 };
 
 }  // namespace kelpmoor::core

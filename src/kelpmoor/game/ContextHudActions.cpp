@@ -46,6 +46,16 @@ bool ContextHudActions::SaveNow(const runtime::state::GameState* game) {
     return SaveRepositoryOrNew()->Save(*game);
 }
 
+bool ContextHudActions::SavesFailing() {
+    const auto& repository = ProjectContext::SaveRepository();
+    return repository && repository->LastWriteFailed();
+}
+
+std::string ContextHudActions::TakeSaveNotice() {
+    const auto& repository = ProjectContext::SaveRepository();
+    return repository && repository->TakeBackupNotice() ? BackupLoadedNotice : std::string();
+}
+
 std::shared_ptr<runtime::services::IRewardedAdService> ContextHudActions::RewardedAds() {
     if (auto service = ProjectContext::RewardedAdService()) {
         return service;

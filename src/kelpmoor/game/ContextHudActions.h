@@ -30,6 +30,10 @@ class ContextHudActions final : public HudAppActions {
     std::string AdBlockMessage(const std::string& fallback) override;
     runtime::services::ILeaderboardService* Leaderboard() override;
     void FlushPreferences() override;
+    bool SavesFailing() override;
+    std::string TakeSaveNotice() override;
+
+    static constexpr const char* BackupLoadedNotice = "存档损坏，已读取上次的备份";
 
     // The context's save repository, else a new one on the platform's data folder (and clock,
     // a system clock being installed when the platform has none).

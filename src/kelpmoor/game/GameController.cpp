@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -84,8 +85,10 @@ void GameController::CompleteStart() {
     }
     TryBindHudPresenter();
     TryBindScenePresenter();
-    if (const auto& state = ProjectContext::CurrentGameState()) {
-        lastSaveSignature_ = saveRepository_->BuildStateSignature(*state);
+    // A new game has no file yet: its first check writes one, even while the intro holds it.
+    if (const auto& state = ProjectContext::CurrentGameState();
+        state && !ProjectContext::IsNewGameSession()) {
+        lastSaveSignature_ = saveRepository_->BuildContentSignature(*state);
     }
     if (logStateOnStart) {
         platform::LogDebug(BuildStartupSummary());
@@ -323,7 +326,9 @@ void GameController::TickAutosave(float deltaTime) {
         return;
     }
     autosaveTimer_ = autosaveIntervalSeconds;
-    std::string signature = saveRepository_->BuildStateSignature(*state);
+    // Without its stamp: while nothing but the time moves (the intro holds the simulation),
+    // nothing is written. Pause and quit always write, so the time away stays exact.
+    std::string signature = saveRepository_->BuildContentSignature(*state);
     if (signature == lastSaveSignature_) {
         return;
     }
@@ -337,7 +342,7 @@ void GameController::TickAutosave(float deltaTime) {
 void GameController::SaveNow() {
     if (WriteSave()) {
         lastSaveSignature_ =
-            saveRepository_->BuildStateSignature(*ProjectContext::CurrentGameState());
+            saveRepository_->BuildContentSignature(*ProjectContext::CurrentGameState());
     }
 }
 
@@ -376,8 +381,36 @@ void GameController::UploadLeaderboardSnapshot() {
 
 void GameController::OnApplicationPause(bool paused) {
     if (paused) {
+        if (pausedAtTicks_ == 0) {
+            pausedAtTicks_ = Clock().UtcNowTicks();
+        }
         SaveNow();
+        return;
     }
+    const int64_t pausedAt = std::exchange(pausedAtTicks_, 0);
+    if (pausedAt > 0) {
+        CreditTimeAway(pausedAt);
+    }
+}
+
+// A phone resumes far more often than it loads: the time in the background earns what the
+// same time closed would, through the same reward a load computes, once.
+void GameController::CreditTimeAway(int64_t pausedAtTicks) {
+    const auto& state = ProjectContext::CurrentGameState();
+    const auto& config = ProjectContext::ConfigRepository();
+    if (replayRequested_ || !state || !config || !gameplay_ || state->offlineReward.pending) {
+        return;  // a reward still waiting blocks a new one, as at a load
+    }
+    auto reward = SaveRepository::BuildOfflineReward(*config, *state, pausedAtTicks, Clock());
+    if (!reward) {
+        return;
+    }
+    platform::LogInfo("[GameController] Back after {} s away: offline reward pending",
+                      reward->elapsedSeconds);
+    state->offlineReward = std::move(*reward);
+    // On disk at once: a kill now must neither lose it nor let the next load count the same
+    // time again from the pause's stamp.
+    SaveNow();
 }
 
 void GameController::OnApplicationQuit() {

@@ -82,6 +82,7 @@ class GameController final : public engine::Component {
     void TickAutosave(float deltaTime);
     void SaveNow();
     bool WriteSave();
+    void CreditTimeAway(int64_t pausedAtTicks);
     void UploadLeaderboardSnapshot();
     void ReportFrameError(const std::string& error);
     platform::IClock& Clock();
@@ -108,6 +109,8 @@ class GameController final : public engine::Component {
     std::string lastSaveSignature_;
     bool replayRequested_ = false;
     bool lastSaveFailed_ = false;
+    // When the app went to the background (UTC ticks); 0 while it is in front.
+    int64_t pausedAtTicks_ = 0;
     bool firstEnterIntroChecked_ = false;
     bool missingHudWarningLogged_ = false;
     bool missingHudPresenterLogged_ = false;

@@ -126,6 +126,7 @@ bool SaveRepository::TryLoad(const ConfigRepository& config,
     }
     if (TryLoadBackup(config, gameState)) {
         loadStatus_ = LoadStatus::FromBackup;
+        backupNotice_ = true;
         return true;
     }
     loadStatus_ = LoadStatus::Unreadable;
@@ -256,8 +257,10 @@ bool SaveRepository::WriteSaveText(const std::string& text) const {
     try {
         ThrowIfSavesRefused();
         WriteSaveFile(*fileOps_, GetSavePath(), SaveFolder(), text);
+        *writeFailed_ = false;
         return true;
     } catch (const std::exception& e) {
+        *writeFailed_ = true;
         platform::LogWarning(std::string(kSaveFailed) + e.what());
         return false;
     }
@@ -269,15 +272,23 @@ void SaveRepository::SaveInBackground(const GameState& gameState) const {
         ThrowIfSavesRefused();
         text = BuildSaveText(gameState);
     } catch (const std::exception& e) {
+        *writeFailed_ = true;
         platform::LogWarning(std::string(kSaveFailed) + e.what());
         return;
     }
     if (!writer_) {
         // The writer's thread holds what it needs by value: it never reaches into this object.
-        writer_ = std::make_unique<SaveWriter>(
-            [ops = fileOps_, path = GetSavePath(), folder = SaveFolder()](const std::string& t) {
+        writer_ = std::make_unique<SaveWriter>([ops = fileOps_, path = GetSavePath(),
+                                                folder = SaveFolder(),
+                                                failed = writeFailed_](const std::string& t) {
+            try {
                 WriteSaveFile(*ops, path, folder, t);
-            });
+                *failed = false;
+            } catch (...) {
+                *failed = true;
+                throw;
+            }
+        });
     }
     writer_->Submit(std::move(text));
 }
@@ -311,6 +322,12 @@ void SaveRepository::DeleteSave() const {
 
 std::string SaveRepository::BuildStateSignature(const GameState& gameState) const {
     return WriteSaveJson(FromGameState(gameState, clock_), false);
+}
+
+std::string SaveRepository::BuildContentSignature(const GameState& gameState) const {
+    SaveData data = FromGameState(gameState, clock_);
+    data.savedAtTicks = 0;
+    return WriteSaveJson(data, false);
 }
 
 }  // namespace kelpmoor::runtime::services

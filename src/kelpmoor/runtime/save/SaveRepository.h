@@ -96,10 +96,16 @@ class SaveRepository {
     // Removes the save and its backup: a game restarted from scratch must not come back.
     void DeleteSave() const;
     LoadStatus LastLoadStatus() const { return loadStatus_; }
+    // True while the last save tried (here or by the background writer) did not reach the disk.
+    bool LastWriteFailed() const { return writeFailed_->load(); }
+    // True once after a TryLoad that fell back to the backup: the player is told one time.
+    bool TakeBackupNotice() const { return backupNotice_.exchange(false); }
     // True while saves are refused because the save on disk could not be read.
     bool SavesBlockedByReadFailure() const { return readBlocked_; }
     // The compact document of the state, stamped with the current time.
     std::string BuildStateSignature(const GameState& gameState) const;
+    // The same without the stamp: equal for two states that differ only in when they were seen.
+    std::string BuildContentSignature(const GameState& gameState) const;
 
     // ---- Conversion and migration ----
     static SaveData FromGameState(const GameState& gameState, const platform::IClock& clock);
@@ -154,6 +160,9 @@ class SaveRepository {
     std::shared_ptr<SaveFileOps> fileOps_;
     mutable std::atomic<bool> savesRefused_{false};
     mutable std::atomic<bool> readBlocked_{false};
+    mutable std::atomic<bool> backupNotice_{false};
+    // Shared with the background writer's thread, which outlives nothing it does not hold.
+    std::shared_ptr<std::atomic<bool>> writeFailed_ = std::make_shared<std::atomic<bool>>(false);
     mutable LoadStatus loadStatus_ = LoadStatus::NoSave;
     // Made at the first background save; its destruction waits (bounded) for the last text.
     mutable std::unique_ptr<SaveWriter> writer_;

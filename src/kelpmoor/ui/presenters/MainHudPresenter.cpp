@@ -42,7 +42,8 @@ MainHudPresenter::MainHudPresenter()
       energy_(std::make_unique<EnergyArea>(hud_)),
       failure_(std::make_unique<FailureArea>(hud_)),
       settings_(std::make_unique<SettingsArea>(hud_)),
-      intro_(std::make_unique<IntroArea>(hud_)) {
+      intro_(std::make_unique<IntroArea>(hud_)),
+      saveStatus_(std::make_unique<SaveStatusArea>(hud_)) {
     hud_.refresh = [this] { Refresh(); };
     hud_.topBar = topBar_.get();
     hud_.cards = cards_.get();
@@ -185,6 +186,7 @@ void MainHudPresenter::Refresh() {
     shortage_->RefreshResourceShortagePanel();
     energy_->RefreshEnergyPanel();
     failure_->RefreshFailedPanel();
+    saveStatus_->RefreshSaveStatus();
 }
 
 bool MainHudPresenter::TryShowFirstEnterIntro() {

@@ -11,6 +11,7 @@
 #include "kelpmoor/ui/presenters/HudContext.h"
 #include "kelpmoor/ui/presenters/MainHudSettings.h"
 #include "kelpmoor/ui/presenters/MainHudTables.h"
+#include "kelpmoor/ui/presenters/SaveStatusArea.h"
 
 namespace kelpmoor::ui::presenters {
 
@@ -60,6 +61,7 @@ class MainHudPresenter final : public engine::Component,
 
     // The areas, in the order they are refreshed.
     TopBarArea& TopBar() const { return *topBar_; }
+    SaveStatusArea& SaveStatus() const { return *saveStatus_; }
     CardsArea& Cards() const { return *cards_; }
     UtilityRowArea& UtilityRow() const { return *utilityRow_; }
     WorkBarArea& WorkBar() const { return *workBar_; }
@@ -100,6 +102,7 @@ class MainHudPresenter final : public engine::Component,
     std::unique_ptr<FailureArea> failure_;
     std::unique_ptr<SettingsArea> settings_;
     std::unique_ptr<IntroArea> intro_;
+    std::unique_ptr<SaveStatusArea> saveStatus_;
 
     runtime::systems::Signal<const std::string&>::Subscription feedbackSubscription_;
     runtime::systems::Signal<const runtime::systems::ResourceGainNotice&>::Subscription

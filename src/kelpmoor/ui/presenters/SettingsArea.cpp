@@ -168,14 +168,16 @@ void SettingsArea::SetVolumeFromSlider(bool music, float value) {
 }
 
 void SettingsArea::SaveFromSettingsPanel() {
-    if (hud_.app && !hud_.app->SaveNow(nullptr)) {
+    const bool saved = !hud_.app || hud_.app->SaveNow(nullptr);
+    if (!saved) {
         platform::LogWarning("Settings panel: the game could not be saved.");
     }
     if (hud_.app) {
         hud_.app->FlushPreferences();
     }
     StopSettingsSaveFeedback();
-    settingsPanel_.saveText.SetText("保存成功");
+    // The caption tells the truth: a player who reads "saved" trusts the disk with the game.
+    settingsPanel_.saveText.SetText(saved ? "保存成功" : "保存失败");
     settingsSaveFeedbackRemaining_ = kSaveFeedbackSeconds;
 }
 
