@@ -7,10 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/sprites/Camera.h"
-#include "engine/ui/Canvas.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
-#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/ScenePrototypeLoader.h"
 
 namespace kelpmoor::bench {
@@ -29,13 +27,7 @@ inline ui::presenters::MainHudPresenter* BuildHudScene(
     camera->orthographicSize = core::GameScenes::CameraOrthographicSize;
     camera->isMain = true;
     world.CreateNode("SeaScene")->AddComponent<ui::views::ScenePrototypeLoader>();
-    engine::Node* canvasNode = world.CreateUiNode("HudCanvas");
-    auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
-    canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
-    canvas->referenceResolution = {1080, 2340};
-    canvas->matchWidthOrHeight = 0.5f;
-    auto* loader = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>();
-    return loader->hudInstance->GetComponent<ui::presenters::MainHudPresenter>();
+    return core::GameScenes::LoadHud(world)->GetComponent<ui::presenters::MainHudPresenter>();
 }
 
 }  // namespace kelpmoor::bench

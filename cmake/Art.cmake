@@ -98,9 +98,10 @@ list(REMOVE_DUPLICATES _art_names)
 set(KELPMOOR_ART_NAMES ${_art_names})
 
 # The UI font: the Debian CJK font the game already falls back to, shipped under the name the
-# HUD loads so an Android package can carry it.
+# HUD loads so an Android package can carry it. A file of the build machine, also when the
+# target's headers and libraries are looked for elsewhere.
 find_file(KELPMOOR_UI_FONT_SOURCE wqy-microhei.ttc
-          PATHS /usr/share/fonts/truetype/wqy NO_DEFAULT_PATH)
+          PATHS /usr/share/fonts/truetype/wqy NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 set(_art_font_out)
 if(KELPMOOR_UI_FONT_SOURCE)
   set(_art_font_out "${KELPMOOR_GENERATED_RESOURCES_DIR}/Fonts/KelpmoorUIFont.ttc")

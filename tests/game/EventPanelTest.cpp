@@ -3,15 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "HudFixture.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/views/EventPanelView.h"
-#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "runtime/RuntimeFixture.h"
 
 namespace kelpmoor::testing {
@@ -32,14 +31,7 @@ struct EventHud {
     MainHudPresenter* presenter = nullptr;
 
     EventHud() {
-        core::GameScenes::RegisterComponents();
-        world.GetScreen().SetSize(1080, 2340);
-        Node* canvasNode = world.CreateUiNode("HudCanvas");
-        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
-        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
-        canvas->referenceResolution = {1080, 2340};
-        canvas->matchWidthOrHeight = 0.5f;
-        hud = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>()->hudInstance.Get();
+        hud = LoadHud(world);
         presenter = hud->GetComponent<MainHudPresenter>();
         shelter.state.introSeen = true;
         shelter.state.baseLevel = 3;

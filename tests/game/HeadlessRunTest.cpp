@@ -312,6 +312,16 @@ TEST_F(HeadlessRun, StopSignalsSaveAndEndTheRun) {
                   "--data", data.Str().c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        // A run of this length never ends on its own: whatever fails below, it is ended here.
+        struct Reaper {
+            pid_t pid;
+            ~Reaper() {
+                if (waitpid(pid, nullptr, WNOHANG) == 0) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, nullptr, 0);
+                }
+            }
+        } reaper{child};
         // Into the main scene (it autosaves on its first frame), then the signal.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!fs::exists(save) && std::chrono::steady_clock::now() < deadline) {

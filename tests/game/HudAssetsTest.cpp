@@ -75,11 +75,7 @@ struct HudWorld {
     explicit HudWorld(int width = 1080, int height = 2340) {
         core::GameScenes::RegisterComponents();
         world.GetScreen().SetSize(width, height);
-        canvas = world.CreateUiNode("HudCanvas");
-        auto* c = canvas->AddComponent<engine::ui::Canvas>();
-        c->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
-        c->referenceResolution = {1080, 2340};
-        c->matchWidthOrHeight = 0.5f;
+        canvas = core::GameScenes::CreateHudCanvas(world);
     }
     Node* Load(const std::string& path) {
         return engine::prefab::InstantiateResource(world, path, canvas);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "HudFixture.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -24,7 +24,6 @@
 #include "kelpmoor/ui/views/AudioVfxComponent.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
 #include "kelpmoor/ui/views/PrivilegePanelView.h"
-#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "platform/MainThreadDispatcher.h"
 #include "platform/PreferenceStore.h"
 #include "runtime/RuntimeFixture.h"
@@ -81,17 +80,10 @@ struct PanelHud {
         sdk.SetReady(true);
         core::ProjectContext::Initialize(nullptr, nullptr, nullptr, service, nullptr, false);
 
-        core::GameScenes::RegisterComponents();
-        world.GetScreen().SetSize(1080, 2340);
         if (withAudio) {
             world.CreateNode("Audio")->AddComponent<core::AudioVfxComponent>();
         }
-        Node* canvasNode = world.CreateUiNode("HudCanvas");
-        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
-        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
-        canvas->referenceResolution = {1080, 2340};
-        canvas->matchWidthOrHeight = 0.5f;
-        hud = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>()->hudInstance.Get();
+        hud = LoadHud(world);
         presenter = hud->GetComponent<MainHudPresenter>();
     }
     ~PanelHud() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "HudFixture.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/resources/Prefab.h"
@@ -17,7 +18,6 @@
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/views/AchievementUnlockToastView.h"
-#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "kelpmoor/ui/views/SafeAreaFitter.h"
 #include "kelpmoor/ui/views/TipPopupView.h"
 #include "platform/Log.h"
@@ -43,14 +43,7 @@ struct BoundHud {
     MainHudPresenter* presenter = nullptr;
 
     BoundHud() {
-        core::GameScenes::RegisterComponents();
-        world.GetScreen().SetSize(1080, 2340);
-        Node* canvasNode = world.CreateUiNode("HudCanvas");
-        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
-        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
-        canvas->referenceResolution = {1080, 2340};
-        canvas->matchWidthOrHeight = 0.5f;
-        hud = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>()->hudInstance.Get();
+        hud = LoadHud(world);
         presenter = hud->GetComponent<MainHudPresenter>();
     }
     void Bind() {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "HudFixture.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/input/EventSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -21,7 +21,6 @@
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
-#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "runtime/RuntimeFixture.h"
 
 namespace kelpmoor::testing {
@@ -53,14 +52,7 @@ struct WorkLoopHud {
     MainHudPresenter* presenter = nullptr;
 
     explicit WorkLoopHud(ConfigData content = DefaultContent()) : shelter(std::move(content)) {
-        core::GameScenes::RegisterComponents();
-        world.GetScreen().SetSize(1080, 2340);
-        Node* canvasNode = world.CreateUiNode("HudCanvas");
-        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
-        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
-        canvas->referenceResolution = {1080, 2340};
-        canvas->matchWidthOrHeight = 0.5f;
-        hud = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>()->hudInstance.Get();
+        hud = LoadHud(world);
         presenter = hud->GetComponent<MainHudPresenter>();
     }
     void Bind() {

@@ -8,10 +8,10 @@
 
 #include <fmt/format.h>
 
+#include "HudFixture.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
@@ -20,7 +20,6 @@
 #include "kelpmoor/game/GameScenes.h"
 #include "kelpmoor/services/ads/IRewardedAdService.h"
 #include "kelpmoor/ui/presenters/MainHudAreas.h"
-#include "kelpmoor/ui/views/PrototypePrefabLoader.h"
 #include "runtime/RuntimeFixture.h"
 
 namespace kelpmoor::testing {
@@ -53,14 +52,7 @@ struct PirateHud {
     PirateHud() {
         core::ProjectContext::Clear();
         core::ProjectContext::Initialize(nullptr, nullptr, nullptr, ads, nullptr, false);
-        core::GameScenes::RegisterComponents();
-        world.GetScreen().SetSize(1080, 2340);
-        Node* canvasNode = world.CreateUiNode("HudCanvas");
-        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
-        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
-        canvas->referenceResolution = {1080, 2340};
-        canvas->matchWidthOrHeight = 0.5f;
-        hud = canvasNode->AddComponent<ui::views::PrototypePrefabLoader>()->hudInstance.Get();
+        hud = LoadHud(world);
         presenter = hud->GetComponent<MainHudPresenter>();
         presenter->UseAppActions(std::make_shared<core::ContextHudActions>(world));
         shelter.state.introSeen = true;

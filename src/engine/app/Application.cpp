@@ -2,6 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <string>
+
+#include "engine/app/UiDump.h"
+#endif
 
 #include "engine/app/AppPaths.h"
 #include "engine/audio/AudioOutput.h"
@@ -191,6 +198,13 @@ void Application::PumpEvents() {
 }
 
 int Application::Run() {
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames (and stops them in a hidden tab); this call never returns.
+    browserLast_ = SDL_GetPerformanceCounter();
+    BrowserApplication() = this;
+    emscripten_set_main_loop_arg(&Application::BrowserFrame, this, 0, 1);
+    return 0;
+#endif
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const auto seconds = [frequency](Uint64 ticks) {
         return static_cast<double>(ticks) / frequency;
@@ -238,8 +252,59 @@ int Application::Run() {
     return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+void Application::BrowserFrame(void* self) {
+    Application& app = *static_cast<Application*>(self);
+    World& world = *app.world_;
+    app.PumpEvents();
+    if (world.QuitRequested()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const bool away = world.IsPaused() || !world.HasFocus();
+    if (away && !world.RunInBackground()) {
+        app.browserLast_ = now;  // as in a window: nothing runs while away
+        return;
+    }
+    const float dt = static_cast<float>(static_cast<double>(now - app.browserLast_) /
+                                        static_cast<double>(SDL_GetPerformanceFrequency()));
+    app.browserLast_ = now;
+    if (world.IsPaused()) {
+        world.BeginFrame(dt);
+        world.EndFrame();
+    } else {
+        app.RunFrame(dt);
+    }
+}
+
+Application*& BrowserApplication() {
+    static Application* app = nullptr;
+    return app;
+}
+#endif
+
 double Application::FramePeriod(bool away) {
     return away ? 1.0 / kAwayFrameRate : 1.0 / kFrameRate;
 }
 
 }  // namespace engine::app
+
+#ifdef __EMSCRIPTEN__
+// The page calls this when the tab is hidden or closed: the pause (and its save) happens now,
+// before the page may be gone, not in a next frame that might never come.
+extern "C" EMSCRIPTEN_KEEPALIVE void kelpmoor_web_pause() {
+    if (engine::app::Application* app = engine::app::BrowserApplication()) {
+        app->GetWorld().NotifyPause(true);
+    }
+}
+
+// What the screen shows now, as --dump-ui lists it (JSON, UTF-8), for the web test to find and
+// read nodes in the running page. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kelpmoor_web_ui() {
+    static std::string text;
+    engine::app::Application* app = engine::app::BrowserApplication();
+    text = app ? engine::app::DumpUi(app->GetWorld()).dump() : std::string("{}");
+    return text.c_str();
+}
+#endif

@@ -67,6 +67,11 @@ class Application {
     static double FramePeriod(bool away);
 
   private:
+#ifdef __EMSCRIPTEN__
+    // In a browser the page owns the loop: Run() hands this to it, one call per browser frame.
+    static void BrowserFrame(void* self);
+    uint64_t browserLast_ = 0;
+#endif
     void HandleEvent(const SDL_Event& event);
     void SyncScreenSize();
 
@@ -80,5 +85,10 @@ class Application {
     int heldFrames_ = 0;
     uint64_t framesShown_ = 0;
 };
+
+#ifdef __EMSCRIPTEN__
+// The application whose loop the page runs (set by Run()).
+Application*& BrowserApplication();
+#endif
 
 }  // namespace engine::app

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,7 @@ int ToMixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+#ifndef __EMSCRIPTEN__
 // ALSA writes its own complaints ("cannot find card '0'", ...) straight to stderr while SDL
 // probes for a device. Without a sound card they are expected, not the player's business.
 void AlsaNote(const char* file, int line, const char* function, int error, const char* format,
@@ -32,10 +35,14 @@ void AlsaNote(const char* file, int line, const char* function, int error, const
     platform::LogDebug("[Audio] ALSA {}:{} ({}): {} (error {})", file ? file : "?", line,
                        function ? function : "?", text, error);
 }
+#endif
 
 // SDL opens libasound itself at run time; the library is shared, so a handler set here holds
 // for SDL's calls too. Without libasound there is nothing to quieten.
 void RouteAlsaNotesToDebugLog() {
+#ifdef __EMSCRIPTEN__
+    // A browser's audio is Web Audio, opened by SDL; there is no ALSA and nothing to dlopen.
+#else
     static const bool routed = [] {
         void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
         if (!alsa) {
@@ -47,6 +54,7 @@ void RouteAlsaNotesToDebugLog() {
         return set && set(&AlsaNote) == 0;
     }();
     (void)routed;
+#endif
 }
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include "engine/ui/FontLibrary.h"
 
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -24,7 +26,11 @@ namespace {
 struct Key {
     std::string file;
     int style;
-    auto operator<=>(const Key&) const = default;
+    // Spelled out: a defaulted <=> over a std::string is deleted where the library's string has
+    // no <=> (libc++ 13).
+    bool operator<(const Key& other) const {
+        return std::tie(file, style) < std::tie(other.file, other.style);
+    }
 };
 
 struct State {
@@ -74,6 +80,10 @@ bool EnsureTtf() {
 
 std::optional<fs::path> SystemChineseFont() {
     std::optional<fs::path> found;
+#ifdef __EMSCRIPTEN__
+    // A browser has no font folder to search: the packaged UI font is the only one.
+    return found;
+#else
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
         return found;
@@ -100,6 +110,7 @@ std::optional<fs::path> SystemChineseFont() {
     FcPatternDestroy(pattern);
     FcConfigDestroy(config);
     return found;
+#endif
 }
 
 std::optional<fs::path> ResolveUiFont() {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/NumberText.h"
+
 namespace engine::ui {
 
 namespace {
@@ -86,7 +88,7 @@ size_t ReadTag(std::string_view text, Tag& tag) {
             return value.empty() ? close + 1 : 0;
         }
         float size = 0.0f;
-        auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), size);
+        auto [ptr, ec] = platform::ParseFloating(value.data(), value.data() + value.size(), size);
         if (ec != std::errc() || ptr != value.data() + value.size() || size <= 0.0f) {
             return 0;
         }

@@ -62,15 +62,11 @@ void BuildBootScene(engine::World& world, GameScenes::Options options) {
 
 void BuildHud(engine::World& world) {
     LocalAdOverlay::Create(world);
-    engine::Node* canvasNode = world.CreateUiNode("HudCanvas");
     if (engine::Resources::FindFile(GameScenes::HudPrefabPath, {".json"})) {
-        auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
-        canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
-        canvas->referenceResolution = views::MainHudPrototypeBuilder::UiReferenceResolution;
-        canvas->matchWidthOrHeight = 0.5f;
-        canvasNode->AddComponent<views::PrototypePrefabLoader>();
+        GameScenes::LoadHud(world);
         return;
     }
+    engine::Node* canvasNode = world.CreateUiNode("HudCanvas");
     // No authored HUD yet: the code-built placeholder, over the sprite sea scene instead of its
     // own flat-colour backdrop.
     canvasNode->AddComponent<views::MainHudPrototypeBuilder>();
@@ -88,6 +84,20 @@ void BuildMainScene(engine::World& world) {
 }
 
 }  // namespace
+
+engine::Node* GameScenes::CreateHudCanvas(engine::World& world) {
+    engine::Node* canvasNode = world.CreateUiNode("HudCanvas");
+    auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
+    canvas->scaleMode = engine::ui::ScaleMode::ScaleWithScreenSize;
+    canvas->referenceResolution = views::MainHudPrototypeBuilder::UiReferenceResolution;
+    canvas->matchWidthOrHeight = 0.5f;
+    return canvasNode;
+}
+
+engine::Node* GameScenes::LoadHud(engine::World& world) {
+    engine::Node* canvasNode = CreateHudCanvas(world);
+    return canvasNode->AddComponent<views::PrototypePrefabLoader>()->hudInstance.Get();
+}
 
 void GameScenes::RegisterComponents() {
     auto& registry = engine::ComponentRegistry::Instance();

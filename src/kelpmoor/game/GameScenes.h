@@ -8,8 +8,9 @@
 #include "kelpmoor/game/Bootstrapper.h"
 
 namespace engine {
+class Node;
 class World;
-}
+}  // namespace engine
 
 namespace kelpmoor::core {
 
@@ -45,6 +46,11 @@ struct GameScenes {
     // Folders of pictures decoded in the background after those ahead (see
     // engine::Resources::DecodeLater); a save's own are decoded ahead by the start-up.
     static std::vector<std::string> PicturesDecodedLater();
+    // The HUD's canvas, scaled from the reference resolution, matching width and height evenly.
+    static engine::Node* CreateHudCanvas(engine::World& world);
+    // The authored HUD loaded onto a new HUD canvas, as the main scene loads it; its root node
+    // (null when the asset does not load).
+    static engine::Node* LoadHud(engine::World& world);
     // Registers both scenes, boot first (build index 0).
     static void Register(engine::World& world, Options options);
 };

@@ -378,7 +378,7 @@ void PrintNewTargets(const ConfigRepository& config, const Reports& reports, std
     for (const auto& [from, to] : {std::pair{21, 100}, std::pair{100, 150}, std::pair{151, 300}}) {
         defence.push_back(Within("days " + std::to_string(from) + "-" + std::to_string(to),
                                  PercentStat(reports,
-                                             [&](const BalanceSeedReport& r) {
+                                             [&, from = from, to = to](const BalanceSeedReport& r) {
                                                  return WorkShare(config, r, from, to,
                                                                   IsDefenceJob);
                                              }),
@@ -715,7 +715,7 @@ void PrintBalanceSummary(const ConfigRepository& config, const std::string& poli
          {std::pair{1, 20}, std::pair{21, 100}, std::pair{100, 150}, std::pair{151, 300}}) {
         out << " days-" << from << "-" << to << ":"
             << Text(PercentStat(reports,
-                                [&](const BalanceSeedReport& r) {
+                                [&, from = from, to = to](const BalanceSeedReport& r) {
                                     return WorkShare(config, r, from, to, IsDefenceJob);
                                 }),
                     "%");

@@ -1,6 +1,7 @@
 #include "tools/cli/OutputText.h"
 
 #include "kelpmoor/util/Numbers.h"
+#include "platform/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -83,7 +84,15 @@ bool ParseWhole(std::string_view text, Number& value) {
         }
     }
     Number parsed{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    const char* const first = text.data();
+    const char* const last = text.data() + text.size();
+    std::from_chars_result read;
+    if constexpr (std::is_floating_point_v<Number>) {
+        read = platform::ParseFloating(first, last, parsed);
+    } else {
+        read = std::from_chars(first, last, parsed);
+    }
+    const auto [end, ec] = read;
     if (ec != std::errc() || end != text.data() + text.size()) {
         return false;
     }

@@ -114,11 +114,11 @@ void CmdClock(ScriptSession& s, const CommandArgs& args) {
         return;
     }
     if (arg.size() > 1 && arg[0] == '=') {
-        int64_t unix = 0;
-        if (!ParseInt64(arg.substr(1), unix)) {
+        int64_t unixSeconds = 0;
+        if (!ParseInt64(arg.substr(1), unixSeconds)) {
             throw CommandError("the clock time must be whole Unix seconds: \"" + arg + "\"");
         }
-        s.SetClock(unix);
+        s.SetClock(unixSeconds);
         return;
     }
     throw CommandError("usage: clock +SECONDS | clock =UNIX");

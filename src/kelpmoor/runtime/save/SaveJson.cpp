@@ -2,6 +2,7 @@
 
 #include "kelpmoor/util/JsonFields.h"
 #include "kelpmoor/util/Numbers.h"
+#include "platform/NumberText.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -124,7 +125,7 @@ void AppendFloat(std::string& out, float value) {
     }
     const std::string text = util::FormatFloatShortest(value);
     double back = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), back);
+    platform::ParseFloating(text.data(), text.data() + text.size(), back);
     const float reread = static_cast<float>(back);
     if (std::memcmp(&reread, &value, sizeof value) == 0) {
         out += text;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Node.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 
 namespace kelpmoor::ui::views {
@@ -48,22 +49,16 @@ bool FailedPanelView::IsConfigured() const {
 // Clearing first keeps one listener per button however often the handlers are set.
 void FailedPanelView::AttachListeners() {
     engine::Ref<FailedPanelView> self(this);
-    if (reviveAdButton) {
-        reviveAdButton->onClick.RemoveAllListeners();
-        reviveAdButton->onClick.AddListener([self] {
-            if (self && self->reviveRequested_) {
-                self->reviveRequested_();
-            }
-        });
-    }
-    if (restartButton) {
-        restartButton->onClick.RemoveAllListeners();
-        restartButton->onClick.AddListener([self] {
-            if (self && self->restartRequested_) {
-                self->restartRequested_();
-            }
-        });
-    }
+    engine::ui::BindClick(reviveAdButton.Get(), [self] {
+        if (self && self->reviveRequested_) {
+            self->reviveRequested_();
+        }
+    });
+    engine::ui::BindClick(restartButton.Get(), [self] {
+        if (self && self->restartRequested_) {
+            self->restartRequested_();
+        }
+    });
 }
 
 void FailedPanelView::SetActionHandlers(std::function<void()> reviveHandler,

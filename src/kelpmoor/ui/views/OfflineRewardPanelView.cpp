@@ -6,6 +6,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "platform/Log.h"
 
@@ -104,22 +105,16 @@ bool OfflineRewardPanelView::IsConfigured() const {
 
 void OfflineRewardPanelView::AttachListeners() {
     engine::Ref<OfflineRewardPanelView> self(this);
-    if (claimRewardButton) {
-        claimRewardButton->onClick.RemoveAllListeners();
-        claimRewardButton->onClick.AddListener([self] {
-            if (self && self->claimRequested_) {
-                self->claimRequested_();
-            }
-        });
-    }
-    if (tripleRewardButton) {
-        tripleRewardButton->onClick.RemoveAllListeners();
-        tripleRewardButton->onClick.AddListener([self] {
-            if (self && self->tripleClaimRequested_) {
-                self->tripleClaimRequested_();
-            }
-        });
-    }
+    engine::ui::BindClick(claimRewardButton.Get(), [self] {
+        if (self && self->claimRequested_) {
+            self->claimRequested_();
+        }
+    });
+    engine::ui::BindClick(tripleRewardButton.Get(), [self] {
+        if (self && self->tripleClaimRequested_) {
+            self->tripleClaimRequested_();
+        }
+    });
 }
 
 void OfflineRewardPanelView::SetClaimHandlers(std::function<void()> claimHandler,

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetLookup.h"
 
 namespace kelpmoor::ui::views {
 
@@ -34,22 +35,16 @@ bool ResourceShortagePanelView::IsConfigured() const {
 // Clearing first keeps one listener per button however often the handlers are set.
 void ResourceShortagePanelView::AttachListeners() {
     engine::Ref<ResourceShortagePanelView> self(this);
-    if (fillButton) {
-        fillButton->onClick.RemoveAllListeners();
-        fillButton->onClick.AddListener([self] {
-            if (self && self->fillRequested_) {
-                self->fillRequested_();
-            }
-        });
-    }
-    if (cancelButton) {
-        cancelButton->onClick.RemoveAllListeners();
-        cancelButton->onClick.AddListener([self] {
-            if (self && self->cancelRequested_) {
-                self->cancelRequested_();
-            }
-        });
-    }
+    engine::ui::BindClick(fillButton.Get(), [self] {
+        if (self && self->fillRequested_) {
+            self->fillRequested_();
+        }
+    });
+    engine::ui::BindClick(cancelButton.Get(), [self] {
+        if (self && self->cancelRequested_) {
+            self->cancelRequested_();
+        }
+    });
 }
 
 void ResourceShortagePanelView::SetHandlers(std::function<void()> fillHandler,
