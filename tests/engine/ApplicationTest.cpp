@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -198,6 +199,48 @@ TEST(Application, SdlEventsBecomeWorldInput) {
     Push(quit);
     EXPECT_EQ(app.Run(), 0);  // returns as soon as the quit arrives
     EXPECT_TRUE(world.QuitRequested());
+}
+
+// Left alone the loop calms to a slower pace while the world keeps the real clock; a touch
+// brings the display's pace back at once.
+TEST(Application, AStillLoopCalmsAndATouchWakesIt) {
+    AppOptions options;
+    options.headless = true;
+    options.width = 80;
+    options.height = 120;
+    options.calmAfterSeconds = 0.2;
+    Application app(options);
+    std::string error;
+    ASSERT_TRUE(app.Init(error)) << error;
+    const double active = Application::FramePeriod(false, false);
+    const double calm = Application::FramePeriod(false, true);
+    ASSERT_GT(calm, 2.0 * active);
+
+    double wait = app.Step();
+    EXPECT_EQ(app.FramesShown(), 1u);
+    EXPECT_GT(wait, 0.0);
+    EXPECT_LE(wait, active);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    wait = app.Step();
+    EXPECT_EQ(app.FramesShown(), 2u);
+    EXPECT_GE(app.GetWorld().GetTime().time, 0.25f);  // the late frame kept the real clock
+    EXPECT_GT(wait, active);
+    EXPECT_LE(wait, calm);
+    wait = app.Step();
+    EXPECT_EQ(app.FramesShown(), 2u);  // not due yet at the calm pace
+    EXPECT_GT(wait, active);
+
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.5f;
+    ASSERT_EQ(SDL_PushEvent(&finger), 1);
+    wait = app.Step();
+    EXPECT_LE(wait, active);
+    std::this_thread::sleep_for(std::chrono::duration<double>(wait + 0.001));
+    app.Step();
+    EXPECT_GE(app.FramesShown(), 3u);  // due one display period after the last frame
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 
 #include "engine/app/AppPaths.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/input/EventSystem.h"
+#include "engine/tween/TweenManager.h"
 #include "platform/Log.h"
 
 namespace engine::app {
@@ -25,6 +27,8 @@ Application::~Application() {
         platform::MainThreadDispatcher::SetCurrent(nullptr);
     }
     renderer_.reset();
+    // No engine thread outlives the application: what is queued runs, then the threads end.
+    WorkerPool::Shared().Shutdown();
     audio::AudioOutput::Instance().Close();
     if (window_) {
         SDL_DestroyWindow(window_);
@@ -56,6 +60,10 @@ bool Application::Init(std::string& error) {
             return false;
         }
         renderer_ = render::Renderer::CreateForWindow(window_, options_.vsync);
+        if (renderer_) {
+            // A still window is not drawn again: only what moves costs.
+            renderer_->SetSkipUnchanged(true);
+        }
     }
     if (!renderer_) {
         error = std::string("No renderer: ") + SDL_GetError();
@@ -89,7 +97,11 @@ void Application::SyncScreenSize() {
 void Application::RunFrame(float realSeconds) {
     world_->BeginFrame(realSeconds);
     const uint64_t deferred = renderer_->Stats().textsDeferred;
-    renderer_->Render(*world_);
+    if (!renderer_->Render(*world_)) {
+        // The output already holds this frame, and so does the window.
+        world_->EndFrame();
+        return;
+    }
     if (renderer_->Stats().textsDeferred != deferred && heldFrames_ < kMaxHeldFrames) {
         ++heldFrames_;  // the window keeps the last whole frame
     } else {
@@ -100,7 +112,28 @@ void Application::RunFrame(float realSeconds) {
     world_->EndFrame();
 }
 
+bool Application::IsInput(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_WINDOWEVENT:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void Application::HandleEvent(const SDL_Event& e) {
+    if (IsInput(e)) {
+        lastInput_ = SDL_GetPerformanceCounter();
+    }
     World& world = *world_;
     input::EventSystem& events = world.Events();
     float h = static_cast<float>(world.GetScreen().height);
@@ -135,6 +168,11 @@ void Application::HandleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     SyncScreenSize();
+                    renderer_->Invalidate();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // The window lost what it showed: the next frame is drawn and shown whole.
+                    renderer_->Invalidate();
                     break;
                 default:
                     break;
@@ -197,6 +235,62 @@ void Application::PumpEvents() {
     }
 }
 
+double Application::Seconds(uint64_t ticks) {
+    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+uint64_t Application::Ticks(double seconds) {
+    return static_cast<uint64_t>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
+bool Application::Calm(uint64_t now) const {
+    // Only the scene's ambient motion runs: no recent touch, no tween of the HUD under way.
+    return now - lastInput_ >= Ticks(options_.calmAfterSeconds) &&
+           world_->Tweens().ActiveCount() == 0;
+}
+
+double Application::Step() {
+    if (!started_) {
+        started_ = true;
+        lastInput_ = SDL_GetPerformanceCounter();
+        last_ = lastInput_;
+        scheduled_ = last_ - Ticks(FramePeriod(false));  // the first frame is due at once
+    }
+    PumpEvents();
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (world_->QuitRequested()) {
+        return 0.0;
+    }
+    const bool away = world_->IsPaused() || !world_->HasFocus();
+    if (away && !world_->RunInBackground()) {
+        // Nothing runs: wake for the event that brings the window back.
+        last_ = now;
+        scheduled_ = now;
+        return kAwayWaitSeconds;
+    }
+    // Due one period after the last frame, at the pace of now: a touch during a calm wait
+    // brings the next frame forward to the display's rate at once.
+    const double period = FramePeriod(away, !away && Calm(now));
+    const uint64_t due = scheduled_ + Ticks(period);
+    if (now < due) {
+        return Seconds(due - now);
+    }
+    // Late by a whole period (a slow frame, or a real vsync that already waited): start afresh.
+    scheduled_ = now - due >= Ticks(period) ? now : due;
+    const float dt = static_cast<float>(Seconds(now - last_));
+    last_ = now;
+    if (world_->IsPaused()) {
+        // Hidden or minimised: the world keeps its time, nothing is drawn.
+        world_->BeginFrame(dt);
+        world_->EndFrame();
+    } else {
+        RunFrame(dt);
+    }
+    const uint64_t after = SDL_GetPerformanceCounter();
+    const uint64_t next = scheduled_ + Ticks(period);
+    return after >= next ? 0.0 : Seconds(next - after);
+}
+
 int Application::Run() {
 #ifdef __EMSCRIPTEN__
     // The browser paces the frames (and stops them in a hidden tab); this call never returns.
@@ -205,48 +299,12 @@ int Application::Run() {
     emscripten_set_main_loop_arg(&Application::BrowserFrame, this, 0, 1);
     return 0;
 #endif
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const auto seconds = [frequency](Uint64 ticks) {
-        return static_cast<double>(ticks) / frequency;
-    };
-    Uint64 last = SDL_GetPerformanceCounter();
-    Uint64 nextFrame = last;
     while (!world_->QuitRequested()) {
-        PumpEvents();
-        if (world_->QuitRequested()) {
-            break;
-        }
-        const bool away = world_->IsPaused() || !world_->HasFocus();
-        if (away && !world_->RunInBackground()) {
-            // Nothing runs: wake for the event that brings the window back.
-            SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
-            nextFrame = last;
-            continue;
-        }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = static_cast<float>(seconds(now - last));
-        last = now;
-        if (world_->IsPaused()) {
-            // Hidden or minimised: the world keeps its time, nothing is drawn.
-            world_->BeginFrame(dt);
-            world_->EndFrame();
-        } else {
-            RunFrame(dt);
-        }
-        // Without a display's vsync to wait on, the loop would spin; away from the player it
-        // runs slowly, the simulation catching up through the frame time.
-        const double period = FramePeriod(away);
-        nextFrame += static_cast<Uint64>(period * frequency);
-        const Uint64 after = SDL_GetPerformanceCounter();
-        if (after >= nextFrame) {
-            // Late (a slow frame, or a real vsync that already waited): start afresh.
-            nextFrame = after;
-            continue;
-        }
-        const double wait = seconds(nextFrame - after);
-        if (wait >= 0.001) {
-            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        const double wait = Step();
+        // Without a display's vsync to wait on, the loop would spin; an event (a touch) ends
+        // the wait early.
+        if (wait >= 0.001 && !world_->QuitRequested()) {
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000.0));
         }
     }
     return 0;
@@ -284,8 +342,11 @@ Application*& BrowserApplication() {
 }
 #endif
 
-double Application::FramePeriod(bool away) {
-    return away ? 1.0 / kAwayFrameRate : 1.0 / kFrameRate;
+double Application::FramePeriod(bool away, bool calm) {
+    if (away) {
+        return 1.0 / kAwayFrameRate;
+    }
+    return calm ? 1.0 / kCalmFrameRate : 1.0 / kFrameRate;
 }
 
 }  // namespace engine::app

@@ -28,6 +28,8 @@ struct AppOptions {
     // Headless runs keep the preferences in memory unless this asks for the file in the
     // persistent data folder (a run that plays on where an earlier one stopped).
     bool headlessPreferencesOnDisk = false;
+    // Seconds without a touch after which the loop calms (see Application::kCalmFrameRate).
+    double calmAfterSeconds = 5.0;
 };
 
 // SDL start-up, the window (or the offscreen target), and the frame loop: events → world frame
@@ -55,16 +57,27 @@ class Application {
     static constexpr int kMaxHeldFrames = 6;
     // Frames presented to the window (or offscreen target) so far.
     uint64_t FramesShown() const { return framesShown_; }
-    // Runs until quit; returns the exit code.
+    // Runs until quit, one Step after another; returns the exit code.
     int Run();
+    // One pass of the loop: handles pending events, then runs a frame if one is due. Returns the
+    // seconds until the next frame is due, which the caller may wait (an event may end the wait
+    // early: call Step again then).
+    double Step();
     // Handles every pending SDL event (input is queued for the next frame).
     void PumpEvents();
 
-    // The loop's pace: the display rate, and a low one while the window is hidden, minimised
-    // or unfocused (frames then only keep the simulation's time; hidden ones draw nothing).
+    // The loop's pace: the display rate; a calm rate once nobody has touched the window for
+    // AppOptions::calmAfterSeconds and no tween runs (only the scene's ambient motion moves, a
+    // pixel at a time; the rules keep the real clock); a low one while the window is hidden,
+    // minimised or unfocused (frames then only keep the simulation's time; hidden ones draw
+    // nothing).
     static constexpr double kFrameRate = 60.0;
+    static constexpr double kCalmFrameRate = 15.0;
     static constexpr double kAwayFrameRate = 10.0;
-    static double FramePeriod(bool away);
+    static constexpr double kAwayWaitSeconds = 0.1;
+    static double FramePeriod(bool away, bool calm = false);
+    // Whether an event counts as the player's (touch, keys, the window shown or resized).
+    static bool IsInput(const SDL_Event& event);
 
   private:
 #ifdef __EMSCRIPTEN__
@@ -74,6 +87,9 @@ class Application {
 #endif
     void HandleEvent(const SDL_Event& event);
     void SyncScreenSize();
+    bool Calm(uint64_t now) const;
+    static double Seconds(uint64_t ticks);
+    static uint64_t Ticks(double seconds);
 
     AppOptions options_;
     bool sdlStarted_ = false;
@@ -82,6 +98,10 @@ class Application {
     std::unique_ptr<platform::PreferenceStore> preferences_;
     std::unique_ptr<World> world_;
     std::unique_ptr<render::Renderer> renderer_;
+    bool started_ = false;
+    uint64_t last_ = 0;       // the last frame's start (performance counter)
+    uint64_t scheduled_ = 0;  // when the last frame was due
+    uint64_t lastInput_ = 0;
     int heldFrames_ = 0;
     uint64_t framesShown_ = 0;
 };

@@ -317,7 +317,39 @@ const Renderer::ScaledEntry* Renderer::PreScaled(const TextureEntry& info, const
     return &entry;
 }
 
-void Renderer::Render(World& world) {
+uint64_t Renderer::SignFrame(World& world) {
+    signing_ = true;
+    signChanged_ = false;
+    signature_ = 0xcbf29ce484222325ull;
+    const Ref<ui::Image> coverNext = coverNext_;
+    Sign(static_cast<uint64_t>(Width()) << 32 | static_cast<uint64_t>(Height()));
+    Color clear = Color::Black();
+    if (sprites::Camera* camera = world.MainCamera()) {
+        clear = camera->backgroundColor;
+    }
+    // Under last frame's full-screen picture, when it still covers the output, nothing shows.
+    Node* const cover = StillCovering();
+    skipUntil_ = cover;
+    if (!cover) {
+        Sign(uint64_t{ToByte(clear.r)} | uint64_t{ToByte(clear.g)} << 8 |
+             uint64_t{ToByte(clear.b)} << 16);
+        DrawSprites(world);
+    }
+    for (ui::Canvas* canvas : canvases_) {
+        DrawCanvasTree(canvas->GetNode(), DrawState{});
+    }
+    if (skipUntil_) {
+        signChanged_ = true;  // the walk never came to the cover
+    }
+    skipUntil_ = nullptr;
+    ApplyClip(nullptr);
+    DrawOverlays(world);
+    coverNext_ = coverNext;
+    signing_ = false;
+    return signature_;
+}
+
+bool Renderer::Render(World& world) {
     ++stats_.frames;
     newTextSeconds_ = 0.0;
     newTextsThisFrame_ = 0;
@@ -357,6 +389,15 @@ void Renderer::Render(World& world) {
     std::stable_sort(canvases.begin(), canvases.end(), [](ui::Canvas* a, ui::Canvas* b) {
         return a->sortingOrder < b->sortingOrder;
     });
+    if (skipUnchanged_) {
+        const uint64_t signature = SignFrame(world);
+        if (!signChanged_ && lastSignature_ == signature) {
+            --stats_.frames;  // kept copies and textures age by the frames drawn
+            ++stats_.unchangedFrames;
+            return false;
+        }
+        lastSignature_ = signChanged_ ? std::nullopt : std::optional<uint64_t>(signature);
+    }
     // A full-screen opaque panel (last frame's, checked again as this frame draws it) hides
     // the clear, the scene and the UI before it: those are not drawn.
     skipUntil_ = StillCovering();
@@ -386,12 +427,16 @@ void Renderer::Render(World& world) {
         skipUntil_ = nullptr;
         cover_ = Ref<ui::Image>();
         --stats_.frames;
+        const bool skip = skipUnchanged_;
+        skipUnchanged_ = false;  // signed already
         Render(world);
-        return;
+        skipUnchanged_ = skip;
+        return true;
     }
     ApplyClip(nullptr);
     DrawOverlays(world);
     Prune();
+    return true;
 }
 
 void Renderer::DrawSprites(World& world) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -47,6 +48,8 @@ struct RenderStats {
     uint64_t plannedFrames = 0;
     uint64_t plannedBuilds = 0;
     uint64_t frames = 0;
+    // Frames not drawn because they would have drawn what the output already shows.
+    uint64_t unchangedFrames = 0;
 };
 
 // Draws a world with SDL2's renderer: the camera's clear colour, scene sprites by draw order,
@@ -72,9 +75,21 @@ class Renderer {
     // to the window). KELPMOOR_RENDERER=software or =gpu decides instead.
     static bool DrawsInSoftware(SDL_Renderer* renderer);
 
-    void Render(World& world);
+    // Draws the frame. With SetSkipUnchanged on, a frame whose draws would be those of the
+    // last frame drawn is not drawn again: then false (the output still holds it; nothing to
+    // present).
+    bool Render(World& world);
     // Shows the frame on the window (offscreen: nothing to do).
     void Present();
+    // Off by default. On, each frame is first looked through for what it would draw (every
+    // picture, fill and text with its pixel rectangle, colour and clip) and not drawn when that
+    // is what the output already holds: a still screen costs the look alone.
+    void SetSkipUnchanged(bool on) {
+        skipUnchanged_ = on;
+        Invalidate();
+    }
+    // The next frame is drawn whatever it holds (the window's contents were lost).
+    void Invalidate() { lastSignature_.reset(); }
     // Writes what was drawn last as a PNG.
     bool SavePng(const std::filesystem::path& file) const;
     // RGBA of one output pixel (top-left origin); for tests.
@@ -159,6 +174,11 @@ class Renderer {
                     const uint8_t mod[4], bool blend);
     void Prune();
     void DropPreScaled();
+    // What the frame would draw, as one number; set signChanged_ for what cannot be signed.
+    uint64_t SignFrame(World& world);
+    void Sign(uint64_t value) { signature_ = (signature_ ^ value) * 0x100000001b3ull; }
+    void SignQuad(SDL_Texture* texture, const TextureEntry* info, const int* src, Vec2 p0, Vec2 ex,
+                  Vec2 ey, bool axisAligned, const uint8_t mod[4], bool flipX, bool snap);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -172,6 +192,12 @@ class Renderer {
     // While planning: nothing is drawn, and copies the frame wants are noted.
     bool planning_ = false;
     bool planFrames_ = true;
+    // While signing: nothing is drawn, and every draw folds into signature_.
+    bool signing_ = false;
+    bool signChanged_ = false;
+    bool skipUnchanged_ = false;
+    uint64_t signature_ = 0;
+    std::optional<uint64_t> lastSignature_;
     std::vector<ScaleJob> wanted_;
     size_t wantedBytes_ = 0;
     uint64_t seenSceneLoads_ = ~uint64_t{0};

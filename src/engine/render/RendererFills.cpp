@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/BlendCopy.h"
 #include "engine/render/BlendFill.h"
@@ -268,6 +269,10 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
     }
     bool axisAligned = std::abs(ex.y) < 0.001f && std::abs(ey.x) < 0.001f && ex.x > 0 && ey.y > 0;
     uint8_t mod[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    if (signing_) {
+        SignQuad(texture, info, src, p0, ex, ey, axisAligned, mod, flipX, snap);
+        return;
+    }
     if (planning_) {
         // Ahead of the draw only the scaled copies of pictures matter.
         if (axisAligned && !flipX && info && !info->flat && !text) {
@@ -339,6 +344,55 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
     SDL_FRect dst{centre.x - w * 0.5f, screenH - centre.y - h * 0.5f, w, h};
     if (SDL_Texture* t = sdl()) {
         SDL_RenderCopyExF(renderer_, t, srcPtr, &dst, -angle, nullptr, flip);
+    }
+}
+
+void Renderer::SignQuad(SDL_Texture* texture, const TextureEntry* info, const int* src, Vec2 p0,
+                        Vec2 ex, Vec2 ey, bool axisAligned, const uint8_t mod[4], bool flipX,
+                        bool snap) {
+    Sign(reinterpret_cast<uintptr_t>(texture));
+    if (info) {
+        Sign(info->id);
+        Sign(info->version);
+    }
+    if (src) {
+        for (int i = 0; i < 4; ++i) {
+            Sign(static_cast<uint64_t>(static_cast<uint32_t>(src[i])));
+        }
+    }
+    Sign(uint64_t{mod[0]} | uint64_t{mod[1]} << 8 | uint64_t{mod[2]} << 16 |
+         uint64_t{mod[3]} << 24 | uint64_t{flipX} << 32 | uint64_t{snap} << 33 |
+         uint64_t{axisAligned} << 34 | uint64_t{clipOn_} << 35);
+    if (clipOn_) {
+        for (int v : clipPixels_) {
+            Sign(static_cast<uint64_t>(static_cast<uint32_t>(v)));
+        }
+    }
+    const auto bits = [](float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return uint64_t{u};
+    };
+    if (!axisAligned || !surface_) {
+        // Turned, or drawn by a GPU (which places quads to a fraction of a pixel): the
+        // corners as drawn, to the bit.
+        for (float f : {p0.x, p0.y, ex.x, ex.y, ey.x, ey.y}) {
+            Sign(bits(f));
+        }
+        return;
+    }
+    // Axis-aligned quads reach the output in whole pixels: the rectangle as every path below
+    // takes it (truncated, or rounded where snapped), so that a picture drifting by part of a
+    // pixel leaves the frame unchanged until it lands on another pixel.
+    const float screenH = static_cast<float>(Height());
+    float x = p0.x;
+    float y = screenH - (p0.y + ey.y);
+    if (snap) {
+        x = std::round(x);
+        y = std::round(y);
+    }
+    for (float f : {x, y, ex.x, ey.y}) {
+        Sign(static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int>(f))));
     }
 }
 

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
-#include <thread>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 #include "engine/core/Node.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/core/World.h"
 #include "engine/render/RendererInternal.h"
 #include "engine/ui/Canvas.h"
@@ -20,8 +22,8 @@ namespace {
 
 // Below this many pixels in all, starting threads costs more than it saves.
 constexpr size_t kParallelPixels = size_t{1} << 16;
-// Half the cores: a phone's fast ones (more threads wait on the slow cores, and on a busy
-// machine the last to start finish well after the others), at most eight.
+// Half the cores, two at least: a phone's fast ones (more threads wait on the slow cores, and
+// on a busy machine the last to start finish well after the others), at most eight.
 constexpr unsigned kMaxScaleThreads = 8;
 
 }  // namespace
@@ -115,31 +117,49 @@ void Renderer::MakeWantedCopies() {
     // and freed with the last: held here, the threads only take and drop references to it.
     static SDL_PixelFormat* const held = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
     (void)held;
-    std::atomic<size_t> next{0};
-    const auto work = [this, &next] {
-        for (size_t i = next++; i < wanted_.size(); i = next++) {
-            ScaleJob& job = wanted_[i];
+    // The jobs are claimed one by one, here and by the pool's threads; a thread that comes to
+    // them late finds none left and touches nothing of this frame's.
+    struct Shared {
+        std::vector<ScaleJob>* jobs = nullptr;
+        size_t count = 0;
+        std::atomic<size_t> next{0};
+        std::mutex m;
+        std::condition_variable finished;
+        size_t done = 0;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->jobs = &wanted_;
+    shared->count = wanted_.size();
+    const auto work = [](Shared& s) {
+        size_t made = 0;
+        for (size_t i = s.next++; i < s.count; i = s.next++) {
+            ScaleJob& job = (*s.jobs)[i];
             // Made here: the first touch of fresh memory costs as much as the scaling.
             job.pixels.resize(static_cast<size_t>(job.key.w) * static_cast<size_t>(job.key.h) * 4);
             job.scaled = ScaleLinear(*job.source, job.cut, job.key.w, job.key.h, job.pixels.data());
+            ++made;
+        }
+        if (made > 0) {
+            std::lock_guard lock(s.m);
+            s.done += made;
+            s.finished.notify_all();
         }
     };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned threads = pixels < kParallelPixels
-                                 ? 1u
-                                 : std::min({std::max(1u, cores / 2), kMaxScaleThreads,
-                                             static_cast<unsigned>(wanted_.size())});
-    std::vector<std::thread> helpers;
+    WorkerPool& pool = WorkerPool::Shared();
+    const unsigned threads =
+        pixels < kParallelPixels
+            ? 1u
+            : std::min({std::max(2u, WorkerPool::UsableCores() / 2), kMaxScaleThreads,
+                        pool.Threads() + 1, static_cast<unsigned>(wanted_.size())});
     for (unsigned t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // no more threads: the rest is scaled here
+        if (!pool.Submit(WorkerPool::Lane::Frame, [shared, work] { work(*shared); })) {
+            break;  // the rest is scaled here
         }
     }
-    work();
-    for (std::thread& t : helpers) {
-        t.join();
+    work(*shared);
+    {
+        std::unique_lock lock(shared->m);
+        shared->finished.wait(lock, [&] { return shared->done == shared->count; });
     }
     for (ScaleJob& job : wanted_) {
         if (!job.scaled) {

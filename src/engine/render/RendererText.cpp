@@ -53,7 +53,17 @@ void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
     }
     auto found = texts_.find(text.InstanceId());
     const bool fresh = found == texts_.end() || found->second->alive.expired();
-    const bool budgeted = fresh && newTextBudget_ > 0.0;
+    if (signing_) {
+        // A text new or changed since it was last rasterised changes the frame; one unchanged
+        // signs its pieces as they would be drawn.
+        const ui::TextLayoutResult& layout = text.LayoutFor(ppu, rect.Size());
+        if (fresh || found->second->generation != text.LayoutGeneration() ||
+            found->second->pieces.size() != layout.pieces.size()) {
+            signChanged_ = true;
+            return;
+        }
+    }
+    const bool budgeted = fresh && newTextBudget_ > 0.0 && !signing_;
     if (budgeted) {
         // A screen full of new texts (a scene or panel appearing) is laid out and rasterised
         // over a few frames instead of one long one; a text that only changed never waits.

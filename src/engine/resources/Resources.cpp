@@ -15,10 +15,10 @@
 #include <optional>
 #include <set>
 #include <system_error>
-#include <thread>
 #include <tuple>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/Texture.h"
 #include "platform/Log.h"
@@ -127,14 +127,10 @@ class LateDecoder {
     LateDecoder(const LateDecoder&) = delete;
     LateDecoder& operator=(const LateDecoder&) = delete;
     ~LateDecoder() {
-        {
-            std::lock_guard lock(m_);
-            stopping_ = true;
-            queue_.clear();
-        }
-        if (thread_.joinable()) {
-            thread_.join();
-        }
+        std::unique_lock lock(m_);
+        stopping_ = true;
+        queue_.clear();
+        idle_.wait(lock, [&] { return !running_; });
     }
 
     std::shared_ptr<Job> Add(const fs::path& file, const std::string& key) {
@@ -144,15 +140,10 @@ class LateDecoder {
         std::lock_guard lock(m_);
         queue_.push_back(job);
         if (!running_ && !stopping_) {
-            if (thread_.joinable()) {
-                thread_.join();
-            }
-            running_ = true;
-            try {
-                thread_ = std::thread([this] { Work(); });
-            } catch (const std::system_error&) {
-                running_ = false;  // decoded by the first use instead
-            }
+            // One picture at a time, when a thread of the pool is idle; none to spare leaves
+            // it to the first use.
+            running_ =
+                WorkerPool::Shared().Submit(WorkerPool::Lane::Background, [this] { DecodeNext(); });
         }
         return job;
     }
@@ -185,9 +176,9 @@ class LateDecoder {
         return std::move(*pixels);
     }
 
-    void Work() {
+    void DecodeNext() {
         std::unique_lock lock(m_);
-        while (!stopping_ && !queue_.empty()) {
+        if (!stopping_ && !queue_.empty()) {
             std::shared_ptr<Job> job = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
@@ -205,12 +196,18 @@ class LateDecoder {
             }
             lock.lock();
         }
-        running_ = false;
+        // The next picture goes behind whatever else the pool has queued meanwhile.
+        running_ =
+            !stopping_ && !queue_.empty() &&
+            WorkerPool::Shared().Submit(WorkerPool::Lane::Background, [this] { DecodeNext(); });
+        if (!running_) {
+            idle_.notify_all();
+        }
     }
 
     std::mutex m_;
+    std::condition_variable idle_;
     std::deque<std::shared_ptr<Job>> queue_;
-    std::thread thread_;
     bool running_ = false;
     bool stopping_ = false;
 };
@@ -222,12 +219,7 @@ class Prefetcher {
     Prefetcher() = default;
     Prefetcher(const Prefetcher&) = delete;
     Prefetcher& operator=(const Prefetcher&) = delete;
-    ~Prefetcher() {
-        Stop();
-        if (reaper_.joinable()) {
-            reaper_.join();
-        }
-    }
+    ~Prefetcher() { Stop(); }
 
     // Pictures and prefabs (whose pictures are gathered on a thread) by resolved file. A
     // prefab's pictures under one of `later` (folders, "…/") are left to be decoded later.
@@ -253,21 +245,7 @@ class Prefetcher {
                 queue_.push_back(Job{{}, prefab, true});
             }
         }
-        if (running_ == 0) {
-            lock.unlock();
-            JoinAll();
-            lock.lock();
-            const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-            // Every core but the main thread's on an eight-core phone: the scene's pictures
-            // take several hundred milliseconds of decoding, and what is not done when the
-            // scene loads is waited for in one frame.
-            const unsigned count = std::clamp(cores - 1, 1u, 7u);
-            running_ = static_cast<int>(count);
-            for (unsigned i = 0; i < count; ++i) {
-                threads_.emplace_back([this] { Work(); });
-            }
-        }
-        work_.notify_all();
+        TopUp();
     }
 
     // The picture decoded ahead for a key, waiting while a thread decodes it. Null when none was
@@ -350,30 +328,23 @@ class Prefetcher {
             entries.swap(entries_);
             prefabs.swap(prefabs_);
         }
-        work_.notify_all();
         done_.notify_all();
-        JoinAll();
         {
-            std::lock_guard lock(m_);
+            std::unique_lock lock(m_);
+            done_.wait(lock, [&] { return running_ == 0; });
             stopping_ = false;
-        }
-        // Handing megabytes of unused pictures back to the system takes the main thread
-        // milliseconds (a frame's worth at a phone's resolution): a thread of its own does it.
-        if (reaper_.joinable()) {
-            reaper_.join();
         }
         if (entries.empty() && prefabs.empty()) {
             return;
         }
-        try {
-            reaper_ =
-                std::thread([entries = std::move(entries), prefabs = std::move(prefabs)]() mutable {
-                    entries.clear();
-                    prefabs.clear();
-                });
-        } catch (const std::system_error&) {
-            // No thread to spare: freed here as they go out of scope.
-        }
+        // Handing megabytes of unused pictures back to the system takes the main thread
+        // milliseconds (a frame's worth at a phone's resolution): a thread of the pool does it.
+        auto held = std::make_shared<
+            std::pair<std::map<std::string, Entry>, std::map<std::string, Prefab>>>(
+            std::move(entries), std::move(prefabs));
+        // Refused: freed here, as the task goes.
+        WorkerPool::Shared().Submit(WorkerPool::Lane::Background,
+                                    [held = std::move(held)]() mutable { held.reset(); });
     }
 
   private:
@@ -415,77 +386,87 @@ class Prefetcher {
         }
     }
 
-    void JoinAll() {
-        for (std::thread& t : threads_) {
-            if (t.joinable()) {
-                t.join();
+    // Enough tasks in the pool for what is queued, up to one per thread of the pool. Locked.
+    void TopUp() {
+        WorkerPool& pool = WorkerPool::Shared();
+        const size_t wanted = std::min<size_t>(queue_.size(), pool.Threads());
+        while (!stopping_ && static_cast<size_t>(running_) < wanted) {
+            if (!pool.Submit(WorkerPool::Lane::Ahead, [this] { RunOne(); })) {
+                break;  // decoded by their loads instead
             }
+            ++running_;
         }
-        threads_.clear();
     }
 
-    void Work() {
+    // One job off the queue; then the task queues itself again behind what else the pool has
+    // (a frame's copies go first) while jobs remain.
+    void RunOne() {
         std::unique_lock lock(m_);
-        for (;;) {
-            work_.wait(lock, [&] { return stopping_ || !queue_.empty() || scanning_ == 0; });
-            if (stopping_ || queue_.empty()) {
-                break;
-            }
+        if (!stopping_ && !queue_.empty()) {
             Job job = std::move(queue_.front());
             queue_.pop_front();
-            if (job.prefab) {
-                auto slot = prefabs_.find(job.file.string());
-                if (slot == prefabs_.end() || slot->second.state != State::Queued) {
-                    continue;  // read by the main thread meanwhile
-                }
-                slot->second.state = State::Decoding;
-                ++scanning_;
-                std::vector<fs::path> searchPath = searchPath_;
-                std::vector<std::string> later = later_;
-                lock.unlock();
-                // Parsed here for the load to come (a copy kept), then searched for pictures.
-                std::error_code ec;
-                const fs::file_time_type written = fs::last_write_time(job.file, ec);
-                std::ifstream in(job.file, std::ios::binary);
-                auto json = nlohmann::ordered_json::parse(in, nullptr, false);
-                lock.lock();
-                if (auto p = prefabs_.find(job.file.string()); p != prefabs_.end()) {
-                    p->second.state = State::Done;
-                    if (!ec && !json.is_discarded()) {
-                        p->second.written = written;
-                        p->second.json = json;
-                    }
-                }
-                done_.notify_all();
-                lock.unlock();
-                std::vector<std::pair<std::string, fs::path>> found =
-                    PicturesIn(json, searchPath, later);
-                lock.lock();
-                --scanning_;
-                if (!stopping_) {
-                    for (const auto& [key, file] : found) {
-                        QueuePicture(key, file);
-                    }
-                }
-                work_.notify_all();
-                continue;
-            }
-            auto it = entries_.find(job.key);
-            if (it == entries_.end() || it->second.state != State::Queued) {
-                continue;  // taken by the main thread meanwhile
-            }
-            it->second.state = State::Decoding;
-            lock.unlock();
-            std::shared_ptr<Texture> texture = DecodePicture(job.file, nullptr);
-            lock.lock();
-            if (auto e = entries_.find(job.key); e != entries_.end()) {
-                e->second.state = State::Done;
-                e->second.texture = std::move(texture);
-            }
-            done_.notify_all();
+            Run(job, lock);
+        }
+        if (!stopping_ && !queue_.empty() &&
+            WorkerPool::Shared().Submit(WorkerPool::Lane::Ahead, [this] { RunOne(); })) {
+            return;
         }
         --running_;
-        work_.notify_all();
+        done_.notify_all();
+    }
+
+    void Run(Job& job, std::unique_lock<std::mutex>& lock) {
+        if (job.prefab) {
+            auto slot = prefabs_.find(job.file.string());
+            if (slot == prefabs_.end() || slot->second.state != State::Queued) {
+                return;  // read by the main thread meanwhile
+            }
+            slot->second.state = State::Decoding;
+            ++scanning_;
+            std::vector<fs::path> searchPath = searchPath_;
+            std::vector<std::string> later = later_;
+            lock.unlock();
+            // Parsed here for the load to come (a copy kept), then searched for pictures.
+            std::error_code ec;
+            const fs::file_time_type written = fs::last_write_time(job.file, ec);
+            std::ifstream in(job.file, std::ios::binary);
+            auto json = nlohmann::ordered_json::parse(in, nullptr, false);
+            lock.lock();
+            if (auto p = prefabs_.find(job.file.string()); p != prefabs_.end()) {
+                p->second.state = State::Done;
+                if (!ec && !json.is_discarded()) {
+                    p->second.written = written;
+                    p->second.json = json;
+                }
+            }
+            done_.notify_all();
+            lock.unlock();
+            std::vector<std::pair<std::string, fs::path>> found =
+                PicturesIn(json, searchPath, later);
+            lock.lock();
+            --scanning_;
+            if (!stopping_) {
+                for (const auto& [key, file] : found) {
+                    QueuePicture(key, file);
+                }
+                TopUp();
+            }
+            done_.notify_all();
+            return;
+        }
+        auto it = entries_.find(job.key);
+        if (it == entries_.end() || it->second.state != State::Queued) {
+            return;  // taken by the main thread meanwhile
+        }
+        it->second.state = State::Decoding;
+        lock.unlock();
+        std::shared_ptr<Texture> texture = DecodePicture(job.file, nullptr);
+        lock.lock();
+        if (auto e = entries_.find(job.key); e != entries_.end()) {
+            e->second.state = State::Done;
+            e->second.texture = std::move(texture);
+        }
+        done_.notify_all();
     }
 
     // Every string of a prefab (values and object members alike) that names a picture.
@@ -557,15 +538,12 @@ class Prefetcher {
 
   private:
     mutable std::mutex m_;
-    std::condition_variable work_;
     std::condition_variable done_;
     std::deque<Job> queue_;
     std::map<std::string, Entry> entries_;
     std::vector<fs::path> searchPath_;
     std::vector<std::string> later_;
-    std::vector<std::thread> threads_;
-    std::thread reaper_;  // frees what Stop let go
-    int running_ = 0;
+    int running_ = 0;  // tasks in the pool
     int scanning_ = 0;
     bool stopping_ = false;
 };
@@ -574,8 +552,10 @@ class Prefetcher {
 using SpriteKey = std::tuple<std::string, float, float, float, float, float, float, float>;
 
 struct State {
-    // Declared first, so that it is gone last: pictures still waiting for their pixels hold
-    // its jobs.
+    // Made first, so that it outlives the decoders below, whose tasks it runs.
+    WorkerPool& pool = WorkerPool::Shared();
+    // Declared before the rest, so that it is gone last: pictures still waiting for their
+    // pixels hold its jobs.
     LateDecoder late;
     std::vector<std::string> decodeLater;
     fs::path root = SourceResources();

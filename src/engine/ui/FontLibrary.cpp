@@ -1,12 +1,12 @@
 #include "engine/ui/FontLibrary.h"
 
+#include <SDL.h>
 #include <SDL_ttf.h>
 #ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
 #endif
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -144,13 +144,29 @@ std::optional<fs::path> ResolveFont(std::string_view path) {
     return it->second ? it->second : ResolveUiFont();
 }
 
+// The whole file in one read of its known size (a stream iterator grows its buffer byte by
+// byte through megabytes); read as SDL reads files, so that it works inside an Android package.
+std::shared_ptr<const std::vector<char>> ReadWhole(const std::string& file) {
+    auto bytes = std::make_shared<std::vector<char>>();
+    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+    if (!in) {
+        return bytes;
+    }
+    const Sint64 size = SDL_RWsize(in);
+    if (size > 0) {
+        bytes->resize(static_cast<size_t>(size));
+        const size_t got = SDL_RWread(in, bytes->data(), 1, bytes->size());
+        bytes->resize(got);
+    }
+    SDL_RWclose(in);
+    return bytes;
+}
+
 const std::shared_ptr<const std::vector<char>>& FileBytes(const std::string& file) {
     State& s = S();
     auto& bytes = s.files[file];
     if (!bytes) {
-        std::ifstream in(file, std::ios::binary);
-        bytes = std::make_shared<std::vector<char>>(std::istreambuf_iterator<char>(in),
-                                                    std::istreambuf_iterator<char>());
+        bytes = ReadWhole(file);
         ++s.fileReads;
     }
     return bytes;

@@ -69,8 +69,7 @@ EventOptionView* OptionCard(Node& list) {
         Label(card, "optionDescriptionText", Span({0, 1}, {1, 1}, {24, -140}, {-24, -72}), "",
               TextStyle{28, false, TextAnchor::MiddleCenter, kMuted, 0});
 
-    auto* area = Panel(card, "effectPreviewArea", Span({0, 0}, {1, 0}, {16, 12}, {-16, 84}),
-                       Color{0, 0, 0, 0.01f}, true);
+    auto* area = TouchArea(card, "effectPreviewArea", Span({0, 0}, {1, 0}, {16, 12}, {-16, 84}));
     Node& areaNode = *area->GetNode();
     areaNode.AddComponent<engine::ui::RectClip>();
     Node* content = Ui(areaNode, "effectPreviewContent",
@@ -129,9 +128,8 @@ engine::Node* MainHudAssetBuilder::BuildEventPanel(engine::World& world) {
         Label(box, "eventDescriptionText", Span({0, 1}, {1, 1}, {48, -330}, {-48, -140}), "",
               TextStyle{30, false, TextAnchor::MiddleCenter, kInk, 28});
 
-    auto* area = Panel(box, "eventOptionScrollView",
-                       Box{{0, 1}, {1, 1}, {32, -1256}, {-32, -350}, {0.5f, 1}},
-                       Color{0, 0, 0, 0.01f}, true);
+    auto* area = TouchArea(box, "eventOptionScrollView",
+                           Box{{0, 1}, {1, 1}, {32, -1256}, {-32, -350}, {0.5f, 1}});
     Node& areaNode = *area->GetNode();
     areaNode.AddComponent<engine::ui::RectClip>();
     Node* list =

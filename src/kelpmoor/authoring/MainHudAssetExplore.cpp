@@ -26,7 +26,7 @@ constexpr float kRoomCardHeight = 124.0f;
 // A clipped scroll area over a content node; the view sets its direction and layout.
 engine::ui::ScrollRect* ScrollArea(Node& parent, const std::string& name, const Box& box,
                                    const std::string& contentName, bool vertical, Node*& content) {
-    auto* back = Panel(parent, name, box, Color{0, 0, 0, 0.01f}, true);
+    auto* back = TouchArea(parent, name, box);
     Node& node = *back->GetNode();
     node.AddComponent<engine::ui::RectClip>();
     content = vertical

@@ -112,7 +112,7 @@ void BuildBottomArea(Node& hud) {
     // The job cards: a clipped vertical list; the presenter copies the hidden template card.
     Node* cards =
         Ui(hud, "BottomCards", Span({0, 0}, {1, 0}, {16, kCardsBottom}, {-16, kCardsTop}));
-    auto* viewportImage = Panel(*cards, "Viewport", Fill(), Color{0, 0, 0, 0.01f}, true);
+    auto* viewportImage = TouchArea(*cards, "Viewport", Fill());
     Node* viewport = viewportImage->GetNode();
     viewport->AddComponent<engine::ui::RectClip>();
     Node* content = Ui(*viewport, "Content", Box{{0, 1}, {1, 1}, {0, -200}, {0, 0}, {0.5f, 1}});

@@ -66,8 +66,7 @@ engine::ui::Slider* VolumeSlider(Node& parent, const std::string& name, const Bo
 // A vertical list that scrolls inside the dialog, from `top` (down from the dialog's top edge)
 // to near its bottom; cards go under its content.
 engine::ui::ScrollRect* ScrollList(Node& dialog, float top) {
-    auto* back = Panel(dialog, "ScrollView", Span({0, 0}, {1, 1}, {24, 24}, {-24, top}),
-                       Color{0, 0, 0, 0.01f}, true);
+    auto* back = TouchArea(dialog, "ScrollView", Span({0, 0}, {1, 1}, {24, 24}, {-24, top}));
     Node& viewport = *back->GetNode();
     viewport.AddComponent<engine::ui::RectClip>();
     Node* content = Ui(viewport, "Content", Box{{0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1}});

@@ -72,6 +72,11 @@ inline engine::ui::Image* Panel(Node& parent, const std::string& name, const Box
     return image;
 }
 
+// A place that catches touches (a scroll area's drags between its cards) and draws no pixels.
+inline engine::ui::Image* TouchArea(Node& parent, const std::string& name, const Box& box) {
+    return Panel(parent, name, box, Color{0, 0, 0, 0}, true);
+}
+
 inline engine::ui::Image* Icon(Node& parent, const std::string& name, const Box& box,
                                const std::string& picture) {
     auto* image = Panel(parent, name, box, Color::White());

@@ -68,9 +68,8 @@ engine::Node* MainHudAssetBuilder::BuildPiratePanel(engine::World& world) {
           TextStyle{28, false, TextAnchor::MiddleRight, kMuted, 0});
     // Exactly three column steps wide from the left: at rest, at either end, the strip shows
     // whole columns and no sliver of the next.
-    auto* viewport = Panel(*reward, "ResourceViewport",
-                           Span({0, 0}, {0, 1}, {0, 70}, {kChipColumns * kChipStep, -64}),
-                           Color{0, 0, 0, 0.01f}, true);
+    auto* viewport = TouchArea(*reward, "ResourceViewport",
+                               Span({0, 0}, {0, 1}, {0, 70}, {kChipColumns * kChipStep, -64}));
     Node& viewportNode = *viewport->GetNode();
     viewportNode.AddComponent<engine::ui::RectClip>();
     Node* content = Ui(viewportNode, "Content", Box{{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0.5f}});
