@@ -171,8 +171,8 @@ async function dumpsSame(browser, url) {
   const frames = [60, 100, 139, 600, 1200];
   const dir = mkdtempSync(join(tmpdir(), 'kelpmoor-web-ui-'));
   try {
-    const nativeArgs = [...args];
-    const webArgs = [...args];
+    const nativeArgs = [...args, '--screenshot', join(dir, 'shot.png')];
+    const webArgs = [...args, '--screenshot', '/tmp/shot.png'];
     for (const f of frames) {
       nativeArgs.push('--dump-ui', join(dir, `ui${f}.json@${f}`));
       webArgs.push('--dump-ui', `/tmp/ui${f}.json@${f}`);
@@ -195,6 +195,46 @@ async function dumpsSame(browser, url) {
           throw new Error(`--dump-ui at frame ${f} differs (${failures}/ui${f}.*.json)`);
         }
       }
+      // The last frame's pictures, pixel by pixel (decoded by the browser).
+      const webShot = await page.evaluate(() => {
+        const bytes = Module.FS.readFile('/tmp/shot.png');
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) {
+          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        }
+        return btoa(text);
+      });
+      const nativeShot = readFileSync(join(dir, 'shot.png')).toString('base64');
+      const diff = await page.evaluate(async ([a, b]) => {
+        const pixels = async (b64) => {
+          const blob = new Blob([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))]);
+          const bitmap = await createImageBitmap(blob);
+          const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+          const g = canvas.getContext('2d');
+          g.drawImage(bitmap, 0, 0);
+          return g.getImageData(0, 0, bitmap.width, bitmap.height);
+        };
+        const [x, y] = [await pixels(a), await pixels(b)];
+        if (x.width !== y.width || x.height !== y.height) return { sizes: false };
+        let differing = 0;
+        let largest = 0;
+        for (let i = 0; i < x.data.length; i += 4) {
+          let d = 0;
+          for (let c = 0; c < 4; c++) d = Math.max(d, Math.abs(x.data[i + c] - y.data[i + c]));
+          if (d) differing++;
+          largest = Math.max(largest, d);
+        }
+        return { sizes: true, pixels: x.width * x.height, differing, largest };
+      }, [webShot, nativeShot]);
+      results.screenshot = diff;
+      writeFileSync(join(shots, 'headless-page-390x845.png'), Buffer.from(webShot, 'base64'));
+      writeFileSync(join(shots, 'headless-native-390x845.png'), Buffer.from(nativeShot, 'base64'));
+      // Tolerance: the same size, no channel more than 8 levels apart (rounding in scaling and
+      // blending), and such small differences in at most 2 % of the pixels.
+      check(diff.sizes, 'the page\'s screenshot has another size than the native one');
+      check(diff.largest <= 8, `a pixel differs by ${diff.largest} levels from the native one`);
+      check(diff.differing <= diff.pixels / 50,
+        `${diff.differing} of ${diff.pixels} pixels differ from the native screenshot`);
     } catch (e) {
       await shot(page, 'dump-ui');
       throw e;

@@ -399,3 +399,56 @@ TEST(OutputText, NumbersParseOnlyWhenTheWholeWordIsANumber) {
 }  // namespace
 
 }  // namespace kelpmoor::testing
+
+namespace kelpmoor::testing {
+namespace {
+
+// A game leaves one data folder as a code and arrives in another, whose own save is kept aside.
+TEST(ScriptSaveCodes, ExportAndImportCarryAGameBetweenDataFolders) {
+    TempDir from;
+    TempDir to;
+    auto run = [](const std::string& folder, const std::string& script) {
+        RunOptions options;
+        options.dataFolder = folder;
+        std::istringstream in(script);
+        std::ostringstream out;
+        const int status = RunScript(options, in, out);
+        return std::make_pair(status, out.str());
+    };
+    const auto [exported, first] =
+        run(from.Str(), "new\nstart collect_wood\ntick 3\nexport\nstate\n");
+    ASSERT_EQ(exported, 0) << first;
+    const std::string code = ReadFile(from.Path() / "save-code.txt");
+    EXPECT_TRUE(code.starts_with("KELPMOOR-SAVE-1:"));
+    EXPECT_NE(first.find("code " + code.substr(0, code.size() - 1)), std::string::npos);
+
+    const auto [saved, second] = run(
+        to.Str(), "new\nsave\nimport " + (from.Path() / "save-code.txt").string() + "\nstate\n");
+    ASSERT_EQ(saved, 0) << second;
+    EXPECT_NE(second.find("ok base level 1, day 1"), std::string::npos) << second;
+    // The game that arrived is the one that left (stamped by each session's own clock).
+    auto unstamped = [](const std::string& output) {
+        std::string state = output.substr(output.find("state "));
+        const size_t at = state.find("\"savedAtTicks\":");
+        const size_t end = state.find(',', at);
+        return state.erase(at, end - at);
+    };
+    EXPECT_EQ(unstamped(second), unstamped(first));
+    bool keptAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(to.Path())) {
+        keptAside =
+            keptAside || entry.path().filename().string().starts_with("save.json.before-import-");
+    }
+    EXPECT_TRUE(keptAside);
+
+    // A bad code changes nothing and says why.
+    const std::filesystem::path bad = to.Write("bad.txt", "KELPMOOR-SAVE-1:AAAA:00000000");
+    const std::string before = ReadFile(to.Path() / "save.json");
+    const auto [status, third] = run(to.Str(), "import " + bad.string() + "\n");
+    EXPECT_EQ(status, 1) << third;
+    EXPECT_NE(third.find("not imported: the code"), std::string::npos) << third;
+    EXPECT_EQ(ReadFile(to.Path() / "save.json"), before);
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing

@@ -6,10 +6,15 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace kelpmoor::tools {
 
 namespace {
+
+using SaveRepositoryType = runtime::services::SaveRepository;
 
 int32_t IntArg(const std::string& text, const char* what) {
     int32_t value = 0;
@@ -72,6 +77,44 @@ void CmdSave(ScriptSession& s, const CommandArgs&) {
 void CmdDelete(ScriptSession& s, const CommandArgs&) {
     s.Saves().DeleteSave();
     s.Print("ok");
+}
+
+// The current game as a save code, printed and written to the data folder's "save-code.txt".
+void CmdExport(ScriptSession& s, const CommandArgs&) {
+    const std::string code = s.Saves().ExportSaveCode(s.State());
+    const std::filesystem::path file =
+        std::filesystem::path(s.Saves().GetSavePath()).parent_path() /
+        SaveRepositoryType::ExportFileName;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << code << "\n";
+    out.close();
+    if (!out) {
+        throw CommandError("the code could not be written to " + file.string());
+    }
+    s.Print("code " + code);
+}
+
+// A save code from FILE: checked through before anything changes, then the save (the current
+// one kept aside) and the game.
+void CmdImport(ScriptSession& s, const CommandArgs& args) {
+    std::ifstream in(args[0], std::ios::binary);
+    if (!in) {
+        throw CommandError("cannot read " + args[0]);
+    }
+    std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<ScriptSession::GameState> game;
+    std::string text;
+    std::string error;
+    if (!s.Saves().CheckSaveCode(s.Config(), code, game, text, error)) {
+        throw CommandError("not imported: " + error);
+    }
+    if (!s.Saves().ImportSaveText(text, error)) {
+        throw CommandError("not imported: " + error);
+    }
+    const int32_t level = game->baseLevel;
+    const int32_t day = game->survivalDays;
+    s.StartGame(std::move(*game));
+    s.Print(fmt::format("ok base level {}, day {}", level, day));
 }
 
 void CmdTick(ScriptSession& s, const CommandArgs& args) {
@@ -266,6 +309,8 @@ const std::map<std::string, ScriptCommand>& ScriptCommands() {
         {"load", {0, 0, false, "load", CmdLoad}},
         {"save", {0, 0, true, "save", CmdSave}},
         {"delete", {0, 0, false, "delete", CmdDelete}},
+        {"export", {0, 0, true, "export", CmdExport}},
+        {"import", {1, 1, false, "import FILE", CmdImport}},
         {"tick", {1, 1, true, "tick SECONDS", CmdTick}},
         {"run", {1, 2, true, "run SECONDS [FRAME_SECONDS]", CmdRun}},
         {"clock", {1, 1, false, "clock +SECONDS | clock =UNIX", CmdClock}},

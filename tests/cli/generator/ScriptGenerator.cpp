@@ -126,6 +126,8 @@ class ScriptWriter {
         Add("load", 3, [](ScriptWriter&) { return std::string("load"); });
         Add("save", 4, [](ScriptWriter&) { return std::string("save"); });
         Add("delete", 1, [](ScriptWriter&) { return std::string("delete"); });
+        Add("export", 1, [](ScriptWriter&) { return std::string("export"); });
+        Add("import", 1, [](ScriptWriter&) { return std::string("import save-code.txt"); });
         Add("tick", 5, [](ScriptWriter& w) { return "tick " + w.FrameText(); });
         Add("run", 14, [](ScriptWriter& w) { return w.RunLine(); });
         Add("clock", 3, [](ScriptWriter& w) { return w.ClockLine(); });

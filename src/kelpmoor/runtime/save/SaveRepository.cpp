@@ -1,5 +1,6 @@
 #include "kelpmoor/runtime/save/SaveRepository.h"
 
+#include "kelpmoor/runtime/save/SaveCode.h"
 #include "kelpmoor/runtime/save/SaveJson.h"
 #include "platform/Log.h"
 
@@ -306,6 +307,50 @@ bool SaveRepository::ReportBackgroundSaveFailures() const {
         platform::LogWarning(std::string(kSaveFailed) + failure);
     }
     return failures.empty();
+}
+
+std::string SaveRepository::ExportSaveCode(const GameState& gameState) const {
+    return EncodeSaveCode(BuildSaveText(gameState));
+}
+
+bool SaveRepository::CheckSaveCode(const ConfigRepository& config, const std::string& code,
+                                   std::optional<GameState>& gameState, std::string& saveText,
+                                   std::string& error) const {
+    gameState.reset();
+    std::string text;
+    if (!DecodeSaveCode(code, text, error)) {
+        return false;
+    }
+    int32_t version = 0;
+    if (!LoadFromText(config, text, gameState, version)) {
+        error = "the code holds no game this version can read";
+        return false;
+    }
+    if (version > SaveVersion) {
+        gameState.reset();
+        error = fmt::format("the code holds a game from a newer version (format {})", version);
+        return false;
+    }
+    saveText = std::move(text);
+    return true;
+}
+
+bool SaveRepository::ImportSaveText(const std::string& saveText, std::string& error) const {
+    try {
+        ThrowIfSavesRefused();
+        const std::string path = GetSavePath();
+        if (fileOps_->Exists(path)) {
+            QuarantineFile(*fileOps_, path, clock_.UtcNowTicks(), MaxUnreadableSaves,
+                           "before-import");
+        }
+        WriteSaveFile(*fileOps_, path, SaveFolder(), saveText);
+        *writeFailed_ = false;
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        platform::LogWarning(std::string(kSaveFailed) + e.what());
+        return false;
+    }
 }
 
 void SaveRepository::DeleteSave() const {

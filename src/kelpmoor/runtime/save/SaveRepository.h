@@ -93,6 +93,22 @@ class SaveRepository {
     // last call (the same warning as Save's); true when none failed.
     bool ReportBackgroundSaveFailures() const;
     static constexpr std::chrono::milliseconds BackgroundSaveWait{2000};
+    // ---- Save codes (a game carried to another phone as text) ----
+    // The file a code is also written to, in the data folder.
+    static constexpr const char* ExportFileName = "save-code.txt";
+    // The state as a save code (SaveCode.h); throws what FromGameState throws.
+    std::string ExportSaveCode(const GameState& gameState) const;
+    // Checks a code through and through before anything changes: the code itself (prefix,
+    // checksum), the format version, the parse and the conversion. True with the game it holds
+    // in `gameState` and its save text in `saveText`; false with the reason in `error`.
+    bool CheckSaveCode(const ConfigRepository& config, const std::string& code,
+                       std::optional<GameState>& gameState, std::string& saveText,
+                       std::string& error) const;
+    // Makes a checked save text the save: the current save is kept aside first as
+    // "save.json.before-import-<ticks>". False, with the reason, when either step failed (the
+    // save is then as it was).
+    bool ImportSaveText(const std::string& saveText, std::string& error) const;
+
     // Removes the save and its backup: a game restarted from scratch must not come back.
     void DeleteSave() const;
     LoadStatus LastLoadStatus() const { return loadStatus_; }
