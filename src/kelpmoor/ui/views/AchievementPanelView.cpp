@@ -6,6 +6,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 
 namespace kelpmoor::ui::views {
@@ -123,15 +124,11 @@ bool AchievementPanelView::IsConfigured() const {
 
 void AchievementPanelView::SetCloseHandler(std::function<void()> handler) {
     closeRequested_ = std::move(handler);
-    if (auto* button = closeButton.Get()) {
-        engine::Ref<AchievementPanelView> self(this);
-        button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([self] {
-            if (self && self->closeRequested_) {
-                self->closeRequested_();
-            }
-        });
-    }
+    engine::ui::BindClick(closeButton.Get(), [self = engine::Ref<AchievementPanelView>(this)] {
+        if (self && self->closeRequested_) {
+            self->closeRequested_();
+        }
+    });
 }
 
 void AchievementPanelView::SetVisible(bool visible) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 
 namespace kelpmoor::ui::views {
@@ -137,15 +138,11 @@ bool PrivilegePanelView::IsConfigured() const {
 }
 
 void PrivilegePanelView::AttachCloseListener() {
-    if (auto* button = closeButton.Get()) {
-        engine::Ref<PrivilegePanelView> self(this);
-        button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([self] {
-            if (self && self->closeRequested_) {
-                self->closeRequested_();
-            }
-        });
-    }
+    engine::ui::BindClick(closeButton.Get(), [self = engine::Ref<PrivilegePanelView>(this)] {
+        if (self && self->closeRequested_) {
+            self->closeRequested_();
+        }
+    });
 }
 
 void PrivilegePanelView::SetCloseHandler(std::function<void()> handler) {
