@@ -208,7 +208,7 @@ TEST(HeadlessScreen, TheFirstPlayGuideLeadsANewPlayerToItsEndAndStaysDone) {
     };
     HeadlessRun first;
     first.frames = 462;
-    first.dumpFrames = {6, 12, 440, 446, 452};
+    first.dumpFrames = {6, 12, 440, 446, 452, 457};
     first.taps = {"HUD_IntroStoryPanel/SkipButton@2", "Content/Card_0@8",
                   "LeftNavigation/Nav_扩建@448"};
     for (const std::string& tap : saveAt(454)) {
@@ -226,6 +226,9 @@ TEST(HeadlessScreen, TheFirstPlayGuideLeadsANewPlayerToItsEndAndStaysDone) {
     ExpectPointerAt(dumps[440], "LeftNavigation/Nav_扩建");
     ExpectPointerAt(dumps[446], "LeftNavigation/Nav_扩建");
     ExpectPointerAt(dumps[452], "BottomCards/Viewport/Content/Card_0");
+    // Over an open panel the pointer waits.
+    ASSERT_NE(FindActive(dumps[457], "HUD_settingsPanel/Dialog"), nullptr);
+    EXPECT_EQ(FindActive(dumps[457], "GuidePointer"), nullptr);
     EXPECT_EQ(SavedGuideStep(data.Path()), 2);
 
     // Something built since: the guide goes on to the first expedition after a restart.

@@ -139,11 +139,12 @@ void GuideArea::RefreshGuide(bool introVisible) {
     engine::Node* root = hud_.Root();
     const std::string path = introVisible || state.dead ? "" : TargetPath(state.guideStep);
     engine::Node* target = path.empty() ? nullptr : root->FindPath(path);
+    // Panels may stand beside the HUD on its canvas (the settings panel does).
+    engine::Node* scope = root->Parent() ? root->Parent() : root;
     bool covered = false;
     for (const char* name : kCovering) {
-        engine::Node* panel = engine::ui::FindWidget(root, name);
-        covered = covered || (panel && ActiveInHierarchy(panel) &&
-                              panel->GetComponent<engine::ui::Image>() != nullptr);
+        engine::Node* panel = engine::ui::FindWidget(scope, name);
+        covered = covered || (panel && ActiveInHierarchy(panel));
     }
     if (!target || covered || !ActiveInHierarchy(target)) {
         pointer->SetActive(false);
