@@ -179,6 +179,22 @@ TEST(ArtSet, ContentFilesFindTheirIcons) {
     }
 }
 
+// The explore panel is authored with the icons of this table only: a dungeon added to the
+// content without a row here would show the default icon.
+TEST(ArtSet, EveryShippedDungeonHasItsIconInThePanelTable) {
+    const json dungeons = Items("exploration_dungeons.json");
+    ASSERT_FALSE(dungeons.empty());
+    for (const auto& dungeon : dungeons) {
+        const std::string key = Str(dungeon, "iconKey");
+        SCOPED_TRACE(Str(dungeon, "id") + " " + key);
+        EXPECT_TRUE(std::ranges::find(art::DungeonIconKeys, key) != art::DungeonIconKeys.end())
+            << "no row in the panel's dungeon icon table";
+    }
+    for (auto key : art::DungeonIconKeys) {
+        EXPECT_TRUE(Loads(art::DungeonIconPath(key)));
+    }
+}
+
 TEST(ArtSet, EveryJobCardFindsItsOwnPictureAndEveryFunctionAFallback) {
     const std::set<std::string> cards = FolderNames(art::JobCardArtFolder);
     const json jobs = Items("jobs.json");

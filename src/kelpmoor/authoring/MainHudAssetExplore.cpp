@@ -1,13 +1,12 @@
 // The explore panel prefab: it takes the place of the job cards, the work bar and the scene
 // tabs along the bottom edge while "explore" is chosen. The list templates are authored here;
 // the view copies them per dungeon, floor, reward and room.
-#include <array>
-
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "kelpmoor/authoring/MainHudAssetParts.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
 
 namespace kelpmoor::ui::views {
@@ -215,13 +214,11 @@ engine::Node* MainHudAssetBuilder::BuildExplorePanel(engine::World& world) {
     view->roomCardTemplate =
         panel->FindPath("explorationRunRoot/roomScrollView/roomListContent/roomCardTemplate");
 
-    static constexpr std::array<const char*, 4> kDungeons = {"drift_belt", "coral_reef",
-                                                             "sunken_freighter", "storm_eye"};
-    for (const char* id : kDungeons) {
-        view->dungeonIconIds.emplace_back(id);
-        view->dungeonIconSprites.push_back(Picture(std::string("Icons/Dungeons/dungeon_") + id));
+    for (auto key : art::DungeonIconKeys) {
+        view->dungeonIconKeys.emplace_back(key);
+        view->dungeonIconSprites.push_back(Picture(art::DungeonIconPath(key)));
     }
-    view->defaultDungeonIcon = Picture("Icons/Dungeons/dungeon_default");
+    view->defaultDungeonIcon = Picture(std::string(art::DefaultDungeonIcon));
     view->resourceRoomIcon = Picture("Icons/Rooms/room_resource");
     view->hazardRoomIcon = Picture("Icons/Rooms/room_hazard");
     view->healingRoomIcon = Picture("Icons/Rooms/room_healing");

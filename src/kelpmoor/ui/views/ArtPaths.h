@@ -65,6 +65,11 @@ inline std::string DungeonIconPath(std::string_view iconKey) {  // exploration_d
     return "Icons/Dungeons/" + std::string(iconKey);
 }
 inline constexpr std::string_view DefaultDungeonIcon = "Icons/Dungeons/dungeon_default";
+// The dungeon icons the explore panel carries, by exploration_dungeons "iconKey"; a dungeon whose
+// key is not here shows the default icon.
+inline constexpr std::array<std::string_view, 6> DungeonIconKeys = {
+    "dungeon_drift_belt", "dungeon_coral_reef",   "dungeon_sunken_freighter",
+    "dungeon_storm_eye",  "dungeon_abyss_trench", "dungeon_ghost_fleet"};
 inline std::string RoomTypeIconPath(std::string_view roomType) {
     return "Icons/Rooms/room_" + std::string(roomType);
 }

@@ -593,7 +593,7 @@ void ExplorePanelView::VisitFields(engine::FieldVisitor& v) {
     v.RefField("roomScrollView", roomScrollView, &engine::PickRef<engine::ui::ScrollRect>);
     v.RefField("roomListContent", roomListContent, &engine::PickRef<Node>);
     v.RefField("roomCardTemplate", roomCardTemplate, &engine::PickRef<Node>);
-    v.Field("dungeonIconIds", dungeonIconIds);
+    v.Field("dungeonIconKeys", dungeonIconKeys);
     v.Field("dungeonIconSprites", dungeonIconSprites);
     v.Field("defaultDungeonIcon", defaultDungeonIcon);
     v.Field("resourceRoomIcon", resourceRoomIcon);
@@ -732,16 +732,16 @@ void ExplorePanelView::SetVisible(bool visible) {
 
 std::shared_ptr<engine::Sprite> ExplorePanelView::DungeonIcon(
     const data::ExplorationDungeonDefinition* dungeon) {
-    if (!dungeon || dungeon->id.empty()) {
+    if (!dungeon || dungeon->iconKey.empty()) {
         return defaultDungeonIcon;
     }
-    const std::string key = Lower(dungeon->id);
+    const std::string key = Lower(dungeon->iconKey);
     if (auto it = runtimeDungeonIcons_.find(key); it != runtimeDungeonIcons_.end()) {
         return it->second;
     }
     std::shared_ptr<engine::Sprite> icon = defaultDungeonIcon;
-    for (size_t i = 0; i < dungeonIconIds.size(); ++i) {
-        if (Lower(dungeonIconIds[i]) == key) {
+    for (size_t i = 0; i < dungeonIconKeys.size(); ++i) {
+        if (Lower(dungeonIconKeys[i]) == key) {
             if (i < dungeonIconSprites.size() && dungeonIconSprites[i]) {
                 icon = dungeonIconSprites[i];
             }

@@ -218,8 +218,8 @@ class ExplorePanelView final : public engine::Component {
     Ref<engine::Node> roomListContent;
     Ref<engine::Node> roomCardTemplate;
 
-    // Dungeon icons by id (the two lists pair up by index).
-    std::vector<std::string> dungeonIconIds;
+    // Dungeon icons by the content's icon key (the two lists pair up by index).
+    std::vector<std::string> dungeonIconKeys;
     std::vector<std::shared_ptr<engine::Sprite>> dungeonIconSprites;
     std::shared_ptr<engine::Sprite> defaultDungeonIcon;
     std::shared_ptr<engine::Sprite> resourceRoomIcon;
