@@ -220,6 +220,8 @@ TEST_F(HeadlessPanels, OneRunClaimsFillsFallsRevivesActivatesAPrivilegeAndBuysAB
 
     // The offline reward, its wood, and the video for three times as much.
     ASSERT_TRUE(shown(5, "OfflineRewardPanel/Dialog")) << "no offline reward";
+    // A quarter of an hour is far from the cap: no mark of it.
+    EXPECT_EQ(TextOf(ui[5], "OfflineRewardPanel/Dialog/CapText"), "");
     std::string wood;
     for (const UiNode& node : ui[5]) {
         if (node.active && node.text == "木材" && node.path.ends_with("/NameText")) {

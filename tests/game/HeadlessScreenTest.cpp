@@ -2,13 +2,17 @@
 // large enough to read, checked from outside through the UI listing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "HeadlessGame.h"
 #include "support/TempDir.h"
@@ -60,8 +64,10 @@ void ExpectReadable(const DumpedUi& ui, const std::string& size) {
     EXPECT_GT(texts, 20);
 }
 
-// A new game at each size: the first job runs; the list shows three whole cards; then the
-// explore function, a dungeon entered, and the floor's three rooms whole, the third tapped.
+// A new game at each size: the first job runs; the list shows three whole cards and the quest
+// box its count while work cycles come and go on the status line; from another function a tap
+// on the quest box goes back to the quest's; then the explore function, a dungeon entered, and
+// the floor's three rooms whole, the third tapped.
 TEST(HeadlessScreen, ThreeWholeCardsThreeRoomsAndReadableTextOnEveryPhone) {
     for (const Phone& phone : kPhones) {
         SCOPED_TRACE(fmt::format("{} {}", phone.size, phone.safeArea));
@@ -69,11 +75,12 @@ TEST(HeadlessScreen, ThreeWholeCardsThreeRoomsAndReadableTextOnEveryPhone) {
         HeadlessRun run;
         run.size = phone.size;
         run.safeArea = phone.safeArea;
-        run.frames = 60;
-        run.dumpFrames = {20, 60};
+        run.frames = 140;
+        run.dumpFrames = {20, 70, 84, 140};
         run.taps = {"HUD_IntroStoryPanel/SkipButton@2", "Content/Card_0@10",
-                    "LeftNavigation/Nav_探索@22", "dungeonListContent/dungeonCard_0@26",
-                    "roomListContent/roomCard_2@40"};
+                    "LeftNavigation/Nav_捕鱼@72",       "HUD_UpperArea/QuestPanel@80",
+                    "LeftNavigation/Nav_探索@100",      "dungeonListContent/dungeonCard_0@104",
+                    "roomListContent/roomCard_2@118"};
         std::map<int, DumpedUi> dumps;
         std::string output;
         ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, dumps, output)) << output;
@@ -88,10 +95,24 @@ TEST(HeadlessScreen, ThreeWholeCardsThreeRoomsAndReadableTextOnEveryPhone) {
                 << card->path << " " << Describe(card->rect) << " in " << Describe(viewport->rect);
         }
         EXPECT_EQ(ActiveText(work, "Card_0/Footer"), "进行中");
+        EXPECT_EQ(ActiveText(work, "QuestPanel/QuestProgressText"), "0/5");
+        EXPECT_EQ(ActiveText(work, "QuestPanel/QuestGoText"), "前往 ›");
         ExpectReadable(work, phone.size);
 
+        // Cycles have completed and the status line tells of them; the count follows.
+        const DumpedUi& later = dumps[70];
+        EXPECT_NE(ActiveText(later, "StatusBar/StatusText").find("完成"), std::string::npos)
+            << ActiveText(later, "StatusBar/StatusText");
+        const std::string count = ActiveText(later, "QuestPanel/QuestProgressText");
+        EXPECT_TRUE(count.ends_with("/5") && count != "0/5") << count;
+        const DumpedNode* fill = FindActive(later, "QuestProgressBar/Fill");
+        ASSERT_NE(fill, nullptr);
+
+        // Back from fishing through the quest box: the salvage cards again.
+        EXPECT_EQ(ActiveText(dumps[84], "Card_0/Header"), ActiveText(work, "Card_0/Header"));
+
         // The floor after the tap on the third room is the second.
-        const DumpedUi& explore = dumps[60];
+        const DumpedUi& explore = dumps[140];
         EXPECT_EQ(ActiveText(explore, "explorationRunRoot/currentFloorText").rfind("第 2/", 0), 0u)
             << ActiveText(explore, "explorationRunRoot/currentFloorText");
         const DumpedNode* rooms = FindActive(explore, "explorationRunRoot/roomScrollView");
@@ -103,6 +124,145 @@ TEST(HeadlessScreen, ThreeWholeCardsThreeRoomsAndReadableTextOnEveryPhone) {
                 << room->path << " " << Describe(room->rect) << " in " << Describe(rooms->rect);
         }
         ExpectReadable(explore, phone.size);
+    }
+}
+
+bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+// Back after ten hours, the offline reward claimed: the panel says the absence reached its cap;
+// the gains rise as a stack whose entries never overlap one another, all on screen, none over
+// the top bar's numbers.
+TEST(HeadlessScreen, AnOfflineClaimsGainsStackWithoutOverlapping) {
+    TempDir data;
+    std::string output;
+    ASSERT_TRUE(PrepareSave(
+        data.Path(),
+        [](nlohmann::json& save) {
+            save["savedAtTicks"] = save["savedAtTicks"].get<int64_t>() - 36000LL * 10'000'000LL;
+        },
+        output))
+        << output;
+    HeadlessRun run;
+    run.size = "1080x2340";
+    run.frames = 16;
+    run.dumpFrames = {4, 9, 12, 16};
+    run.taps = {"OfflineRewardPanel/Dialog/ClaimRewardButton@5"};
+    std::map<int, DumpedUi> dumps;
+    ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, dumps, output)) << output;
+    ASSERT_NE(FindActive(dumps[4], "OfflineRewardPanel/Dialog"), nullptr) << "no offline reward";
+    // Ten hours count as the three the reward counts at most, and the panel says so.
+    EXPECT_EQ(ActiveText(dumps[4], "OfflineRewardPanel/Dialog/CapText"), "已达上限");
+    const DumpedNode* top = FindActive(dumps[9], "MainHudOverlayPrototype/TopBar");
+    ASSERT_NE(top, nullptr);
+    size_t most = 0;
+    for (const int frame : {9, 12, 16}) {
+        SCOPED_TRACE(frame);
+        std::vector<const DumpedNode*> popups;
+        for (const DumpedNode& node : dumps[frame]) {
+            if (node.active && node.path.ends_with("ResourceGainPopupRoot/ResourceGainPopup")) {
+                popups.push_back(&node);
+            }
+        }
+        most = std::max(most, popups.size());
+        for (size_t i = 0; i < popups.size(); ++i) {
+            EXPECT_FALSE(Overlap(popups[i]->rect, top->rect)) << Describe(popups[i]->rect);
+            EXPECT_GE(popups[i]->rect[1], 0.0f);
+            for (size_t j = i + 1; j < popups.size(); ++j) {
+                EXPECT_FALSE(Overlap(popups[i]->rect, popups[j]->rect))
+                    << Describe(popups[i]->rect) << " and " << Describe(popups[j]->rect);
+            }
+        }
+    }
+    EXPECT_GE(most, 3u) << "the claim raised too few gains to stack";
+}
+
+// The pointer of the first-play guide frames a node: its rectangle holds the node's.
+void ExpectPointerAt(const DumpedUi& ui, const std::string& target) {
+    const DumpedNode* pointer = FindActive(ui, "MainHudOverlayPrototype/GuidePointer");
+    const DumpedNode* node = FindActive(ui, target);
+    ASSERT_NE(pointer, nullptr) << "no pointer at " << target;
+    ASSERT_NE(node, nullptr) << target;
+    EXPECT_TRUE(Inside(node->rect, pointer->rect))
+        << target << " " << Describe(node->rect) << " outside " << Describe(pointer->rect);
+}
+
+int SavedGuideStep(const std::filesystem::path& data) {
+    std::ifstream in(data / "save.json");
+    const auto save = nlohmann::json::parse(in, nullptr, false);
+    return save.is_object() ? save.value("guideStep", -1) : -1;
+}
+
+// From a new game to the guide's end: the first card, building, the first expedition, each
+// taken by a tap through the pointer (the first quest completes itself, so its claim step
+// passes); the step is saved, so a restart goes on
+// where it was, and after the end the pointer is never seen again.
+TEST(HeadlessScreen, TheFirstPlayGuideLeadsANewPlayerToItsEndAndStaysDone) {
+    TempDir data;
+    std::string output;
+    const auto saveAt = [&](int frame) {
+        return std::vector<std::string>{
+            fmt::format("Nav_设置@{}", frame),
+            fmt::format("HUD_settingsPanel/Dialog/saveBtn@{}", frame + 4)};
+    };
+    HeadlessRun first;
+    first.frames = 462;
+    first.dumpFrames = {6, 12, 440, 446, 452, 457};
+    first.taps = {"HUD_IntroStoryPanel/SkipButton@2", "Content/Card_0@8",
+                  "LeftNavigation/Nav_扩建@448"};
+    for (const std::string& tap : saveAt(454)) {
+        first.taps.push_back(tap);
+    }
+    std::map<int, DumpedUi> dumps;
+    ASSERT_TRUE(PlayHeadlessRun(data.Path(), first, dumps, output)) << output;
+    ExpectPointerAt(dumps[6], "BottomCards/Viewport/Content/Card_0");
+    // The tap went through the pointer: the job runs; the quest is not ready to claim yet.
+    EXPECT_EQ(ActiveText(dumps[12], "Card_0/Footer"), "进行中");
+    EXPECT_EQ(FindActive(dumps[12], "GuidePointer"), nullptr);
+    // The first quest counts jobs and completes itself once they are done: the claim step is
+    // passed over and the guide turns to building.
+    EXPECT_EQ(ActiveText(dumps[440], "QuestPanel/QuestProgressText").ends_with("/5"), false);
+    ExpectPointerAt(dumps[440], "LeftNavigation/Nav_扩建");
+    ExpectPointerAt(dumps[446], "LeftNavigation/Nav_扩建");
+    ExpectPointerAt(dumps[452], "BottomCards/Viewport/Content/Card_0");
+    // Over an open panel the pointer waits.
+    ASSERT_NE(FindActive(dumps[457], "HUD_settingsPanel/Dialog"), nullptr);
+    EXPECT_EQ(FindActive(dumps[457], "GuidePointer"), nullptr);
+    EXPECT_EQ(SavedGuideStep(data.Path()), 2);
+
+    // Something built since: the guide goes on to the first expedition after a restart.
+    ASSERT_TRUE(PrepareSave(
+        data.Path(),
+        [](nlohmann::json& s) {
+            s["buildings"] = nlohmann::json::array({{{"key", "build_shelter"}, {"value", true}}});
+        },
+        output));
+    // PrepareSave runs the game itself first: the step it saved is kept.
+    HeadlessRun second;
+    second.frames = 30;
+    second.dumpFrames = {4, 10, 18};
+    second.taps = {"LeftNavigation/Nav_探索@6", "dungeonListContent/dungeonCard_0@12"};
+    for (const std::string& tap : saveAt(20)) {
+        second.taps.push_back(tap);
+    }
+    ASSERT_TRUE(PlayHeadlessRun(data.Path(), second, dumps, output)) << output;
+    ExpectPointerAt(dumps[4], "LeftNavigation/Nav_探索");
+    ExpectPointerAt(dumps[10], "dungeonListContent/dungeonCard_0");
+    EXPECT_EQ(FindActive(dumps[18], "GuidePointer"), nullptr);
+    EXPECT_NE(FindActive(dumps[18], "explorationRunRoot/currentFloorText"), nullptr);
+    EXPECT_EQ(SavedGuideStep(data.Path()), 4);
+
+    // Past its end: never seen again, wherever the player goes.
+    HeadlessRun third;
+    third.frames = 12;
+    third.dumpFrames = {4, 12};
+    third.taps = {"LeftNavigation/Nav_打捞@6"};
+    ASSERT_TRUE(PlayHeadlessRun(data.Path(), third, dumps, output)) << output;
+    for (const int frame : {4, 12}) {
+        for (const DumpedNode& node : dumps[frame]) {
+            EXPECT_FALSE(node.active && node.path.ends_with("GuidePointer")) << frame;
+        }
     }
 }
 

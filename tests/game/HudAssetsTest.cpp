@@ -472,13 +472,13 @@ TEST(HudAssets, FitsEveryPortraitScreenWithFingerSizedTargetsAndNothingOverlappi
         for (auto* t : root->GetComponentsInChildren<engine::ui::Toggle>(true)) {
             controls.push_back(t->GetNode());
         }
-        // Nine navigation items, seven utility buttons, energy, quest claim, the card template,
-        // in the explore panel its dungeon and room card templates and the retreat button, and
-        // the two buttons each of the failure and offline reward panels, the event panel's
-        // option card template, the battle panel's three buttons, the achievement panel's
-        // close button, the privilege panel's close button and card template's unlock button,
-        // and the info overlay's close button.
-        ASSERT_EQ(controls.size(), 34u);
+        // Nine navigation items, seven utility buttons, energy, the quest box and its claim
+        // button, the card template, in the explore panel its dungeon and room card templates and
+        // the retreat button, and the two buttons each of the failure and offline reward panels,
+        // the event panel's option card template, the battle panel's three buttons, the achievement
+        // panel's close button, the privilege panel's close button and card template's unlock
+        // button, and the info overlay's close button.
+        ASSERT_EQ(controls.size(), 35u);
         for (Node* control : controls) {
             const Rect r = engine::app::ScreenRectFromTop(hud.world, *control);
             EXPECT_GE(r.width / scale + 0.01f, MainHudAssetBuilder::MinTouchTarget)

@@ -139,6 +139,79 @@ TEST(MainHudTopBar, HpTextAndFill) {
     }
 }
 
+// Food or water short of what the day's end takes turns its chip warm red; the safe days and a
+// full store leave it as authored, and other resources never warn.
+TEST(MainHudTopBar, AChipWarnsWhenItsStoreWouldNotLastTheDay) {
+    struct Case {
+        const char* name;
+        int32_t day;
+        int32_t food;
+        int32_t water;
+        bool foodWarns;
+        bool waterWarns;
+    };
+    for (const Case& c :
+         {Case{"safe days", 1, 0, 0, false, false}, Case{"both short", 9, 9, 3, true, true},
+          Case{"exactly enough", 9, 10, 10, false, false},
+          Case{"water short", 9, 40, 9, false, true}}) {
+        SCOPED_TRACE(c.name);
+        BoundHud app;
+        app.shelter.state.survivalDays = c.day;
+        app.shelter.state.resources["food"] = c.food;
+        app.shelter.state.resources["water"] = c.water;
+        app.shelter.state.resources["wood"] = 0;
+        app.Bind();
+        ASSERT_EQ(app.shelter.rt().GetDayEndFoodWaterNeed(), c.day > 3 ? 10 : 0);
+        const engine::Color authored = app.TextAt("TopBar/ResourceChip_0/Text")->color;
+        EXPECT_NE(authored, TopBarArea::ShortageColor);
+        for (const auto& [chip, warns] : {std::pair{3, c.foodWarns}, std::pair{4, c.waterWarns}}) {
+            SCOPED_TRACE(chip);
+            const std::string path = "TopBar/ResourceChip_" + std::to_string(chip);
+            EXPECT_EQ(app.TextAt(path + "/Text")->color == TopBarArea::ShortageColor, warns);
+            EXPECT_EQ(app.ImageAt(path + "/progressBar/Fill")->color == TopBarArea::ShortageColor,
+                      warns);
+        }
+        // Wood at 0 is no shortage of the day's end.
+        EXPECT_EQ(app.TextAt("TopBar/ResourceChip_0/Text")->color, authored);
+        // Filled up again: back to the authored look.
+        app.shelter.state.resources["food"] = 50;
+        app.shelter.state.resources["water"] = 50;
+        app.presenter->Refresh();
+        EXPECT_EQ(app.TextAt("TopBar/ResourceChip_3/Text")->color, authored);
+    }
+}
+
+// Below a quarter of its HP the bar breathes towards red and never leaves its own colour
+// entirely; above, it keeps its colour.
+TEST(MainHudTopBar, TheHpBarWarnsSoftlyBelowAQuarter) {
+    const engine::Color normal{0.886f, 0.4f, 0.208f, 1.0f};
+    EXPECT_EQ(TopBarArea::HpFillColor(normal, 0.25f, 0.3f), normal);
+    EXPECT_EQ(TopBarArea::HpFillColor(normal, 1.0f, 0.7f), normal);
+    float least = 1.0f;
+    float most = 0.0f;
+    for (int i = 0; i < 28; ++i) {
+        const float seconds = static_cast<float>(i) * TopBarArea::HpWarningSeconds / 28.0f;
+        const engine::Color c = TopBarArea::HpFillColor(normal, 0.2f, seconds);
+        // How far towards the warning colour, along the green channel.
+        const float t = (normal.g - c.g) / (normal.g - TopBarArea::HpWarningColor.g);
+        least = std::min(least, t);
+        most = std::max(most, t);
+    }
+    EXPECT_GT(least, 0.3f);
+    EXPECT_LT(most, 0.75f);
+    EXPECT_GT(most - least, 0.3f);
+
+    BoundHud app;
+    app.Bind();
+    const engine::Color authored = app.ImageAt("HpFill")->color;
+    app.shelter.state.hp = app.shelter.state.maxHp / 5;
+    app.presenter->Refresh();
+    EXPECT_NE(app.ImageAt("HpFill")->color, authored);
+    app.shelter.state.hp = app.shelter.state.maxHp;
+    app.presenter->Refresh();
+    EXPECT_EQ(app.ImageAt("HpFill")->color, authored);
+}
+
 TEST(MainHudTopBar, DayProgressWrapsIntoOneDay) {
     struct Case {
         float timer;
@@ -203,6 +276,23 @@ TEST(MainHudPopups, StackOffsetsFanOutBySlot) {
     EXPECT_EQ(MessagesArea::StackOffset(2, -5, 2), Vec2(0, 16));
 }
 
+// Many gains at once: three stacked, the rest in columns beside them, left then right.
+TEST(MainHudPopups, ManyGainsAtOnceFillColumnsBesideTheStack) {
+    const float w = MessagesArea::GainColumnWidth;
+    struct Case {
+        int slot;
+        Vec2 offset;
+    };
+    for (const Case& c :
+         {Case{0, {0, 0}}, Case{2, {-14.4f, 140}}, Case{3, {-w, 0}}, Case{5, {-w, 140}},
+          Case{6, {w, 0}}, Case{8, {w, 140}}, Case{9, {-2 * w, 0}}}) {
+        SCOPED_TRACE(c.slot);
+        const Vec2 got = MessagesArea::GainOffset(c.slot, 18, 70);
+        EXPECT_NEAR(got.x, c.offset.x, 1e-3f);
+        EXPECT_NEAR(got.y, c.offset.y, 1e-3f);
+    }
+}
+
 TEST(MainHudPopups, GainsFromOneSourceStackAndGiveTheirSlotsBack) {
     BoundHud app;
     app.Bind();
@@ -220,12 +310,16 @@ TEST(MainHudPopups, GainsFromOneSourceStackAndGiveTheirSlotsBack) {
     const Vec2 base = popups[0]->AnchoredPosition();
     EXPECT_NEAR(base.x, 100, 0.5f);
     EXPECT_NEAR(base.y, 200, 0.5f);
-    const Vec2 expected[3] = {{0, 0}, {10.8f, 24}, {-14.4f, 48}};
+    // The slots' offsets with the HUD's own stack settings (StackOffsetsFanOutBySlot checks the
+    // offsets themselves).
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
+        const Vec2 expected =
+            MessagesArea::StackOffset(i, app.presenter->resourceGainPopupStackOffsetX,
+                                      app.presenter->resourceGainPopupStackOffsetY);
         const Vec2 offset = popups[static_cast<size_t>(i)]->AnchoredPosition() - base;
-        EXPECT_NEAR(offset.x, expected[i].x, 0.01f);
-        EXPECT_NEAR(offset.y, expected[i].y, 0.01f);
+        EXPECT_NEAR(offset.x, expected.x, 0.01f);
+        EXPECT_NEAR(offset.y, expected.y, 0.01f);
         EXPECT_EQ(engine::ui::FindWidgetComponent<engine::ui::Text>(
                       popups[static_cast<size_t>(i)].Get(), "AmountText")
                       ->text,
@@ -282,8 +376,10 @@ TEST(MainHudPopups, ANewGainTakesTheNextSlotUntilTheCountDrops) {
     const auto& popups = app.presenter->Messages().ActiveResourceGainPopups();
     ASSERT_EQ(popups.size(), 2u);
     // Slot 1 again: the count had dropped to one.
-    EXPECT_NEAR(popups[1]->AnchoredPosition().x, 10.8f, 0.01f);
-    EXPECT_NEAR(popups[1]->AnchoredPosition().y, 40.0f + 24.0f, 0.01f);
+    const Vec2 slot1 = MessagesArea::StackOffset(1, app.presenter->resourceGainPopupStackOffsetX,
+                                                 app.presenter->resourceGainPopupStackOffsetY);
+    EXPECT_NEAR(popups[1]->AnchoredPosition().x, slot1.x, 0.01f);
+    EXPECT_NEAR(popups[1]->AnchoredPosition().y, 40.0f + slot1.y, 0.01f);
 }
 
 // Popups, tips and toasts copied in after the HUD was loaded take the font of its captions.

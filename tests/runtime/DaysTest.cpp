@@ -23,11 +23,13 @@ TEST(Days, SafeDaysConsumeNothing) {
     EXPECT_THAT(s.feedback, ElementsAre("第 2 天总结: 安全期免消耗 3 天"));
 
     // Days 2 and 3 are safe too; the day that ends on day 4 is the first to eat.
+    EXPECT_EQ(s.rt().GetDayEndFoodWaterNeed(), 0);
     s.TakeFeedback();
     s.rt().ForceAdvanceDay();
     s.rt().ForceAdvanceDay();
     EXPECT_EQ(s.rt().GetResourceValue("food"), 50);
     s.TakeFeedback();
+    EXPECT_EQ(s.rt().GetDayEndFoodWaterNeed(), 10);
     s.rt().ForceAdvanceDay();
     EXPECT_EQ(s.state.survivalDays, 5);
     EXPECT_EQ(s.rt().GetResourceValue("food"), 40);
@@ -64,6 +66,8 @@ TEST(Days, PopulationAndDailyNeed) {
         s.state.resources["food"] = 60;
         s.state.resources["water"] = 60;
         s.Build();
+        // What the day's end is going to take is known before it comes.
+        EXPECT_EQ(s.rt().GetDayEndFoodWaterNeed(), c.need);
         s.rt().ForceAdvanceDay();
         EXPECT_EQ(s.state.population, c.population);
         EXPECT_EQ(60 - s.rt().GetResourceValue("food"), c.need);

@@ -297,6 +297,63 @@ TEST(FeaturesQuests, ClaimRefusalsReturnTheirTextWithoutRaisingIt) {
     }
 }
 
+// The quest box's count and where a tap on it goes, for every kind of quest measure.
+TEST(FeaturesQuests, ProgressCountAndTheFunctionAQuestIsWorkedIn) {
+    struct Case {
+        const char* name;
+        QuestDefinition quest;
+        int32_t value;
+        int32_t target;
+        const char* functionId;
+    };
+    const Case cases[] = {
+        {"jobs counted", Quest("c", "打捞", "action", "counter", "salvage_jobs", 5, 5), 2, 5,
+         "salvage"},
+        {"function level", Quest("l", "种植", "action", "function_level", "plant", 3, 5), 1, 3,
+         "plant"},
+        {"resource made by a job", Quest("r", "存粮", "action", "resource_amount", "food", 30, 5),
+         12, 30, "plant"},
+        {"above target counts as done",
+         Quest("w", "木材", "action", "resource_amount", "wood", 4, 5), 4, 4, "salvage"},
+        {"runs", Quest("e", "探险", "action", "counter", "explore_runs", 2, 5), 0, 2, "explore"},
+        {"days pass by themselves", Quest("d", "生存", "action", "survival_days", "", 7, 5), 1, 7,
+         ""},
+        // An order: what is held, each up to what is asked; the first short resource decides.
+        {"order", Quest("o", "补给", "order", "", "", 0, 5, {{"wood", 10}, {"food", 40}}), 22, 50,
+         "plant"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeatureShelter s;
+        s.data.quests = {c.quest};
+        // Food comes from planting; wood from salvage, the first job that yields it.
+        s.data.jobs = {Job("haul_rope", "salvage", "拖绳", 3.0f, {{"rope", 1}}),
+                       Job("plant_food", "plant", "种植蔬菜", 4.0f, {{"food", 4}}),
+                       Job("salvage_wood", "salvage", "打捞木材", 3.0f, {{"wood", 5}}),
+                       Job("saw_wood", "craft", "锯木", 3.0f, {{"wood", 2}})};
+        s.ResetState();
+        s.state.counters["salvage_jobs"] = 2;
+        s.state.resources["food"] = 12;
+        s.state.resources["wood"] = 25;
+        auto& rt = s.Build();
+        int32_t value = -1;
+        int32_t target = -1;
+        ASSERT_TRUE(rt.TryGetCurrentQuestProgress(value, target));
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(target, c.target);
+        EXPECT_EQ(rt.GetCurrentQuestFunctionId(), c.functionId);
+    }
+    // No quest: no count, nowhere to go.
+    FeatureShelter s;
+    s.data.quests.clear();
+    s.ResetState();
+    auto& rt = s.Build();
+    s.state.questIndex = 1;
+    int32_t value = -1;
+    int32_t target = -1;
+    EXPECT_EQ(rt.TryGetCurrentQuestProgress(value, target), rt.HasCurrentQuest());
+}
+
 TEST(FeaturesQuests, ExperienceRewardWithBonusAndBuff) {
     struct Case {
         const char* name;

@@ -50,7 +50,10 @@ engine::Node* MainHudAssetBuilder::BuildHud(engine::World& world) {
     Node* hud = world.CreateUiNode("MainHudOverlayPrototype");
     // Stretched over the canvas; the HUD loader fits it to the safe area once it is in place.
     hud->Stretch();
-    hud->AddComponent<presenters::MainHudPresenter>();
+    auto* presenter = hud->AddComponent<presenters::MainHudPresenter>();
+    // Gains that arrive together (an offline claim, a battle's loot) stack a popup's height
+    // apart, so their entries never overlap.
+    presenter->resourceGainPopupStackOffsetY = GainPopupHeight + 6.0f;
     BuildTopBar(*hud);
     BuildUpperArea(*hud);
     BuildStatusBar(*hud);
@@ -142,7 +145,7 @@ void BuildUpperArea(Node& hud) {
     Label(energyNode, "RewardText", Span({0, 0}, {1, 0.55f}, {6, 6}, {-6, 0}), "能量UP",
           TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 28});
 
-    auto* badge = Panel(*area, "FunctionBadge", Span({0, 0}, {0.5f, 1}, {196, 0}, {-6, 0}), kPanel);
+    auto* badge = Panel(*area, "FunctionBadge", Span({0, 0}, {0.4f, 1}, {196, 0}, {-6, 0}), kPanel);
     Node& badgeNode = *badge->GetNode();
     Label(badgeNode, "FunctionText", Span({0, 0.5f}, {1, 1}, {16, 0}, {-12, -8}), "漂流木筏 Lv.1",
           TextStyle{30, true, TextAnchor::MiddleLeft, kInk, 28});
@@ -150,12 +153,20 @@ void BuildUpperArea(Node& hud) {
           TextStyle{28, true, TextAnchor::MiddleRight, kMuted, 0});
     FillBar(badgeNode, "BaseProgressBar", Span({0, 0}, {1, 0}, {16, 12}, {-12, 28}), kGold, 0.0f);
 
-    auto* quest = Panel(*area, "QuestPanel", Span({0.5f, 0}, {1, 1}, {6, 0}, {-4, 0}), kPanel);
+    // The quest box is a tap target of its own: it goes to the function the quest is worked in.
+    // Its count and bar stay in sight whatever the status line shows.
+    auto* quest =
+        ButtonPanel(*area, "QuestPanel", Span({0.4f, 0}, {1, 1}, {6, 0}, {-4, 0}), kPanel);
     Node& questNode = *quest->GetNode();
-    Label(questNode, "QuestTitleText", Span({0, 0.62f}, {1, 1}, {16, 0}, {-148, -6}), "当前任务",
+    Label(questNode, "QuestTitleText", Span({0, 0.68f}, {1, 1}, {16, 0}, {-148, -4}), "当前任务",
           TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 0});
-    Label(questNode, "QuestBodyText", Span({0, 0}, {1, 0.62f}, {16, 8}, {-148, 0}),
+    Label(questNode, "QuestGoText", Span({0, 0.68f}, {1, 1}, {140, 0}, {-270, -4}), "",
+          TextStyle{28, true, TextAnchor::MiddleLeft, kAccent, 0});
+    Label(questNode, "QuestProgressText", Span({1, 0.68f}, {1, 1}, {-268, 0}, {-148, -4}), "",
+          TextStyle{28, true, TextAnchor::MiddleRight, kInk, 0});
+    Label(questNode, "QuestBodyText", Span({0, 0}, {1, 0.68f}, {16, 14}, {-148, 0}),
           "继续生存并完成当前目标", TextStyle{28, false, TextAnchor::UpperLeft, kInk, 0});
+    FillBar(questNode, "QuestProgressBar", Span({0, 0}, {1, 0}, {16, 4}, {-148, 12}), kGold, 0.0f);
     auto* claim = ButtonPanel(questNode, "ClaimButton",
                               At({1, 0.5f}, {1, 0.5f}, {-12, 0}, {124, 100}), kAccent);
     Label(*claim->GetNode(), "Text", Fill({4, 4}, {4, 4}), "提交",

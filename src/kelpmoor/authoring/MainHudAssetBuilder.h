@@ -65,6 +65,8 @@ class MainHudAssetBuilder {
     // Height of a job card and the gap between cards in the list.
     static constexpr float CardHeight = 170.0f;
     static constexpr float CardSpacing = 10.0f;
+    // Height of a resource gain popup.
+    static constexpr float GainPopupHeight = 64.0f;
 
     // Every asset, each built as a scene root of `world`.
     static std::vector<Asset> BuildAll(engine::World& world);

@@ -37,7 +37,8 @@ constexpr float kColumnWidth = 132.0f;
 
 // Tab captions are dark: they sit on the light tab picture.
 constexpr Color kTabInk{0.055f, 0.161f, 0.227f, 1.0f};
-constexpr Color kTabInkMuted{0.361f, 0.420f, 0.459f, 1.0f};
+// Dark enough on the light tab (about 6:1) for a locked or unchosen scene's name to be read.
+constexpr Color kTabInkMuted{0.22f, 0.27f, 0.31f, 1.0f};
 
 struct UtilityButton {
     const char* node;

@@ -13,8 +13,8 @@ using namespace hudasset;
 engine::Node* MainHudAssetBuilder::BuildGainPopup(engine::World& world) {
     Node* popup = world.CreateUiNode("HUD_ResourceGainPopup");
     engine::RectLayout layout;
-    layout.offsetMin = {-90, -32};
-    layout.offsetMax = {90, 32};
+    layout.offsetMin = {-90, -0.5f * GainPopupHeight};
+    layout.offsetMax = {90, 0.5f * GainPopupHeight};
     popup->SetLayout(layout);
     auto* group = popup->AddComponent<engine::ui::CanvasGroup>();
     group->blocksRaycasts = false;
@@ -36,9 +36,10 @@ engine::Node* MainHudAssetBuilder::BuildTipPopup(engine::World& world) {
     group->blocksRaycasts = false;
     group->interactable = false;
     auto* view = tip->AddComponent<TipPopupView>();
-    // Just under the status line, over the middle of the screen.
+    // Just over the action area, where the player's eyes are, clear of the pirate chip, the
+    // top bar and the job cards.
     auto* box =
-        Panel(*tip, TipPopupView::PopupRootName, At({0.5f, 1}, {0.5f, 1}, {0, -600}, {720, 104}),
+        Panel(*tip, TipPopupView::PopupRootName, At({0.5f, 0}, {0.5f, 0}, {0, 884}, {720, 104}),
               Color{0.031f, 0.078f, 0.110f, 0.92f});
     view->popupRoot = box->GetNode();
     view->canvasGroup = group;

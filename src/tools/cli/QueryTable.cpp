@@ -354,6 +354,7 @@ const std::map<std::string, QueryEntry>& Table() {
          Game<JobRef>([](R& r, auto job) { return r.GetAutoWorkOutputPerSecond(job); })},
         // Day cycle and survival
         {"GetDailyHealAmount", Game<>([](R& r) { return r.GetDailyHealAmount(); })},
+        {"GetDayEndFoodWaterNeed", Game<>([](R& r) { return r.GetDayEndFoodWaterNeed(); })},
         {"GetCurrentDayProgress", Game<>([](R& r) { return r.GetCurrentDayProgress(); })},
         {"GetDayPhaseDisplayName", Game<>([](R& r) { return r.GetDayPhaseDisplayName(); })},
         // Achievement and privilege bonuses
@@ -420,6 +421,7 @@ const std::map<std::string, QueryEntry>& Table() {
              return r.GetQuestPanelRewardText(&q);
          })},
         {"GetCurrentQuestButtonText", Game<>([](R& r) { return r.GetCurrentQuestButtonText(); })},
+        {"GetCurrentQuestFunctionId", Game<>([](R& r) { return r.GetCurrentQuestFunctionId(); })},
         // Achievements and privileges
         {"GetAchievementCurrentValue",
          Game<AchievementRef>([](R& r, auto a) { return r.GetAchievementCurrentValue(a); })},

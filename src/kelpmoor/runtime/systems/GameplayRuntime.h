@@ -244,6 +244,9 @@ class GameplayRuntime {
     // ---- Day cycle and survival ----
     void ForceAdvanceDay();
     int32_t GetDailyHealAmount() const;
+    // Food, and as much water, that the end of the current day takes (0 while the safe days
+    // last): what a store has to hold to get through it.
+    int32_t GetDayEndFoodWaterNeed() const;
     int32_t SpendDailyResource(const std::string& resourceId, int32_t requiredAmount);
     std::string BuildDailyResourceTip(int32_t missingFood, int32_t missingWater) const;
     void CheckNearDeathHeal(int32_t oldHp);
@@ -326,6 +329,12 @@ class GameplayRuntime {
     std::string GetCurrentQuestRewardText() const;
     std::string GetQuestPanelRewardText(const data::QuestDefinition* quest) const;
     std::string GetCurrentQuestButtonText() const;
+    // The current quest's progress as a count: its measure against its target, or for an order
+    // the resources held (each up to what is asked) against all it asks. False without a quest.
+    bool TryGetCurrentQuestProgress(int32_t& value, int32_t& target) const;
+    // The work function the current quest is advanced in ("" when no one function advances it):
+    // where a tap on the quest box takes the player.
+    std::string GetCurrentQuestFunctionId() const;
 
     // Achievements and privileges.
     void CheckAchievements();
@@ -368,6 +377,8 @@ class GameplayRuntime {
     const data::FunctionDefinition* FindFunction(const std::string& functionId) const;
     const data::ResourceDefinition* FindResource(const std::string& resourceId) const;
     void ResolveDay();
+    int32_t DailyFoodWaterNeed(int32_t population) const;
+    static int32_t PopulationFor(int32_t baseLevel);
     std::vector<std::string> ApplyDailyBuildingResources();
     static std::string ResolveEventOptionIcon(const data::EventOptionDefinition& option);
     void ResetEventTimer();

@@ -14,19 +14,34 @@ void GameplayRuntime::ForceAdvanceDay() {
     ResolveDay();
 }
 
+int32_t GameplayRuntime::PopulationFor(int32_t baseLevel) {
+    return std::max(1, (std::max(1, baseLevel) - 1) / 5 + 1);
+}
+
+int32_t GameplayRuntime::DailyFoodWaterNeed(int32_t population) const {
+    const float foodSave = GetAchievementBonuses().foodSaveBonus;
+    const float save = foodSave >= 0.0f ? 1.0f - std::min(foodSave, 1.0f) : 1.0f;
+    return std::max(1, util::CeilToInt(save * static_cast<float>(population) * 10.0f));
+}
+
+int32_t GameplayRuntime::GetDayEndFoodWaterNeed() const {
+    if (state_.survivalDays <= config_.GlobalBalance().safeDays) {
+        return 0;
+    }
+    // The day's end counts the population from the base level before it takes its share.
+    return DailyFoodWaterNeed(PopulationFor(state_.baseLevel));
+}
+
 void GameplayRuntime::ResolveDay() {
     const data::GlobalBalanceDefinition& balance = config_.GlobalBalance();
     const int32_t previousDay = state_.survivalDays;
     state_.survivalDays = util::AddSaturating(previousDay, 1);
-    state_.population = std::max(1, (std::max(1, state_.baseLevel) - 1) / 5 + 1);
+    state_.population = PopulationFor(state_.baseLevel);
 
     const std::vector<std::string> produced = ApplyDailyBuildingResources();
     const int32_t heal = GetDailyHealAmount();
 
-    const float foodSave = GetAchievementBonuses().foodSaveBonus;
-    const float save = foodSave >= 0.0f ? 1.0f - std::min(foodSave, 1.0f) : 1.0f;
-    const int32_t need =
-        std::max(1, util::CeilToInt(save * static_cast<float>(state_.population) * 10.0f));
+    const int32_t need = DailyFoodWaterNeed(state_.population);
 
     const bool consumes = previousDay > balance.safeDays;
     int32_t missingFood = 0;

@@ -258,6 +258,84 @@ std::string GameplayRuntime::GetQuestProgressText(const data::QuestDefinition* q
                        quest->description);
 }
 
+bool GameplayRuntime::TryGetCurrentQuestProgress(int32_t& value, int32_t& target) const {
+    value = 0;
+    target = 0;
+    data::QuestDefinition quest;
+    if (!TryGetCurrentQuest(quest)) {
+        return false;
+    }
+    if (quest.type == kOrderQuest) {
+        for (const data::ResourceAmount& cost : quest.cost) {
+            const int32_t asked = std::max(cost.amount, 0);
+            value =
+                util::AddSaturating(value, std::clamp(GetResourceValue(cost.resourceId), 0, asked));
+            target = util::AddSaturating(target, asked);
+        }
+        return true;
+    }
+    target = std::max(quest.targetValue, 0);
+    value = std::clamp(GetMetricValue(quest.metric, quest.metricId), 0, target);
+    return true;
+}
+
+namespace {
+
+// The function whose jobs make a resource: the first job in the content that yields it.
+std::string ProducerOf(const services::ConfigRepository& config, const std::string& resourceId) {
+    for (const data::JobDefinition& job : config.Jobs()) {
+        for (const data::ResourceAmount& out : job.output) {
+            if (out.resourceId == resourceId && out.amount > 0) {
+                return job.functionId;
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string GameplayRuntime::GetCurrentQuestFunctionId() const {
+    data::QuestDefinition quest;
+    if (!TryGetCurrentQuest(quest)) {
+        return {};
+    }
+    if (quest.type == kOrderQuest) {
+        for (const data::ResourceAmount& cost : quest.cost) {
+            if (GetResourceValue(cost.resourceId) < cost.amount) {
+                return ProducerOf(config_, cost.resourceId);
+            }
+        }
+        return {};
+    }
+    const std::string& id = quest.metricId;
+    if (quest.metric == "function_level") {
+        return id;
+    }
+    if (quest.metric == "resource_amount") {
+        return ProducerOf(config_, id);
+    }
+    if (quest.metric == "counter") {
+        if (id.ends_with("_jobs")) {
+            return id.substr(0, id.size() - 5);
+        }
+        if (id == "explore_runs" || id.starts_with("dungeon_cleared")) {
+            return "explore";
+        }
+        return id == "pirate_victories" ? "defense" : std::string();
+    }
+    if (quest.metric == "built_buildings") {
+        return "expand";
+    }
+    if (quest.metric == "defense_value") {
+        return "defense";
+    }
+    if (quest.metric == "unlocked_dungeons" || quest.metric == "distinct_dungeon_cleared") {
+        return "explore";
+    }
+    return {};
+}
+
 std::string GameplayRuntime::GetCurrentQuestSummary() const {
     const int32_t linear = static_cast<int32_t>(quests_.size());
     if (linear == 0) {

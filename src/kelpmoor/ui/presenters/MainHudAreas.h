@@ -8,6 +8,7 @@
 #include "kelpmoor/ui/presenters/EventArea.h"
 #include "kelpmoor/ui/presenters/ExploreArea.h"
 #include "kelpmoor/ui/presenters/FailureArea.h"
+#include "kelpmoor/ui/presenters/GuideArea.h"
 #include "kelpmoor/ui/presenters/IntroArea.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "kelpmoor/ui/presenters/MessagesArea.h"

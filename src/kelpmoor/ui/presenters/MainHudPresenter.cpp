@@ -10,6 +10,7 @@
 #include "kelpmoor/ui/presenters/EventArea.h"
 #include "kelpmoor/ui/presenters/ExploreArea.h"
 #include "kelpmoor/ui/presenters/FailureArea.h"
+#include "kelpmoor/ui/presenters/GuideArea.h"
 #include "kelpmoor/ui/presenters/IntroArea.h"
 #include "kelpmoor/ui/presenters/MessagesArea.h"
 #include "kelpmoor/ui/presenters/OfflineArea.h"
@@ -43,7 +44,8 @@ MainHudPresenter::MainHudPresenter()
       failure_(std::make_unique<FailureArea>(hud_)),
       settings_(std::make_unique<SettingsArea>(hud_)),
       intro_(std::make_unique<IntroArea>(hud_)),
-      saveStatus_(std::make_unique<SaveStatusArea>(hud_)) {
+      saveStatus_(std::make_unique<SaveStatusArea>(hud_)),
+      guide_(std::make_unique<GuideArea>(hud_)) {
     hud_.refresh = [this] { Refresh(); };
     hud_.topBar = topBar_.get();
     hud_.cards = cards_.get();
@@ -187,6 +189,7 @@ void MainHudPresenter::Refresh() {
     energy_->RefreshEnergyPanel();
     failure_->RefreshFailedPanel();
     saveStatus_->RefreshSaveStatus();
+    guide_->RefreshGuide(IsIntroStoryVisible());
 }
 
 bool MainHudPresenter::TryShowFirstEnterIntro() {

@@ -15,6 +15,8 @@
 
 namespace kelpmoor::ui::presenters {
 
+class GuideArea;
+
 // The one component on the HUD root, and the coordinator of its areas. Bound to a runtime, it
 // lets every area find its widgets in the authored tree, wires them in a fixed order, follows
 // three runtime events and redraws the areas from the state on every Refresh. It owns no layout
@@ -77,6 +79,7 @@ class MainHudPresenter final : public engine::Component,
     EnergyArea& Energy() const { return *energy_; }
     FailureArea& Failure() const { return *failure_; }
     SettingsArea& Settings() const { return *settings_; }
+    GuideArea& Guide() const { return *guide_; }
     IntroArea& Intro() const { return *intro_; }
 
   private:
@@ -103,6 +106,7 @@ class MainHudPresenter final : public engine::Component,
     std::unique_ptr<SettingsArea> settings_;
     std::unique_ptr<IntroArea> intro_;
     std::unique_ptr<SaveStatusArea> saveStatus_;
+    std::unique_ptr<GuideArea> guide_;
 
     runtime::systems::Signal<const std::string&>::Subscription feedbackSubscription_;
     runtime::systems::Signal<const runtime::systems::ResourceGainNotice&>::Subscription

@@ -30,6 +30,12 @@ class MessagesArea {
     static std::string RemoveEmoji(std::string_view text);
     // Offset of the k-th simultaneous popup of one source.
     static engine::Vec2 StackOffset(int slot, float stackOffsetX, float stackOffsetY);
+    // Where a popup of a busy source goes: the first three slots stack as above; from the
+    // fourth on, many gains at once (an offline claim, a battle's loot) fill columns of three
+    // beside that stack, left then right, GainColumnWidth apart, so no entry covers another
+    // and the stack stays low.
+    static constexpr float GainColumnWidth = 200.0f;
+    static engine::Vec2 GainOffset(int slot, float stackOffsetX, float stackOffsetY);
 
     void CacheStatusLine();
     void FindTipPopup();

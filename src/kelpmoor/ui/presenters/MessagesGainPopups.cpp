@@ -46,6 +46,16 @@ engine::Vec2 MessagesArea::StackOffset(int slot, float stackOffsetX, float stack
     return {slot % 2 == 1 ? x : -x, std::max(stackOffsetY, 8.0f) * k};
 }
 
+engine::Vec2 MessagesArea::GainOffset(int slot, float stackOffsetX, float stackOffsetY) {
+    if (slot < 3) {
+        return StackOffset(slot, stackOffsetX, stackOffsetY);
+    }
+    const int column = slot / 3;
+    const float side = column % 2 == 1 ? -1.0f : 1.0f;
+    const engine::Vec2 row = StackOffset(slot % 3, 0.0f, stackOffsetY);
+    return {side * GainColumnWidth * static_cast<float>((column + 1) / 2), row.y};
+}
+
 int MessagesArea::ResourceGainSlotCount(const std::string& sourceKey) const {
     const auto it = activeResourceGainPopupSlots_.find(sourceKey);
     return it == activeResourceGainPopupSlots_.end() ? 0 : it->second;
@@ -146,8 +156,8 @@ void MessagesArea::ShowResourceGainPopup(const std::string& resourceId, int32_t 
         text::IsBlank(anchorId) ? MainHudTables::CenterSourceKey : anchorId;
     const int slot = activeResourceGainPopupSlots_[sourceKey]++;
     const engine::Vec2 start = ResourceGainBasePosition(anchorId) +
-                               StackOffset(slot, hud_.settings.resourceGainPopupStackOffsetX,
-                                           hud_.settings.resourceGainPopupStackOffsetY);
+                               GainOffset(slot, hud_.settings.resourceGainPopupStackOffsetX,
+                                          hud_.settings.resourceGainPopupStackOffsetY);
     popup->SetAnchoredPosition(start);
 
     auto* icon = engine::ui::FindWidgetComponent<engine::ui::Image>(popup, "ResourceIcon");

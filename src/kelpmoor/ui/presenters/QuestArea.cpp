@@ -1,6 +1,9 @@
 // The quest box: the current quest, its requirement, its reward and the claim button, which is
-// coloured and tappable only when the quest can be claimed.
+// coloured and tappable only when the quest can be claimed; its count and bar, and the way to
+// the function the quest is worked in.
 #include <string>
+
+#include <fmt/format.h>
 
 #include "engine/core/Node.h"
 #include "engine/ui/WidgetLookup.h"
@@ -61,6 +64,10 @@ void QuestArea::CacheQuestPanel() {
     questPanelRewardText_.text = nullptr;
     questPanelClaimButton_ = nullptr;
     questPanelClaimButtonText_.text = nullptr;
+    questBoxButton_ = nullptr;
+    questProgressText_.text = nullptr;
+    questGoText_.text = nullptr;
+    questProgressFill_ = nullptr;
     if (!box && !hud_.settings.keepPrefabWidgetLayout) {
         box = BuildQuestBox(*hud_.Root());
     }
@@ -74,6 +81,13 @@ void QuestArea::CacheQuestPanel() {
         engine::ui::FindWidgetComponent<engine::ui::Text>(box, "QuestTitleText");
     questPanelBodyText_.text =
         engine::ui::FindWidgetComponent<engine::ui::Text>(box, "QuestBodyText");
+    // Only a box authored as a button goes anywhere: a plain box stays a plain box.
+    questBoxButton_ = box->GetComponent<engine::ui::Button>();
+    questProgressText_.text =
+        engine::ui::FindWidgetComponent<engine::ui::Text>(box, "QuestProgressText");
+    questGoText_.text = engine::ui::FindWidgetComponent<engine::ui::Text>(box, "QuestGoText");
+    questProgressFill_ =
+        engine::ui::FindWidgetComponent<engine::ui::Image>(box, "QuestProgressBar/Fill");
     engine::Node* claim = engine::ui::FindWidget(box, "ClaimButton");
     questPanelClaimButton_ = engine::ui::EnsureTintButton(claim);
     if (engine::Node* caption = engine::ui::FindChild(claim, "Text")) {
@@ -82,8 +96,8 @@ void QuestArea::CacheQuestPanel() {
 
     const auto candidate = [&](engine::ui::Text* text) {
         return text && text != questPanelTitleText_.text.Get() &&
-               text != questPanelBodyText_.text.Get() &&
-               !(claim && IsInside(text->GetNode(), claim));
+               text != questPanelBodyText_.text.Get() && text != questProgressText_.text.Get() &&
+               text != questGoText_.text.Get() && !(claim && IsInside(text->GetNode(), claim));
     };
     for (const char* name : {"QuestRewardText", "QuestReward", "RewardText", "TaskRewardText",
                              "QuestRewardLabel", "QuestExpText", "QuestBaseExpText"}) {
@@ -105,6 +119,7 @@ void QuestArea::CacheQuestPanel() {
 
 void QuestArea::WireClaimButton() {
     engine::ui::BindClick(questPanelClaimButton_.Get(), [this] { HandleQuestClaim(); });
+    engine::ui::BindClick(questBoxButton_.Get(), [this] { HandleQuestBoxTapped(); });
 }
 
 void QuestArea::RefreshQuestPanel() {
@@ -124,6 +139,20 @@ void QuestArea::RefreshQuestPanel() {
             }
         }
     }
+    int32_t value = 0;
+    int32_t target = 0;
+    const bool counted = hud_.gameplay->TryGetCurrentQuestProgress(value, target) && target > 0;
+    questProgressText_.SetText(counted ? fmt::format("{}/{}", value, target) : std::string());
+    if (auto* fill = questProgressFill_.Get()) {
+        const float ratio = counted ? static_cast<float>(value) / static_cast<float>(target)
+                                    : (ready ? 1.0f : 0.0f);
+        if (fill->fillAmount != ratio) {
+            fill->fillAmount = ratio;
+        }
+    }
+    const bool goes =
+        !ready && questBoxButton_ && !hud_.gameplay->GetCurrentQuestFunctionId().empty();
+    questGoText_.SetText(goes ? "前往 ›" : "");
     questPanelClaimButtonText_.SetText(hud_.gameplay->GetCurrentQuestButtonText());
     if (auto* caption = questPanelClaimButtonText_.text.Get()) {
         const engine::Color color =
@@ -132,6 +161,21 @@ void QuestArea::RefreshQuestPanel() {
             caption->color = color;
         }
     }
+}
+
+void QuestArea::HandleQuestBoxTapped() {
+    if (!hud_.gameplay) {
+        return;
+    }
+    if (hud_.gameplay->HasCurrentQuest() && hud_.gameplay->CanClaimCurrentQuest()) {
+        HandleQuestClaim();
+        return;
+    }
+    const std::string functionId = hud_.gameplay->GetCurrentQuestFunctionId();
+    if (!functionId.empty() && hud_.gameplay->State().selectedFunctionId != functionId) {
+        hud_.gameplay->TrySelectFunction(functionId);
+    }
+    hud_.Refresh();
 }
 
 void QuestArea::HandleQuestClaim() {

@@ -7,7 +7,9 @@
 namespace kelpmoor::ui::presenters {
 
 // The quest box: the current quest, its requirement, its reward and the claim button, which is
-// coloured and tappable only when the quest can be claimed.
+// coloured and tappable only when the quest can be claimed; its progress as a count and a bar,
+// always in sight; a tap on the box goes to the function the quest is worked in ("前往"), or
+// claims it when it is ready.
 class QuestArea {
   public:
     explicit QuestArea(HudContext& hud) : hud_(hud) {}
@@ -18,6 +20,7 @@ class QuestArea {
 
   private:
     void HandleQuestClaim();
+    void HandleQuestBoxTapped();
 
     HudContext& hud_;
     TextWidget questPanelTitleText_;
@@ -25,6 +28,10 @@ class QuestArea {
     TextWidget questPanelRewardText_;
     Ref<engine::ui::Button> questPanelClaimButton_;
     TextWidget questPanelClaimButtonText_;
+    Ref<engine::ui::Button> questBoxButton_;
+    TextWidget questProgressText_;
+    TextWidget questGoText_;
+    Ref<engine::ui::Image> questProgressFill_;
 };
 
 }  // namespace kelpmoor::ui::presenters

@@ -2,10 +2,12 @@
 // day panel with the day count, the day/night label and icon and the day's progress.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <fmt/format.h>
 
 #include "engine/core/Node.h"
+#include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -149,6 +151,7 @@ void TopBarArea::CacheHpBar() {
     }
     hpText_.text = engine::ui::FindWidgetComponent<engine::ui::Text>(bar, "HpText");
     hpFillImage_ = engine::ui::FindWidgetComponent<engine::ui::Image>(bar, "HpFill");
+    hpFillNormalColor_ = hpFillImage_ ? hpFillImage_->color : engine::Color::White();
 }
 
 void TopBarArea::CacheDayTimePanel() {
@@ -184,6 +187,7 @@ void TopBarArea::CacheDayTimePanel() {
 
 void TopBarArea::RefreshResources() {
     const auto& resources = hud_.gameplay->State().resources;
+    const int32_t dayEndNeed = hud_.gameplay->GetDayEndFoodWaterNeed();
     for (auto& [id, widget] : resourceWidgets_) {
         const auto it = resources.find(id);
         const int32_t amount = it == resources.end() ? 0 : it->second;
@@ -202,11 +206,28 @@ void TopBarArea::RefreshResources() {
             widget.slider->maxValue = 1.0f;
             widget.slider->SetValueWithoutNotify(ratio);
         }
+        const bool short_ = dayEndNeed > 0 && amount < dayEndNeed &&
+                            (id == runtime::systems::GameplayRuntime::FoodResourceId ||
+                             id == runtime::systems::GameplayRuntime::WaterResourceId);
         if (widget.fillImage) {
             SetFill(widget.fillImage.Get(), ratio);
-            widget.fillImage->color = widget.normalFillColor;
+            widget.fillImage->color = short_ ? ShortageColor : widget.normalFillColor;
+        }
+        if (widget.text) {
+            const auto authored = normalTextColors_.try_emplace(id, widget.text->color).first;
+            widget.text->color = short_ ? ShortageColor : authored->second;
         }
     }
+}
+
+engine::Color TopBarArea::HpFillColor(engine::Color normal, float ratio, float seconds) {
+    if (!(ratio < HpWarningRatio)) {
+        return normal;
+    }
+    // Soft: a slow breath that never leaves the bar's own colour entirely.
+    const float phase = seconds * (2.0f * std::numbers::pi_v<float> / HpWarningSeconds);
+    const float t = 0.35f + 0.35f * (0.5f - 0.5f * std::cos(phase));
+    return engine::Lerp(normal, HpWarningColor, t);
 }
 
 void TopBarArea::RefreshHp() {
@@ -222,6 +243,11 @@ void TopBarArea::RefreshHp() {
             : std::clamp(static_cast<float>(state.hp) / static_cast<float>(state.maxHp), 0.0f,
                          1.0f);
     SetFill(hpFillImage_.Get(), fill);
+    if (hpFillImage_ && state.maxHp > 0) {
+        const engine::World* world = hud_.Root()->GetWorld();
+        const float seconds = world ? world->GetTime().unscaledTime : 0.0f;
+        hpFillImage_->color = HpFillColor(hpFillNormalColor_, fill, seconds);
+    }
 }
 
 void TopBarArea::RefreshDayTimePanel() {

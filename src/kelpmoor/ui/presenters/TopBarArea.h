@@ -28,6 +28,16 @@ class TopBarArea {
     void RefreshHp();
     void RefreshDayTimePanel();
 
+    // Food or water short of what the day's end takes: its chip's bar and numbers turn warm red.
+    static constexpr engine::Color ShortageColor{0.95f, 0.36f, 0.28f, 1.0f};
+    // Below a quarter of its HP the shelter's bar breathes between its colour and a deep red,
+    // once every HpWarningSeconds.
+    static constexpr float HpWarningRatio = 0.25f;
+    static constexpr float HpWarningSeconds = 1.4f;
+    static constexpr engine::Color HpWarningColor{0.78f, 0.12f, 0.1f, 1.0f};
+    // The HP bar's colour at `seconds` of real time for a fill ratio.
+    static engine::Color HpFillColor(engine::Color normal, float ratio, float seconds);
+
     const std::map<std::string, ResourceWidget>& ResourceWidgets() const {
         return resourceWidgets_;
     }
@@ -42,6 +52,9 @@ class TopBarArea {
     std::map<std::string, std::shared_ptr<engine::Sprite>> resourceIconSprites_;
     TextWidget hpText_;
     Ref<engine::ui::Image> hpFillImage_;
+    engine::Color hpFillNormalColor_ = engine::Color::White();
+    // The chips' text colours as authored, by resource id.
+    std::map<std::string, engine::Color> normalTextColors_;
     bool warnedMissingHpWidgets_ = false;
     Ref<engine::Node> dayTimePanelRoot_;
     TextWidget dayTimePanelLabelText_;

@@ -7,6 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/ui/WidgetLookup.h"
+#include "kelpmoor/runtime/save/SaveRepository.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
 #include "platform/Log.h"
 
@@ -74,6 +75,7 @@ void OfflineRewardPanelView::VisitFields(engine::FieldVisitor& v) {
     using engine::PickRef;
     v.RefField("offlineRewardTitleText", offlineRewardTitleText, &PickRef<engine::ui::Text>);
     v.RefField("offlineDurationText", offlineDurationText, &PickRef<engine::ui::Text>);
+    v.RefField("offlineCapText", offlineCapText, &PickRef<engine::ui::Text>);
     v.RefField("rewardSummaryText", rewardSummaryText, &PickRef<engine::ui::Text>);
     v.RefField("offlineRewardGrid", offlineRewardGrid, &PickRef<engine::Node>);
     v.RefField("offlineRewardItemTemplate", offlineRewardItemTemplate,
@@ -178,6 +180,12 @@ void OfflineRewardPanelView::Refresh(
     }
     offlineRewardTitleText->text = "离线收益";
     offlineDurationText->text = "离线时长：" + FormatDuration(offlineReward->elapsedSeconds);
+    if (auto* cap = offlineCapText.Get()) {
+        cap->text = offlineReward->elapsedSeconds >=
+                            runtime::services::SaveRepository::OfflineRewardMaxSeconds
+                        ? "已达上限"
+                        : "";
+    }
     rewardSummaryText->text = "本次离线获得";
 
     int32_t count = static_cast<int32_t>(offlineReward->rewards.size());

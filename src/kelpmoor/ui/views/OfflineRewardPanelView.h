@@ -71,6 +71,8 @@ class OfflineRewardPanelView final : public engine::Component {
 
     engine::Ref<engine::ui::Text> offlineRewardTitleText;
     engine::Ref<engine::ui::Text> offlineDurationText;
+    // Optional: "已达上限" when the absence reached the longest one the reward counts.
+    engine::Ref<engine::ui::Text> offlineCapText;
     engine::Ref<engine::ui::Text> rewardSummaryText;
     engine::Ref<engine::Node> offlineRewardGrid;
     engine::Ref<OfflineRewardItemView> offlineRewardItemTemplate;
