@@ -145,6 +145,36 @@ TEST(IntroStory, ANewGameOpensTheAuthoredPanelAndHoldsTheSimulation) {
     EXPECT_NE(ProjectContext::CurrentGameState()->dayTimer, dayTimer);
 }
 
+// A tap on the story finishes the line being typed: the first line's end ("2049": 0.4 + 0.4 s)
+// during the opening delay and while it types; nothing in the pause after it; the second line's
+// end while that one types.
+TEST(IntroStory, ATapOnTheStoryFinishesTheLineBeingTyped) {
+    const float second = 0.8f + 0.6f + 14.0f / 10.0f;  // "海平面在一夜之间吞没了一切。"
+    struct Case {
+        float timer;
+        float jump;
+    };
+    for (const Case& c : {Case{0.0f, 0.8f}, Case{0.61f, 0.8f}, Case{1.0f, 1.0f}, Case{1.5f, second},
+                          Case{1000.0f, 1000.0f}}) {
+        SCOPED_TRACE(c.timer);
+        EXPECT_NEAR(IntroArea::LineCompleteTime(c.timer), c.jump, 1e-4f);
+    }
+    EXPECT_EQ(IntroArea::BuildIntroStoryReveal(IntroArea::LineCompleteTime(1.5f))
+                  .text.find("海平面在一夜之间吞没了一切。"),
+              FirstLine("2049").size() + std::string("<size=30><color=#AABED7DC>").size());
+
+    IntroGame game;
+    IntroStoryPanelView* view = game.View();
+    ASSERT_NE(view, nullptr);
+    game.app.Frames(3, 0.1f);
+    auto* tap = view->BackgroundImage()->GetNode()->GetComponent<engine::ui::Button>();
+    ASSERT_NE(tap, nullptr);
+    tap->onClick.Invoke();
+    game.app.Frames(1, 0.01f);
+    EXPECT_EQ(view->StoryText()->text, FirstLine("2049"));
+    EXPECT_TRUE(game.hud->IsIntroStoryActive());
+}
+
 TEST(IntroStory, SkippingAtOnceSavesAndNeverFastForwards) {
     IntroGame game;
     ASSERT_TRUE(game.hud->IsIntroStoryActive());

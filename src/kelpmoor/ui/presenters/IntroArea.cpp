@@ -106,6 +106,30 @@ IntroArea::IntroStoryReveal IntroArea::BuildIntroStoryReveal(float timer) {
     return reveal;
 }
 
+float IntroArea::LineCompleteTime(float timer) {
+    float start = MainHudTables::IntroStoryOpeningDelay;
+    for (const IntroStoryLine& line : IntroStoryLines()) {
+        const auto n = static_cast<float>(platform::TextElementCount(line.text));
+        const float end = start + std::max(n / MainHudTables::IntroStoryCharsPerSecond, 0.01f);
+        if (timer < end) {
+            return end;
+        }
+        start = end + std::max(line.pause, 0.0f);
+        if (timer < start) {
+            return timer;  // the pause after a whole line
+        }
+    }
+    return timer;
+}
+
+void IntroArea::CompleteTypingLine() {
+    if (!introStoryVisible_ || introStoryAllDone_) {
+        return;
+    }
+    introStoryTimer_ = std::max(introStoryTimer_, LineCompleteTime(introStoryTimer_));
+    RedrawIntroStory(false);
+}
+
 bool IntroArea::TryShowFirstEnterIntro() {
     if (!hud_.gameplay || hud_.gameplay->State().introSeen || introStoryVisible_) {
         return false;
@@ -253,6 +277,16 @@ void IntroArea::ShowIntroStory() {
         }
         engine::ui::BindClick(introStory_.continueButton.Get(), complete);
         engine::ui::BindClick(introStory_.skipButton.Get(), complete);
+    }
+    // A tap on the story (not on its buttons) finishes the line being typed.
+    engine::ui::Image* backdrop =
+        introStory_.view ? introStory_.view->BackgroundImage() : introStory_.background.Get();
+    if (backdrop) {
+        auto* tap = backdrop->GetNode()->GetOrAddComponent<engine::ui::Button>();
+        tap->transition = engine::ui::Transition::None;
+        tap->pressScale = 1.0f;
+        backdrop->raycastTarget = true;
+        engine::ui::BindClick(tap, [this] { CompleteTypingLine(); });
     }
     RedrawIntroStory(true);
 }

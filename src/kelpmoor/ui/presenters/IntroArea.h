@@ -23,6 +23,9 @@ class IntroArea {
         std::string text;
     };
     static IntroStoryReveal BuildIntroStoryReveal(float timer);
+    // The moment the line being typed at `timer` is whole (the first line's before it starts);
+    // `timer` itself while no line is typing. A tap on the story jumps there.
+    static float LineCompleteTime(float timer);
     static const std::vector<IntroStoryLine>& IntroStoryLines();
 
     // True once the intro story is shown or needs no showing.
@@ -41,6 +44,7 @@ class IntroArea {
     void AdvanceIntroStory(float unscaledDeltaTime);
     void RedrawIntroStory(bool force);
     void CompleteIntroStory();
+    void CompleteTypingLine();
 
     HudContext& hud_;
     bool introStoryVisible_ = false;
