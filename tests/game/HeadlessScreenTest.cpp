@@ -266,5 +266,32 @@ TEST(HeadlessScreen, TheFirstPlayGuideLeadsANewPlayerToItsEndAndStaysDone) {
     }
 }
 
+// With loot collected, "放弃" asks first: the first tap leaves the run as it is and says what a
+// second tap costs; the second, soon after, leaves; one after the question has lapsed asks again.
+TEST(HeadlessScreen, GivingUpARunWithLootAsksFirst) {
+    TempDir data;
+    HeadlessRun run;
+    run.frames = 120;
+    run.dumpFrames = {22, 26, 32, 110, 120};
+    run.taps = {"HUD_IntroStoryPanel/SkipButton@2",    "LeftNavigation/Nav_探索@6",
+                "dungeonListContent/dungeonCard_0@10", "roomListContent/roomCard_1@20",
+                "explorationRunRoot/retreatButton@24", "explorationRunRoot/retreatButton@28",
+                "dungeonListContent/dungeonCard_0@40", "roomListContent/roomCard_1@50",
+                "explorationRunRoot/retreatButton@54", "explorationRunRoot/retreatButton@115"};
+    std::map<int, DumpedUi> dumps;
+    std::string output;
+    ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, dumps, output)) << output;
+    ASSERT_NE(ActiveText(dumps[22], "collectedRewardLabelText"), "已收集：暂无");
+    EXPECT_NE(FindActive(dumps[26], "explorationRunRoot/currentFloorText"), nullptr);
+    EXPECT_NE(ActiveText(dumps[26], "StatusBar/StatusText").find("再点一次「放弃」"),
+              std::string::npos)
+        << ActiveText(dumps[26], "StatusBar/StatusText");
+    EXPECT_EQ(FindActive(dumps[32], "explorationRunRoot/currentFloorText"), nullptr);
+    EXPECT_NE(FindActive(dumps[32], "dungeonListContent/dungeonCard_0"), nullptr);
+    // 3 s later the question has lapsed: the tap asks again.
+    EXPECT_NE(FindActive(dumps[110], "explorationRunRoot/currentFloorText"), nullptr);
+    EXPECT_NE(FindActive(dumps[120], "explorationRunRoot/currentFloorText"), nullptr);
+}
+
 }  // namespace
 }  // namespace kelpmoor::testing

@@ -673,7 +673,10 @@ TEST(MainHudExplore, TextsThroughAWholeRun) {
                              "collectedRewardItem_0/rewardAmountText"),
               "x" + std::to_string(reward.amount));
 
-    // Retreat ends the run; the dungeon list is back.
+    // With loot in hand the first tap on retreat only asks; the second ends the run and the
+    // dungeon list is back.
+    h.Tap(*h.At(run + "retreatButton"));
+    EXPECT_TRUE(h.shelter.state.exploration.active);
     h.Tap(*h.At(run + "retreatButton"));
     EXPECT_FALSE(h.shelter.state.exploration.active);
     EXPECT_TRUE(h.Shown("ExplorePanel/dungeonSelectRoot"));

@@ -10,6 +10,10 @@
 #include "AppHarness.h"
 #include "engine/app/UiDump.h"
 #include "engine/resources/Resources.h"
+#include "kelpmoor/ui/presenters/MainHudAreas.h"
+#include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
+#include "kelpmoor/ui/views/IntroStoryPanelView.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
 #include "platform/Log.h"
 
@@ -116,6 +120,35 @@ TEST(Startup, EnteringWithNothingPendingOrHeadlessDoesNotHold) {
         }
         app.Frames(1);
         EXPECT_EQ(app.Scene(), core::GameScenes::MainSceneName);
+        engine::Resources::DropPrefetched();
+    }
+}
+
+// The intro's full-screen picture (also the gate's) stays decoded only while the intro can still
+// show: a game past its intro lets it go with the gate, a new game once the intro is closed.
+TEST(Startup, TheIntroPictureIsHeldOnlyWhileTheIntroCanShow) {
+    const std::string picture(ui::views::art::IntroStoryBackground);
+    for (const bool introSeen : {true, false}) {
+        SCOPED_TRACE(introSeen ? "past its intro" : "new game");
+        AppHarness app({.complianceGate = false, .pictureWait = Bootstrapper::PictureWait::Block});
+        app.WriteSave([introSeen](runtime::state::GameState& s) { s.introSeen = introSeen; });
+        engine::Resources::PrefetchPictures(core::GameScenes::PicturesAhead());
+        ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::BootSceneName));
+        EXPECT_TRUE(engine::Resources::PictureHeld(picture)) << "the gate shows it";
+        app.Frames(2);
+        ASSERT_EQ(app.Scene(), core::GameScenes::MainSceneName);
+        auto* hud = app.world->FindComponent<ui::presenters::MainHudPresenter>();
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->IsIntroStoryActive(), !introSeen);
+        EXPECT_EQ(engine::Resources::PictureHeld(picture), !introSeen);
+        if (!introSeen) {
+            ui::views::IntroStoryPanelView* view = hud->Intro().Widget().view.Get();
+            ASSERT_NE(view, nullptr);
+            view->SkipButton()->onClick.Invoke();
+            app.Frames(1);
+            EXPECT_FALSE(hud->IsIntroStoryActive());
+            EXPECT_FALSE(engine::Resources::PictureHeld(picture)) << "after the intro closed";
+        }
         engine::Resources::DropPrefetched();
     }
 }

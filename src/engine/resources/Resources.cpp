@@ -283,6 +283,11 @@ class Prefetcher {
         }
     }
 
+    bool Holds(const std::string& key) const {
+        std::lock_guard lock(m_);
+        return entries_.contains(key);
+    }
+
     // Loaded without it (the picture was still held elsewhere): no longer kept here.
     void Forget(const std::string& key) {
         std::lock_guard lock(m_);
@@ -701,6 +706,14 @@ bool Resources::WaitForDecodingAhead(double seconds) {
 
 size_t Resources::PrefetchedPictures() {
     return S().prefetch.Decoded();
+}
+
+bool Resources::PictureHeld(std::string_view path) {
+    const std::string key = Normalise(path);
+    if (auto it = S().textures.find(key); it != S().textures.end() && !it->second.expired()) {
+        return true;
+    }
+    return S().prefetch.Holds(key);
 }
 
 void Resources::DropPrefetched() {

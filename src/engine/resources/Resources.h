@@ -77,6 +77,9 @@ class Resources {
     static void DecodeLater(std::vector<std::string> folders);
     // Pictures decoded ahead (or held) and not loaded yet.
     static size_t PrefetchedPictures();
+    // Whether a picture's pixels are in memory or on their way: held by a caller, or asked for
+    // ahead (queued, decoding, or kept for a load to come).
+    static bool PictureHeld(std::string_view path);
     // Whether pictures asked for ahead are still queued or decoding (prefabs still scanned).
     static bool DecodingAhead();
     // Waits at most `seconds` for them; false when they are still not done.

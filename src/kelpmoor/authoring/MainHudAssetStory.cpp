@@ -24,10 +24,12 @@ engine::Node* MainHudAssetBuilder::BuildIntroStoryPanel(engine::World& world) {
     view->readabilityShade =
         Panel(*panel, IntroStoryPanelView::ShadeName, Fill(), Color::FromBytes(0, 5, 14, 140));
 
+    // Hung from the top of its box: lines appear below the ones already there and nothing
+    // drifts upward as the story types itself out.
     auto* story = Label(
         *panel, IntroStoryPanelView::StoryTextName,
-        Span({0.08f, 0.40f}, {0.92f, 0.88f}, {0, 0}, {0, 0}), "",
-        TextStyle{30, false, TextAnchor::MiddleCenter, Color::FromBytes(220, 230, 240, 245), 0});
+        Span({0.08f, 0.40f}, {0.92f, 0.80f}, {0, 0}, {0, 0}), "",
+        TextStyle{30, false, TextAnchor::UpperCenter, Color::FromBytes(220, 230, 240, 245), 0});
     story->lineSpacing = 1.18f;
     story->supportRichText = true;
     story->verticalOverflow = engine::ui::VerticalWrapMode::Overflow;

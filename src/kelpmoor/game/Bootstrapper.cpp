@@ -10,6 +10,7 @@
 #include "kelpmoor/game/SessionLoader.h"
 #include "kelpmoor/services/auth/TapTapAuthComplianceService.h"
 #include "kelpmoor/ui/presenters/CardsArea.h"
+#include "kelpmoor/ui/presenters/MainHudTables.h"
 #include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
 #include "kelpmoor/ui/views/StartupGateView.h"
 #include "platform/Log.h"
@@ -64,6 +65,11 @@ void Bootstrapper::LoadAndAskGate() {
             }
             // Needed by the main scene's first frame, unlike much asked for ahead before.
             engine::Resources::PrefetchPictures(pictures, true);
+            // A game past its intro never shows the intro's panel or its picture again.
+            if (!state->introSeen) {
+                engine::Resources::PrefetchPictures(
+                    {ui::presenters::MainHudTables::IntroStoryPanelPath});
+            }
         }
 
         phase_ = Phase::WaitingForGate;
@@ -185,8 +191,12 @@ void Bootstrapper::EnterGame() {
         Fail("[Bootstrapper] Unknown main scene \"" + mainSceneName + "\".");
         return;
     }
-    // A new game's intro story shows the gate's picture again: kept, not decoded twice.
-    engine::Resources::PrefetchPictures({ui::views::StartupGateView::BackgroundResourcePath});
+    // A game still to see its intro shows the gate's picture again: kept, not decoded twice.
+    // Past the intro, it goes with the gate.
+    const auto& state = ProjectContext::CurrentGameState();
+    if (state && !state->introSeen) {
+        engine::Resources::PrefetchPictures({ui::views::StartupGateView::BackgroundResourcePath});
+    }
     if (ui::views::StartupGateView* view = startupGateView.Get()) {
         view->GetNode()->Destroy();
     }

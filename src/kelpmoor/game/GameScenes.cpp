@@ -147,7 +147,6 @@ std::vector<std::string> GameScenes::PicturesAhead() {
     std::vector<std::string> paths = {
         views::StartupGateView::BackgroundResourcePath,
         views::StartupGateView::WhiteSquareResourcePath,
-        ui::presenters::MainHudPresenter::IntroStoryBackgroundPath,
         views::ScenePrototypeLoader::CurrentScenePrefabPath, HudPrefabPath,
         // Loaded by the HUD's code when it binds, not named by its prefab.
         std::string(views::art::PrivilegeCardLocked),
@@ -155,9 +154,10 @@ std::vector<std::string> GameScenes::PicturesAhead() {
         "Icons/Achievements/", "Icons/Privileges/", "UI/Icons/"};
     // Panels the HUD's code instantiates as it binds (and soon after), parsed ahead.
     using Hud = ui::presenters::MainHudPresenter;
-    for (const char* prefab : {Hud::SettingsPanelPath, Hud::EnergyPanelPath, Hud::TipPopupPath,
-                               Hud::ResourceShortagePanelPath, Hud::IntroStoryPanelPath,
-                               Hud::AchievementToastPath, Hud::ResourceGainPopupPath}) {
+    // The intro's panel is asked for once the save shows whether the intro is still to come.
+    for (const char* prefab :
+         {Hud::SettingsPanelPath, Hud::EnergyPanelPath, Hud::TipPopupPath,
+          Hud::ResourceShortagePanelPath, Hud::AchievementToastPath, Hud::ResourceGainPopupPath}) {
         paths.emplace_back(prefab);
     }
     // The HUD's panels, each a prefab of its own.

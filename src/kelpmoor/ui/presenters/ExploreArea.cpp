@@ -1,5 +1,7 @@
 #include "kelpmoor/ui/presenters/ExploreArea.h"
+
 #include "engine/core/Node.h"
+#include "engine/core/World.h"
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/views/ExplorePanelView.h"
 
@@ -45,6 +47,16 @@ void ExploreArea::CacheExplorePanel() {
             if (!hud_.gameplay) {
                 return;
             }
+            // Leaving throws the run's loot away: with loot in hand the first tap only asks.
+            const engine::World* world = hud_.World();
+            const float now = world ? world->GetTime().unscaledTime : 0.0f;
+            if (!hud_.gameplay->State().exploration.collectedRewards.empty() &&
+                !(now < retreatConfirmUntil_)) {
+                retreatConfirmUntil_ = now + RetreatConfirmSeconds;
+                hud_.Feedback(RetreatConfirmMessage);
+                return;
+            }
+            retreatConfirmUntil_ = -1.0f;
             hud_.gameplay->RetreatExploration();
             hud_.Refresh();
         });

@@ -15,10 +15,15 @@ class ExploreArea {
     void CacheExplorePanel();
     views::ExplorePanelView* View() const { return explorePanelView_.Get(); }
 
+    // "放弃" with loot collected asks first: a second tap within this many seconds leaves.
+    static constexpr float RetreatConfirmSeconds = 3.0f;
+    static constexpr const char* RetreatConfirmMessage = "再点一次「放弃」撤离，已收集的物品将丢失";
+
   private:
     HudContext& hud_;
     engine::Ref<views::ExplorePanelView> explorePanelView_;
     bool warnedExplorePanel_ = false;
+    float retreatConfirmUntil_ = -1.0f;
 };
 
 }  // namespace kelpmoor::ui::presenters

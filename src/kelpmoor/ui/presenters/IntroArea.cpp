@@ -331,6 +331,10 @@ void IntroArea::CompleteIntroStory() {
     } else if (introStory_.root) {
         introStory_.root->SetActive(false);
     }
+    // The intro never shows again: its full-screen picture need not stay decoded.
+    if (engine::ui::Image* background = introStory_.background.Get()) {
+        background->sprite = nullptr;
+    }
     hud_.Refresh();
 }
 
