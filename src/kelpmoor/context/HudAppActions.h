@@ -40,6 +40,8 @@ class HudAppActions {
     // A word for the player about the save, given once (for example that the backup was
     // loaded); empty when there is none.
     virtual std::string TakeSaveNotice() { return {}; }
+    // Ends the game as closing the window does: the game is saved on the way out.
+    virtual void SaveAndQuit() {}
 };
 
 }  // namespace kelpmoor::core

@@ -81,4 +81,8 @@ void ContextHudActions::FlushPreferences() {
     }
 }
 
+void ContextHudActions::SaveAndQuit() {
+    world_->NotifyQuit();
+}
+
 }  // namespace kelpmoor::core

@@ -32,6 +32,7 @@ class ContextHudActions final : public HudAppActions {
     void FlushPreferences() override;
     bool SavesFailing() override;
     std::string TakeSaveNotice() override;
+    void SaveAndQuit() override;
 
     static constexpr const char* BackupLoadedNotice = "存档损坏，已读取上次的备份";
 
