@@ -226,6 +226,13 @@ const std::shared_ptr<HudAppActions>& GameController::HudActions() {
                 }
                 self->ReplayFromScratch();
                 return true;
+            },
+            [self = engine::Ref<GameController>(this)] {
+                if (!self) {
+                    return false;
+                }
+                self->ReloadFromSave();
+                return true;
             });
     }
     return hudActions_;
@@ -418,6 +425,14 @@ void GameController::OnApplicationQuit() {
 }
 
 void GameController::ReplayFromScratch() {
+    Reload(true);
+}
+
+void GameController::ReloadFromSave() {
+    Reload(false);
+}
+
+void GameController::Reload(bool deleteSave) {
     replayRequested_ = true;
     std::shared_ptr<SaveRepository> repository = saveRepository_;
     if (!repository) {
@@ -427,7 +442,9 @@ void GameController::ReplayFromScratch() {
         const PlatformServices& p = ProjectContext::Platform();
         repository = std::make_shared<SaveRepository>(p.persistentDataPath, Clock(), p.saveFileOps);
     }
-    repository->DeleteSave();
+    if (deleteSave) {
+        repository->DeleteSave();
+    }
     ProjectContext::ResetForNewGameSession(ProjectContext::RewardedAdService(),
                                            ProjectContext::LeaderboardService());
     engine::World& world = *GetWorld();
