@@ -220,7 +220,8 @@ GameController::Bound<I> GameController::FindOrAddBinding(engine::Node& node) {
 const std::shared_ptr<HudAppActions>& GameController::HudActions() {
     if (!hudActions_) {
         hudActions_ = std::make_shared<ContextHudActions>(
-            *GetWorld(), [self = engine::Ref<GameController>(this)] {
+            *GetWorld(),
+            [self = engine::Ref<GameController>(this)] {
                 if (!self) {
                     return false;
                 }
