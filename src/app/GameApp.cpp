@@ -473,7 +473,19 @@ int RunGameMode(int argc, char** argv) {
         platform.localAdDelaySeconds = 0.0;
         platform.localAdOnMainThread = true;
     }
-    core::ProjectContext::SetPlatform(core::PlatformServices::CreateDesktop(std::move(platform)));
+    core::PlatformServices services = core::PlatformServices::CreateDesktop(std::move(platform));
+    if (!options.headless) {
+        services.setClipboardText = [](const std::string& text) {
+            return SDL_SetClipboardText(text.c_str()) == 0;
+        };
+        services.getClipboardText = [] {
+            char* text = SDL_GetClipboardText();
+            std::string copy = text ? text : "";
+            SDL_free(text);
+            return copy;
+        };
+    }
+    core::ProjectContext::SetPlatform(std::move(services));
 
     engine::World& world = app.GetWorld();
     core::GameScenes::Options scenes;
