@@ -336,6 +336,11 @@ void Application::BrowserFrame(void* self) {
     }
 }
 
+void Application::BrowserResume() {
+    browserLast_ = SDL_GetPerformanceCounter();
+    world_->NotifyPause(false);
+}
+
 Application*& BrowserApplication() {
     static Application* app = nullptr;
     return app;
@@ -357,6 +362,14 @@ double Application::FramePeriod(bool away, bool calm) {
 extern "C" EMSCRIPTEN_KEEPALIVE void kelpmoor_web_pause() {
     if (engine::app::Application* app = engine::app::BrowserApplication()) {
         app->GetWorld().NotifyPause(true);
+    }
+}
+
+// The page calls this when the tab is shown again; coming back after long enough offers the
+// offline reward, as on a phone.
+extern "C" EMSCRIPTEN_KEEPALIVE void kelpmoor_web_resume() {
+    if (engine::app::Application* app = engine::app::BrowserApplication()) {
+        app->BrowserResume();
     }
 }
 
