@@ -353,7 +353,8 @@ async function lastMomentSave(browser, url) {
 }
 
 // The tab hidden for two hours (the page's wall clock moved on while no frame ran), then shown:
-// the game comes back to the foreground and offers the offline reward, once.
+// the game comes back to the foreground and offers the offline reward, once. A tab shown after
+// awaySeconds finds the wall clock that much later.
 async function setHidden(page, hidden, awaySeconds = 0) {
   await page.evaluate(([hidden, away]) => {
     if (away) {
@@ -385,22 +386,23 @@ async function backAfterHours(browser, url) {
     await page.waitForTimeout(1500);
     check(!node(await ui(page), duration), 'an offline reward after half a second hidden');
 
-    await setHidden(page, true, 7200);
-    await setHidden(page, false);
+    await setHidden(page, true);
+    await setHidden(page, false, 7200);
     const text = (await waitForNode(page, duration, 10000)).text;
     check(text === '离线时长：2小时0分钟', `the offline panel says "${text}"`);
     await page.waitForTimeout(800);
     await page.screenshot({ path: join(shots, 'back-after-hours-390x845.png') });
 
     // Hidden two hours more while that reward waits: still the one reward, for the first time.
-    await setHidden(page, true, 7200);
-    await setHidden(page, false);
+    await setHidden(page, true);
+    await setHidden(page, false, 7200);
     await page.waitForTimeout(1500);
     const again = node(await ui(page), duration);
     check(again && again.text === text, `after a second time away the panel says "${again && again.text}"`);
     results.backAfterHours = { duration: text };
   } catch (e) {
     await shot(page, 'back-after-hours');
+    writeFileSync(join(failures, 'back-after-hours.log'), page.logs.join('\n') + '\n');
     throw e;
   } finally {
     await context.close();

@@ -152,6 +152,10 @@ void Application::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+#ifndef __EMSCRIPTEN__
+                // In a browser the page reports hide and show at once (kelpmoor_web_pause,
+                // kelpmoor_web_resume); SDL's copies of them come only with the first frame
+                // after the tab is back, and a late "hidden" would pause the game again.
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     world.NotifyPause(true);
@@ -160,6 +164,7 @@ void Application::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SHOWN:
                     world.NotifyPause(false);
                     break;
+#endif
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     world.NotifyFocus(true);
                     break;
