@@ -175,6 +175,9 @@ bool SendAppEvents(engine::World& world, const GameOptions& options, int64_t fra
             case AppEventAt::Kind::Terminate:
                 world.NotifyQuit();
                 return true;
+            case AppEventAt::Kind::Back:
+                world.Events().BackPressed();
+                break;
         }
     }
     return false;
@@ -337,8 +340,9 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
             }
         }
     }
-    // The end of a run is the player closing the app: the controller saves.
-    if (!terminated) {
+    // The end of a run is the player closing the app: the controller saves. A quit from the
+    // game itself (the back key) has saved already.
+    if (!terminated && !world.QuitRequested()) {
         world.NotifyQuit();
     }
     if (g_stopSignal) {
@@ -469,7 +473,19 @@ int RunGameMode(int argc, char** argv) {
         platform.localAdDelaySeconds = 0.0;
         platform.localAdOnMainThread = true;
     }
-    core::ProjectContext::SetPlatform(core::PlatformServices::CreateDesktop(std::move(platform)));
+    core::PlatformServices services = core::PlatformServices::CreateDesktop(std::move(platform));
+    if (!options.headless) {
+        services.setClipboardText = [](const std::string& text) {
+            return SDL_SetClipboardText(text.c_str()) == 0;
+        };
+        services.getClipboardText = [] {
+            char* text = SDL_GetClipboardText();
+            std::string copy = text ? text : "";
+            SDL_free(text);
+            return copy;
+        };
+    }
+    core::ProjectContext::SetPlatform(std::move(services));
 
     engine::World& world = app.GetWorld();
     core::GameScenes::Options scenes;

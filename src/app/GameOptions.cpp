@@ -83,6 +83,8 @@ bool ParseAppEvent(const std::string& text, AppEventAt& event) {
         event.kind = AppEventAt::Kind::Foreground;
     } else if (name == "terminate") {
         event.kind = AppEventAt::Kind::Terminate;
+    } else if (name == "back") {
+        event.kind = AppEventAt::Kind::Back;
     } else {
         return false;
     }
@@ -163,7 +165,9 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
                    "Headless: what the system tells the app at the start of FRAME, as "
                    "EVENT@FRAME with EVENT background (the app is hidden: it saves and stands "
                    "still), foreground (it comes back; after at least five minutes away the "
-                   "offline reward is offered) or terminate (the system ends it: it saves); may "
+                   "offline reward is offered), terminate (the system ends it: it saves) or back "
+                   "(the back key: closes the top panel, on the main screen asks, then saves "
+                   "and quits); may "
                    "repeat");
     cli.add_option("--clock-jump", clockJumps,
                    "Headless: move the wall clock by SECONDS (negative: back) at the start of "
@@ -250,10 +254,11 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
     for (const std::string& text : appEvents) {
         AppEventAt event;
         if (!ParseAppEvent(text, event)) {
-            std::fprintf(stderr,
-                         "--app-event expects background, foreground or terminate @FRAME, e.g. "
-                         "background@120; got '%s'\n",
-                         text.c_str());
+            std::fprintf(
+                stderr,
+                "--app-event expects background, foreground, terminate or back @FRAME, e.g. "
+                "background@120; got '%s'\n",
+                text.c_str());
             return kExitUsage;
         }
         out.appEvents.push_back(event);

@@ -30,9 +30,9 @@ struct TapNodeAt {
 };
 
 // `--app-event EVENT@FRAME`: what the system tells the app at the start of FRAME, as a phone
-// would: "background", "foreground" or "terminate".
+// would: "background", "foreground" or "terminate"; "back" is the phone's back key.
 struct AppEventAt {
-    enum class Kind { Background, Foreground, Terminate } kind = Kind::Background;
+    enum class Kind { Background, Foreground, Terminate, Back } kind = Kind::Background;
     int64_t frame = 1;
 };
 

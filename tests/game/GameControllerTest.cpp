@@ -492,5 +492,61 @@ TEST(GameController, ALoadFromTheBackupIsToldOnce) {
     EXPECT_FALSE(ProjectContext::SaveRepository()->TakeBackupNotice()) << "told once";
 }
 
+// The clipboard carries a code between phones: export puts it there (and in the file), import
+// takes it from there first, text around it and all, and the game it holds is the one played.
+TEST(GameController, ASaveCodeTravelsThroughTheClipboard) {
+    AppHarness app({.complianceGate = false});
+    app.WriteSave([](auto& s) {
+        s.baseLevel = 2;
+        s.survivalDays = 9;
+        s.introSeen = true;
+    });
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(2);
+    std::string clipboard;
+    bool clipboardWorks = true;
+    ProjectContext::Platform().setClipboardText = [&](const std::string& text) {
+        if (clipboardWorks) {
+            clipboard = text;
+        }
+        return clipboardWorks;
+    };
+    ProjectContext::Platform().getClipboardText = [&] { return clipboard; };
+    core::ContextHudActions actions(*app.world);
+    const fs::path file = app.data.Path() / "save-code.txt";
+
+    EXPECT_EQ(actions.ExportSaveCode(),
+              "存档码已复制到剪贴板，并写入数据文件夹的「save-code.txt」");
+    ASSERT_EQ(clipboard.rfind("KELPMOOR-SAVE-1:", 0), 0u) << clipboard;
+    std::string written;
+    std::getline(std::ifstream(file), written);
+    EXPECT_EQ(written, clipboard);
+    const std::string code = clipboard;
+    clipboardWorks = false;
+    EXPECT_EQ(actions.ExportSaveCode(), "存档码已写入数据文件夹的「save-code.txt」");
+
+    // The clipboard comes first: the file holds a bad code.
+    std::ofstream(file) << "hello\n";
+    clipboard = "我的存档 " + code + "\n";
+    ProjectContext::CurrentGameState()->survivalDays = 20;
+    std::string message;
+    ASSERT_TRUE(actions.CheckSaveCodeToImport(message)) << message;
+    EXPECT_EQ(message, "存档码：基地等级2，第9天");
+    ASSERT_TRUE(actions.ImportCheckedSaveCode(message)) << message;
+    app.Frames(3);
+    ASSERT_TRUE(ProjectContext::CurrentGameState());
+    EXPECT_EQ(ProjectContext::CurrentGameState()->survivalDays, 9);
+    EXPECT_EQ(ProjectContext::CurrentGameState()->baseLevel, 2);
+    EXPECT_FALSE(actions.ImportCheckedSaveCode(message)) << "a checked code imports once";
+
+    // A clipboard without a code leaves the file to speak.
+    clipboard = "随便一段文字";
+    EXPECT_FALSE(actions.CheckSaveCodeToImport(message));
+    EXPECT_EQ(message, "导入失败：这不是存档码");
+    fs::remove(file);
+    EXPECT_FALSE(actions.CheckSaveCodeToImport(message));
+    EXPECT_EQ(message, "未找到存档码：请先复制存档码，或把「save-code.txt」放进数据文件夹");
+}
+
 }  // namespace
 }  // namespace kelpmoor::testing

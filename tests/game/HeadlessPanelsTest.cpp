@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -358,6 +359,123 @@ TEST_F(HeadlessPanels, VolumesSetInTheSettingsPanelSurviveARestartOfTheGame) {
     open(false, {}, ui);
     EXPECT_EQ(TextOf(ui, "musicCard/musicText"), "55%");
     EXPECT_EQ(TextOf(ui, "sfxCard/sfxText"), "75%");
+}
+
+// A game carried between two data folders through the settings panel: exported in one (the
+// code goes to "save-code.txt"), imported in the other by two taps, the first of which shows what
+// the code holds and changes nothing.
+TEST_F(HeadlessPanels, ASaveCodeCarriesTheGameToAnotherDataFolderThroughTheSettingsPanel) {
+    PrepareSave([](nlohmann::json& save) {
+        save["baseLevel"] = 3;
+        save["survivalDays"] = 13;
+    });
+    const auto play = [](const fs::path& folder, int frames, std::vector<std::string> taps,
+                         std::vector<int> dumpFrames, std::map<int, std::vector<UiNode>>& dumps) {
+        HeadlessRun run;
+        run.frames = frames;
+        run.taps = std::move(taps);
+        run.taps.insert(run.taps.begin(), "Nav_设置@5");
+        run.dumpFrames = std::move(dumpFrames);
+        std::string output;
+        ASSERT_TRUE(PlayHeadlessRun(folder, run, dumps, output)) << output;
+    };
+    const auto saved = [](const fs::path& folder) {
+        std::ifstream in(folder / "save.json");
+        const nlohmann::json save = nlohmann::json::parse(in, nullptr, false);
+        return fmt::format("{}/{}", save.value("baseLevel", -1), save.value("survivalDays", -1));
+    };
+    const auto keptAside = [](const fs::path& folder) {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            count += entry.path().filename().string().starts_with("save.json.before-import-");
+        }
+        return count;
+    };
+
+    std::map<int, std::vector<UiNode>> dumps;
+    play(data.Path(), 10, {"HUD_settingsPanel/Dialog/exportBtn@8"}, {9}, dumps);
+    EXPECT_EQ(TextOf(dumps[9], "StatusBar/StatusText"),
+              "提示: 存档码已写入数据文件夹的「save-code.txt」");
+    std::string code;
+    {
+        std::ifstream in(data.Path() / "save-code.txt");
+        std::getline(in, code);
+    }
+    ASSERT_EQ(code.rfind("KELPMOOR-SAVE-1:", 0), 0u) << code;
+
+    // Codes that must change nothing, each with the reason the player reads.
+    std::string damaged = code;
+    damaged[damaged.size() / 2] = damaged[damaged.size() / 2] == 'A' ? 'B' : 'A';
+    struct Bad {
+        const char* name;
+        std::optional<std::string> file;
+        const char* says;
+    };
+    const std::vector<Bad> bad = {
+        {"no file", std::nullopt,
+         "提示: 未找到存档码：请先复制存档码，或把「save-code.txt」放进数据文件夹"},
+        {"not a code", std::string("hello"), "提示: 导入失败：这不是存档码"},
+        {"another version", "KELPMOOR-SAVE-9:" + code.substr(16),
+         "提示: 导入失败：存档码来自另一版本的游戏"},
+        {"cut short", code.substr(0, code.size() - 20), "提示: 导入失败：存档码不完整"},
+        {"one character changed", damaged, nullptr},
+    };
+    for (const Bad& c : bad) {
+        SCOPED_TRACE(c.name);
+        TempDir other;
+        std::string output;
+        ASSERT_TRUE(testing::PrepareSave(
+            other.Path(), [](nlohmann::json&) {}, output))
+            << output;
+        if (c.file) {
+            std::ofstream(other.Path() / "save-code.txt") << *c.file << "\n";
+        }
+        play(other.Path(), 14,
+             {"HUD_settingsPanel/Dialog/importBtn@8", "HUD_settingsPanel/Dialog/importBtn@10"},
+             {9, 14}, dumps);
+        const std::string said = TextOf(dumps[9], "StatusBar/StatusText");
+        if (c.says) {
+            EXPECT_EQ(said, c.says);
+        } else {
+            EXPECT_EQ(said.rfind("提示: 导入失败：存档码", 0), 0u) << said;
+        }
+        EXPECT_EQ(TextOf(dumps[14], "dayTimePanel/dayTimeText"), "第1天");
+        EXPECT_EQ(saved(other.Path()), "1/1");
+        EXPECT_EQ(keptAside(other.Path()), 0);
+    }
+
+    TempDir other;
+    std::string output;
+    ASSERT_TRUE(testing::PrepareSave(
+        other.Path(), [](nlohmann::json&) {}, output))
+        << output;
+    fs::copy_file(data.Path() / "save-code.txt", other.Path() / "save-code.txt");
+    // One tap: what the code holds, and the button waits for the second; nothing has changed.
+    play(other.Path(), 12, {"HUD_settingsPanel/Dialog/importBtn@8"}, {9, 12}, dumps);
+    EXPECT_EQ(TextOf(dumps[9], "StatusBar/StatusText"),
+              "提示: 存档码：基地等级3，第13天。再点一次「导入存档」替换当前游戏");
+    EXPECT_EQ(TextOf(dumps[9], "importBtn/importText"), "确认导入");
+    EXPECT_EQ(TextOf(dumps[12], "dayTimePanel/dayTimeText"), "第1天");
+    EXPECT_EQ(saved(other.Path()), "1/1");
+    EXPECT_EQ(keptAside(other.Path()), 0);
+    // A second tap after the wait is a first tap again.
+    play(other.Path(), 12 + 120,
+         {"HUD_settingsPanel/Dialog/importBtn@8", "HUD_settingsPanel/Dialog/importBtn@120"},
+         {119, 121}, dumps);
+    EXPECT_EQ(TextOf(dumps[119], "importBtn/importText"), "导入存档");
+    EXPECT_EQ(TextOf(dumps[121], "importBtn/importText"), "确认导入");
+    EXPECT_EQ(saved(other.Path()), "1/1");
+    EXPECT_EQ(keptAside(other.Path()), 0);
+
+    // Two taps: the imported game is the one played, the old save kept aside.
+    play(other.Path(), 30,
+         {"HUD_settingsPanel/Dialog/importBtn@8", "HUD_settingsPanel/Dialog/importBtn@12"}, {30},
+         dumps);
+    EXPECT_EQ(TextOf(dumps[30], "dayTimePanel/dayTimeText"), "第13天");
+    EXPECT_EQ(TextOf(dumps[30], "FunctionBadge/FunctionText").ends_with("Lv.3"), true)
+        << TextOf(dumps[30], "FunctionBadge/FunctionText");
+    EXPECT_EQ(saved(other.Path()), "3/13");
+    EXPECT_EQ(keptAside(other.Path()), 1);
 }
 
 }  // namespace

@@ -402,9 +402,54 @@ TEST_F(HeadlessRun, AShortTimeInTheBackgroundEarnsNothingAndTerminateSaves) {
     EXPECT_TRUE(save["introSeen"]) << "saved at terminate, after the intro";
 }
 
+bool IsActive(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& node : dump["nodes"]) {
+        if (node["path"] == path) {
+            return node["active"];
+        }
+    }
+    return false;
+}
+
+// The phone's back key: it closes the open panel first, then on the main screen asks, and a
+// second press within three seconds saves and quits as closing the window does.
+TEST_F(HeadlessRun, TheBackKeyClosesThePanelThenAsksThenSavesAndQuits) {
+    TempDir data;
+    const fs::path open = data.Path() / "open.json";
+    const fs::path closed = data.Path() / "closed.json";
+    const fs::path asked = data.Path() / "asked.json";
+    const std::string start = "--headless --no-gate --frames 400 --data " + data.Str() +
+                              " --tap-node HUD_IntroStoryPanel/SkipButton@60";
+    const RunResult run = RunGame(start + " --tap-node Nav_设置@80 --dump-ui " + open.string() +
+                                  "@99 --app-event back@100 --dump-ui " + closed.string() +
+                                  "@110 --app-event back@120 --dump-ui " + asked.string() +
+                                  "@130 --app-event back@150");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(IsActive(ReadJson(open), "HudCanvas/HUD_settingsPanel"));
+    const nlohmann::json afterFirst = ReadJson(closed);
+    EXPECT_FALSE(IsActive(afterFirst, "HudCanvas/HUD_settingsPanel"));
+    EXPECT_EQ(TextOf(afterFirst, "StatusBar/StatusText").find("返回键"), std::string::npos)
+        << "closing the panel does not ask to quit";
+    EXPECT_EQ(TextOf(ReadJson(asked), "StatusBar/StatusText"), "提示: 再按一次返回键保存并退出");
+    const nlohmann::json save = ReadJson(data.Path() / "save.json");
+    EXPECT_TRUE(save["introSeen"]);
+    // Played from the skip at frame 60 to the quit at 150: 1.5 s of the day, not the 5.7 s a
+    // run to frame 400 would give.
+    EXPECT_LT(save["dayTimer"].get<double>(), 2.0) << "quit at the second press";
+
+    // A second press after the three seconds only asks again.
+    TempDir late;
+    const RunResult slow = RunGame("--headless --no-gate --frames 400 --data " + late.Str() +
+                                   " --tap-node HUD_IntroStoryPanel/SkipButton@60"
+                                   " --app-event back@120 --app-event back@320");
+    ASSERT_EQ(slow.exitCode, 0) << slow.output;
+    EXPECT_GT(ReadJson(late.Path() / "save.json")["dayTimer"].get<double>(), 5.0)
+        << "played to the last frame";
+}
+
 TEST_F(HeadlessRun, BadLifecycleSwitchesAreUsageErrors) {
-    for (const char* bad : {"--app-event sleep@10", "--app-event background", "--clock-jump x@3",
-                            "--clock-jump 5@0"}) {
+    for (const char* bad : {"--app-event sleep@10", "--app-event background", "--app-event back@0",
+                            "--clock-jump x@3", "--clock-jump 5@0"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(RunGame(std::string("--headless --frames 5 ") + bad).exitCode, 2);
     }

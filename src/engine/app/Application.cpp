@@ -43,6 +43,9 @@ bool Application::Init(std::string& error) {
     // On Android SDL would otherwise stop its event pump while the app is in the background,
     // and the pause notice (and its save) would wait until the player comes back, if ever.
     SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+    // Left to the system, the back key would end the activity without the game's own answer
+    // (close the panel, ask before quitting, save).
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(systems) != 0) {
         error = std::string("SDL did not start: ") + SDL_GetError();
         return false;

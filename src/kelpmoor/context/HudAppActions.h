@@ -40,6 +40,24 @@ class HudAppActions {
     // A word for the player about the save, given once (for example that the backup was
     // loaded); empty when there is none.
     virtual std::string TakeSaveNotice() { return {}; }
+    // Writes the current game as a save code to the clipboard and to the data folder; the words
+    // for the player (where it went, or why it did not).
+    virtual std::string ExportSaveCode() { return "此版本不能导出存档"; }
+    // Reads a code (the clipboard's, else the data folder's file) and checks it through without
+    // changing anything. True when it can be imported, `message` then saying what it holds;
+    // false with the reason.
+    virtual bool CheckSaveCodeToImport(std::string& message) {
+        message = "此版本不能导入存档";
+        return false;
+    }
+    // Makes the code last checked the save (the current one kept aside) and loads its game.
+    // False with the reason when nothing changed.
+    virtual bool ImportCheckedSaveCode(std::string& message) {
+        message = "此版本不能导入存档";
+        return false;
+    }
+    // Ends the game as closing the window does: the game is saved on the way out.
+    virtual void SaveAndQuit() {}
 };
 
 }  // namespace kelpmoor::core

@@ -43,6 +43,10 @@ struct PlatformServices {
         createLeaderboardService;
     std::function<std::shared_ptr<runtime::services::TapTapAuthComplianceService>()>
         createAuthComplianceService;
+    // The system clipboard; empty where there is none (headless runs, tests). The setter says
+    // whether the text got there; the getter gives "" for an empty clipboard.
+    std::function<bool(const std::string&)> setClipboardText;
+    std::function<std::string()> getClipboardText;
 
     struct DesktopOptions {
         std::string streamingAssetsPath;

@@ -21,8 +21,10 @@ namespace kelpmoor::core {
 // its own, tests) restarts by deleting the save, emptying the context and reloading the scene.
 class ContextHudActions final : public HudAppActions {
   public:
-    // `replay` starts the game again and says whether it could (its controller may be gone).
-    explicit ContextHudActions(engine::World& world, std::function<bool()> replay = {});
+    // `replay` starts the game again and says whether it could (its controller may be gone);
+    // `reload` likewise loads the game from the save as it is.
+    explicit ContextHudActions(engine::World& world, std::function<bool()> replay = {},
+                               std::function<bool()> reload = {});
 
     void Restart() override;
     bool SaveNow(const runtime::state::GameState* game) override;
@@ -32,6 +34,10 @@ class ContextHudActions final : public HudAppActions {
     void FlushPreferences() override;
     bool SavesFailing() override;
     std::string TakeSaveNotice() override;
+    std::string ExportSaveCode() override;
+    bool CheckSaveCodeToImport(std::string& message) override;
+    bool ImportCheckedSaveCode(std::string& message) override;
+    void SaveAndQuit() override;
 
     static constexpr const char* BackupLoadedNotice = "存档损坏，已读取上次的备份";
 
@@ -42,6 +48,9 @@ class ContextHudActions final : public HudAppActions {
   private:
     engine::World* world_;
     std::function<bool()> replay_;
+    std::function<bool()> reload_;
+    // The save text of the code last checked; what a confirmed import writes.
+    std::string checkedSaveText_;
 };
 
 }  // namespace kelpmoor::core

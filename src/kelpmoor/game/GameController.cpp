@@ -220,11 +220,19 @@ GameController::Bound<I> GameController::FindOrAddBinding(engine::Node& node) {
 const std::shared_ptr<HudAppActions>& GameController::HudActions() {
     if (!hudActions_) {
         hudActions_ = std::make_shared<ContextHudActions>(
-            *GetWorld(), [self = engine::Ref<GameController>(this)] {
+            *GetWorld(),
+            [self = engine::Ref<GameController>(this)] {
                 if (!self) {
                     return false;
                 }
                 self->ReplayFromScratch();
+                return true;
+            },
+            [self = engine::Ref<GameController>(this)] {
+                if (!self) {
+                    return false;
+                }
+                self->ReloadFromSave();
                 return true;
             });
     }
@@ -418,6 +426,14 @@ void GameController::OnApplicationQuit() {
 }
 
 void GameController::ReplayFromScratch() {
+    Reload(true);
+}
+
+void GameController::ReloadFromSave() {
+    Reload(false);
+}
+
+void GameController::Reload(bool deleteSave) {
     replayRequested_ = true;
     std::shared_ptr<SaveRepository> repository = saveRepository_;
     if (!repository) {
@@ -427,7 +443,9 @@ void GameController::ReplayFromScratch() {
         const PlatformServices& p = ProjectContext::Platform();
         repository = std::make_shared<SaveRepository>(p.persistentDataPath, Clock(), p.saveFileOps);
     }
-    repository->DeleteSave();
+    if (deleteSave) {
+        repository->DeleteSave();
+    }
     ProjectContext::ResetForNewGameSession(ProjectContext::RewardedAdService(),
                                            ProjectContext::LeaderboardService());
     engine::World& world = *GetWorld();

@@ -40,6 +40,9 @@ class GameController final : public engine::Component {
     // Deletes the save, empties the context and reloads the scene; this controller saves
     // nothing from now on.
     void ReplayFromScratch();
+    // Empties the context and reloads the scene, which loads the save as it now is (an
+    // imported one); this controller saves nothing from now on.
+    void ReloadFromSave();
 
     bool logStateOnStart = true;
     float autosaveIntervalSeconds = 2.0f;
@@ -108,6 +111,7 @@ class GameController final : public engine::Component {
     float autosaveTimer_ = 0.0f;
     std::string lastSaveSignature_;
     bool replayRequested_ = false;
+    void Reload(bool deleteSave);
     bool lastSaveFailed_ = false;
     // When the app went to the background (UTC ticks); 0 while it is in front.
     int64_t pausedAtTicks_ = 0;

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "engine/core/World.h"
+#include "engine/input/EventSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/presenters/AchievementsArea.h"
 #include "kelpmoor/ui/presenters/CardsArea.h"
@@ -222,6 +224,39 @@ void MainHudPresenter::Update() {
     const float unscaled = GetWorld()->GetTime().unscaledDeltaTime;
     intro_->Update(unscaled);
     settings_->Update(unscaled);
+    if (GetWorld()->Events().BackPressedThisFrame()) {
+        OnBack();
+    }
+}
+
+// The back key closes the top panel as its close button would (the last one in the tree is
+// drawn over the others); with none open it asks once, and a second press saves and quits.
+void MainHudPresenter::OnBack() {
+    // The panels are siblings of the HUD's own node, under the canvas.
+    engine::Node* canvas = hud_.Root();
+    while (canvas->Parent()) {
+        canvas = canvas->Parent();
+    }
+    engine::ui::Button* top = nullptr;
+    for (engine::ui::Button* button : canvas->GetComponentsInChildren<engine::ui::Button>()) {
+        const std::string& name = button->GetNode()->Name();
+        if ((name == "closeButton" || name == "CloseButton") && button->IsInteractable()) {
+            top = button;
+        }
+    }
+    if (top) {
+        quitConfirmUntil_ = -1.0f;
+        top->Click();
+        return;
+    }
+    const float now = GetWorld()->GetTime().unscaledTime;
+    if (!(now < quitConfirmUntil_) || !hud_.app) {
+        quitConfirmUntil_ = now + QuitConfirmSeconds;
+        hud_.Feedback(QuitConfirmMessage);
+        return;
+    }
+    quitConfirmUntil_ = -1.0f;
+    hud_.app->SaveAndQuit();
 }
 
 // Enabling again does not resubscribe: only the next Bind does.

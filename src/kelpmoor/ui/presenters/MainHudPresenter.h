@@ -82,10 +82,16 @@ class MainHudPresenter final : public engine::Component,
     GuideArea& Guide() const { return *guide_; }
     IntroArea& Intro() const { return *intro_; }
 
+    // The back key on the main screen only asks: a second press within this many seconds saves
+    // and quits.
+    static constexpr float QuitConfirmSeconds = 3.0f;
+    static constexpr const char* QuitConfirmMessage = "再按一次返回键保存并退出";
+
   private:
     void Unsubscribe();
     void CacheWidgets();
     void WireButtons();
+    void OnBack();
 
     HudContext hud_;
     std::unique_ptr<TopBarArea> topBar_;
@@ -107,6 +113,7 @@ class MainHudPresenter final : public engine::Component,
     std::unique_ptr<IntroArea> intro_;
     std::unique_ptr<SaveStatusArea> saveStatus_;
     std::unique_ptr<GuideArea> guide_;
+    float quitConfirmUntil_ = -1.0f;
 
     runtime::systems::Signal<const std::string&>::Subscription feedbackSubscription_;
     runtime::systems::Signal<const runtime::systems::ResourceGainNotice&>::Subscription

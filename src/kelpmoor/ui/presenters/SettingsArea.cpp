@@ -1,6 +1,7 @@
 // The settings panel: music and effects volumes applied live through the audio service (which
 // keeps them in the preference store), a save button that confirms for two real seconds, and a
-// close button. Its nodes are looked for from the scene root the HUD belongs to.
+// close button. Its nodes are looked for from the scene root the HUD belongs to. The two save
+// code buttons are made here, above the save button, when the panel has none.
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -9,9 +10,11 @@
 #include "engine/core/World.h"
 #include "engine/resources/Prefab.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/presenters/SettingsArea.h"
 #include "kelpmoor/ui/views/AudioVfxComponent.h"
+#include "kelpmoor/ui/views/UiBuild.h"
 #include "kelpmoor/util/Numbers.h"
 #include "platform/Log.h"
 
@@ -102,12 +105,56 @@ void SettingsArea::CacheSettingsPanel() {
     if (settingsPanel_.saveText) {
         settingsPanel_.saveDefaultText = settingsPanel_.saveText.text->text;
     }
+    EnsureSaveCodeButtons(*from);
     panel->SetActive(false);
+}
+
+// Two half-width buttons between the volume cards and the save button, in the save button's
+// colours.
+void SettingsArea::EnsureSaveCodeButtons(engine::Node& dialog) {
+    namespace build = views::build;
+    exportButton_ = {};
+    importButton_ = {};
+    importText_ = {};
+    importConfirmRemaining_ = 0.0f;
+    engine::Color fill = engine::Color::FromBytes(64, 170, 160);
+    build::LabelStyle style;
+    style.fontSize = 30;
+    style.bold = true;
+    if (engine::Node* save = engine::ui::FindWidget(&dialog, "saveBtn")) {
+        if (auto* image = save->GetComponent<engine::ui::Image>()) {
+            fill = image->color;
+        }
+    }
+    if (settingsPanel_.saveText) {
+        style.color = settingsPanel_.saveText.text->color;
+    }
+    const auto make = [&](const char* name, const char* textName, const char* caption,
+                          float left) -> engine::ui::Button* {
+        engine::Node* node = engine::ui::FindWidget(&dialog, name);
+        if (!node) {
+            auto* image = build::CreatePanel(
+                dialog, name,
+                build::Offset({0.5f, 0.0f}, {0.5f, 0.0f}, {left, 196.0f}, {left + 310.0f, 296.0f}),
+                fill);
+            image->raycastTarget = true;
+            node = image->GetNode();
+            build::CreateLabel(*node, textName, build::Offset({0, 0}, {1, 1}, {8, 4}, {-8, -4}),
+                               caption, style);
+            hud_.ApplyUiFont(*node);
+        }
+        return engine::ui::EnsureTintButton(node);
+    };
+    exportButton_ = make("exportBtn", "exportText", ExportButtonText, -320.0f);
+    importButton_ = make("importBtn", "importText", ImportButtonText, 10.0f);
+    importText_.text = engine::ui::FindWidgetComponent<engine::ui::Text>(&dialog, "importText");
 }
 
 void SettingsArea::BindSettingsPanel() {
     engine::ui::BindClick(settingsPanel_.closeButton.Get(), [this] { CloseSettingsPanel(); });
     engine::ui::BindClick(settingsPanel_.saveButton.Get(), [this] { SaveFromSettingsPanel(); });
+    engine::ui::BindClick(exportButton_.Get(), [this] { ExportSaveCode(); });
+    engine::ui::BindClick(importButton_.Get(), [this] { ImportSaveCode(); });
     for (bool music : {true, false}) {
         if (auto* slider = (music ? settingsPanel_.musicSlider : settingsPanel_.sfxSlider).Get()) {
             slider->onValueChanged.RemoveAllListeners();
@@ -129,6 +176,7 @@ void SettingsArea::OpenSettingsPanel() {
     }
     StopSettingsSaveFeedback();
     RestoreSaveCaption();
+    DisarmImport();
     auto* audio = FindAudioService();
     const auto sync = [](engine::ui::Slider* slider, const TextWidget& text, float volume) {
         if (slider) {
@@ -181,10 +229,46 @@ void SettingsArea::SaveFromSettingsPanel() {
     settingsSaveFeedbackRemaining_ = kSaveFeedbackSeconds;
 }
 
+void SettingsArea::ExportSaveCode() {
+    DisarmImport();
+    hud_.Feedback(hud_.app ? hud_.app->ExportSaveCode() : "此版本不能导出存档");
+}
+
+// The first tap reads and checks the code and says what it holds; nothing changes until the
+// second. The import itself keeps the current save aside and reloads through the app.
+void SettingsArea::ImportSaveCode() {
+    if (!hud_.app) {
+        hud_.Feedback("此版本不能导入存档");
+        return;
+    }
+    std::string message;
+    if (importConfirmRemaining_ > 0.0f) {
+        DisarmImport();
+        if (!hud_.app->ImportCheckedSaveCode(message)) {
+            hud_.Feedback(message);
+        }
+        // On success the scene is being reloaded: this HUD is on its way out.
+        return;
+    }
+    if (!hud_.app->CheckSaveCodeToImport(message)) {
+        hud_.Feedback(message);
+        return;
+    }
+    hud_.Feedback(message + "。再点一次「导入存档」替换当前游戏");
+    importText_.SetText(ImportConfirmButtonText);
+    importConfirmRemaining_ = ImportConfirmSeconds;
+}
+
+void SettingsArea::DisarmImport() {
+    importConfirmRemaining_ = 0.0f;
+    importText_.SetText(ImportButtonText);
+}
+
 void SettingsArea::CloseSettingsPanel() {
     if (hud_.app) {
         hud_.app->FlushPreferences();
     }
+    DisarmImport();
     StopSettingsSaveFeedback();
     RestoreSaveCaption();
     settingsPanelVisible_ = false;
@@ -204,6 +288,12 @@ void SettingsArea::StopSettingsSaveFeedback() {
 }
 
 void SettingsArea::Update(float unscaledDeltaTime) {
+    if (importConfirmRemaining_ > 0.0f) {
+        importConfirmRemaining_ -= unscaledDeltaTime;
+        if (importConfirmRemaining_ <= 0.0f) {
+            DisarmImport();
+        }
+    }
     if (settingsSaveFeedbackRemaining_ > 0.0f) {
         settingsSaveFeedbackRemaining_ -= unscaledDeltaTime;
         if (settingsSaveFeedbackRemaining_ <= 0.0f) {

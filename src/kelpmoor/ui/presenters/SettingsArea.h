@@ -11,7 +11,8 @@ class LegacyAudioVfxService;
 
 namespace kelpmoor::ui::presenters {
 
-// The settings panel: music and effect volumes, saving the game now, closing.
+// The settings panel: music and effect volumes, saving the game now, carrying the game to
+// another phone as a save code (export and import), closing.
 class SettingsArea {
   public:
     explicit SettingsArea(HudContext& hud) : hud_(hud) {}
@@ -26,6 +27,13 @@ class SettingsArea {
     void Update(float unscaledDeltaTime);
     void StopSettingsSaveFeedback();
 
+    // A tap on "导入存档" checks the code and shows what it holds; a second within this many real
+    // seconds imports it.
+    static constexpr float ImportConfirmSeconds = 5.0f;
+    static constexpr const char* ExportButtonText = "导出存档";
+    static constexpr const char* ImportButtonText = "导入存档";
+    static constexpr const char* ImportConfirmButtonText = "确认导入";
+
     const SettingsPanelWidget& Panel() const { return settingsPanel_; }
     bool IsVisible() const { return settingsPanelVisible_; }
 
@@ -34,6 +42,10 @@ class SettingsArea {
     void SaveFromSettingsPanel();
     void SetVolumeFromSlider(bool music, float value);
     void RestoreSaveCaption();
+    void EnsureSaveCodeButtons(engine::Node& dialog);
+    void ExportSaveCode();
+    void ImportSaveCode();
+    void DisarmImport();
     runtime::services::LegacyAudioVfxService* FindAudioService();
 
     HudContext& hud_;
@@ -43,6 +55,11 @@ class SettingsArea {
     runtime::services::LegacyAudioVfxService* settingsAudioService_ = nullptr;
     // Real seconds left on the "保存成功" caption; 0 when it is not showing.
     float settingsSaveFeedbackRemaining_ = 0.0f;
+    Ref<engine::ui::Button> exportButton_;
+    Ref<engine::ui::Button> importButton_;
+    TextWidget importText_;
+    // Real seconds left to confirm the checked code; 0 when none waits.
+    float importConfirmRemaining_ = 0.0f;
 };
 
 }  // namespace kelpmoor::ui::presenters
