@@ -352,6 +352,63 @@ async function lastMomentSave(browser, url) {
   }
 }
 
+// The tab hidden for two hours (the page's wall clock moved on while no frame ran), then shown:
+// the game comes back to the foreground and offers the offline reward, once. A tab shown after
+// awaySeconds finds the wall clock that much later.
+async function setHidden(page, hidden, awaySeconds = 0) {
+  await page.evaluate(([hidden, away]) => {
+    if (away) {
+      const now = Date.now;
+      Date.now = () => now() + away * 1000;
+    }
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true,
+      get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, [hidden, awaySeconds]);
+}
+
+async function backAfterHours(browser, url) {
+  const context = await browser.newContext({ viewport });
+  const page = await openGame(context, url);
+  try {
+    await running(page);
+    await tap(page, await waitForNode(page, 'HUD_IntroStoryPanel/SkipButton', 120000));
+    await waitForNode(page, 'BottomCards/Viewport/Content/Card_0');
+    await page.waitForTimeout(1000);
+    const duration = 'OfflineRewardPanel/Dialog/DurationText';
+    check(!node(await ui(page), duration), 'an offline reward before the tab was hidden');
+
+    // A short time hidden earns nothing.
+    await setHidden(page, true);
+    await page.waitForTimeout(500);
+    await setHidden(page, false);
+    await page.waitForTimeout(1500);
+    check(!node(await ui(page), duration), 'an offline reward after half a second hidden');
+
+    await setHidden(page, true);
+    await setHidden(page, false, 7200);
+    const text = (await waitForNode(page, duration, 10000)).text;
+    check(text === '离线时长：2小时0分钟', `the offline panel says "${text}"`);
+    await page.waitForTimeout(800);
+    await page.screenshot({ path: join(shots, 'back-after-hours-390x845.png') });
+
+    // Hidden two hours more while that reward waits: still the one reward, for the first time.
+    await setHidden(page, true);
+    await setHidden(page, false, 7200);
+    await page.waitForTimeout(1500);
+    const again = node(await ui(page), duration);
+    check(again && again.text === text, `after a second time away the panel says "${again && again.text}"`);
+    results.backAfterHours = { duration: text };
+  } catch (e) {
+    await shot(page, 'back-after-hours');
+    writeFileSync(join(failures, 'back-after-hours.log'), page.logs.join('\n') + '\n');
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
 // Frame times and screenshots at a second size.
 async function frames(browser, url) {
   for (const size of [{ width: 390, height: 845 }, { width: 1280, height: 800 }]) {
@@ -418,6 +475,7 @@ try {
   await step('dump-ui', () => dumpsSame(browser, url));
   await step('play', () => playPath(browser, url));
   await step('last-moment-save', () => lastMomentSave(browser, url));
+  await step('back-after-hours', () => backAfterHours(browser, url));
   await step('frames', () => frames(browser, url));
   await step('bench', () => bench(browser, url));
 } finally {

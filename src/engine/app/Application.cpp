@@ -155,6 +155,10 @@ void Application::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+#ifndef __EMSCRIPTEN__
+                // In a browser the page reports hide and show at once (kelpmoor_web_pause,
+                // kelpmoor_web_resume); SDL's copies of them come only with the first frame
+                // after the tab is back, and a late "hidden" would pause the game again.
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     world.NotifyPause(true);
@@ -163,6 +167,7 @@ void Application::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SHOWN:
                     world.NotifyPause(false);
                     break;
+#endif
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     world.NotifyFocus(true);
                     break;
@@ -339,6 +344,11 @@ void Application::BrowserFrame(void* self) {
     }
 }
 
+void Application::BrowserResume() {
+    browserLast_ = SDL_GetPerformanceCounter();
+    world_->NotifyPause(false);
+}
+
 Application*& BrowserApplication() {
     static Application* app = nullptr;
     return app;
@@ -360,6 +370,14 @@ double Application::FramePeriod(bool away, bool calm) {
 extern "C" EMSCRIPTEN_KEEPALIVE void kelpmoor_web_pause() {
     if (engine::app::Application* app = engine::app::BrowserApplication()) {
         app->GetWorld().NotifyPause(true);
+    }
+}
+
+// The page calls this when the tab is shown again; coming back after long enough offers the
+// offline reward, as on a phone.
+extern "C" EMSCRIPTEN_KEEPALIVE void kelpmoor_web_resume() {
+    if (engine::app::Application* app = engine::app::BrowserApplication()) {
+        app->BrowserResume();
     }
 }
 

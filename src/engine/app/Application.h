@@ -79,6 +79,12 @@ class Application {
     // Whether an event counts as the player's (touch, keys, the window shown or resized).
     static bool IsInput(const SDL_Event& event);
 
+#ifdef __EMSCRIPTEN__
+    // The tab is shown again: the game comes back to the foreground as a phone app does, and
+    // the hours the tab was hidden (no browser frames) are not one frame's time.
+    void BrowserResume();
+#endif
+
   private:
 #ifdef __EMSCRIPTEN__
     // In a browser the page owns the loop: Run() hands this to it, one call per browser frame.
