@@ -19,6 +19,7 @@
 #include "kelpmoor/ui/presenters/ShortageArea.h"
 #include "kelpmoor/ui/presenters/TopBarArea.h"
 #include "kelpmoor/ui/views/ArtPaths.h"
+#include "kelpmoor/ui/views/UiBuild.h"
 #include "kelpmoor/util/Numbers.h"
 #include "platform/CultureCompare.h"
 
@@ -76,31 +77,12 @@ std::string ResourceList(const runtime::systems::GameplayRuntime& gameplay,
 
 // A bar of the fallback design: a dark track across the bottom with a gold fill from the left.
 void CreateCardProgressBar(engine::Node& card) {
-    engine::World& world = *card.GetWorld();
-    engine::Node* bar = world.CreateUiNode("ProgressBar", &card);
     engine::RectLayout layout;
     layout.anchorMin = {0, 0};
     layout.anchorMax = {1, 0};
     layout.offsetMin = {40, 25};
     layout.offsetMax = {-40, 50};
-    bar->SetLayout(layout);
-    auto* track = bar->AddComponent<engine::ui::Image>();
-    track->color = kCardBarColor;
-    track->raycastTarget = false;
-    engine::Node* fill = world.CreateUiNode("Fill", bar);
-    engine::RectLayout inset;
-    inset.anchorMin = {0, 0};
-    inset.anchorMax = {1, 1};
-    inset.offsetMin = {3, 3};
-    inset.offsetMax = {-3, -3};
-    fill->SetLayout(inset);
-    auto* image = fill->AddComponent<engine::ui::Image>();
-    image->color = kCardFillColor;
-    image->type = engine::ui::ImageType::Filled;
-    image->fillMethod = engine::ui::FillMethod::Horizontal;
-    image->fillOrigin = 0;
-    image->fillAmount = 0.0f;
-    image->raycastTarget = false;
+    views::build::CreateFilledBar(card, layout, kCardBarColor, kCardFillColor)->fillAmount = 0.0f;
 }
 
 void SetFill(engine::Node* fill, engine::ui::Image* image, float p) {

@@ -14,6 +14,7 @@
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/presenters/CardsArea.h"
 #include "kelpmoor/ui/presenters/WorkBarArea.h"
+#include "kelpmoor/ui/views/UiBuild.h"
 #include "platform/CultureCompare.h"
 
 namespace kelpmoor::ui::presenters {
@@ -154,29 +155,16 @@ ProgressPanelEntry WorkBarArea::CreateProgressPanelEntry() {
     time->GetNode()->SetLayout(timeBox);
     entry.time.text = time;
 
-    engine::Node* bar = world.CreateUiNode("ProgressBar", row);
     engine::RectLayout barBox;
     barBox.anchorMin = {0, 0};
     barBox.anchorMax = {1, 0};
     barBox.offsetMin = {0, 30};
     barBox.offsetMax = {20, 55};
-    bar->SetLayout(barBox);
-    auto* track = bar->AddComponent<engine::ui::Image>();
-    track->color = engine::Color{0.122f, 0.169f, 0.216f, 0.667f};
-    track->raycastTarget = false;
-    engine::Node* fill = world.CreateUiNode("Fill", bar);
-    engine::RectLayout inset;
-    inset.anchorMin = {0, 0};
-    inset.anchorMax = {1, 1};
-    inset.offsetMin = {3, 3};
-    inset.offsetMax = {-3, -3};
-    fill->SetLayout(inset);
-    auto* fillImage = fill->AddComponent<engine::ui::Image>();
-    fillImage->color = engine::Color{0.941f, 0.788f, 0.443f, 1.0f};
-    fillImage->type = engine::ui::ImageType::Filled;
-    fillImage->fillMethod = engine::ui::FillMethod::Horizontal;
-    fillImage->fillOrigin = 0;
-    fillImage->raycastTarget = false;
+    auto* fillImage =
+        views::build::CreateFilledBar(*row, barBox, engine::Color{0.122f, 0.169f, 0.216f, 0.667f},
+                                      engine::Color{0.941f, 0.788f, 0.443f, 1.0f});
+    engine::Node* fill = fillImage->GetNode();
+    engine::Node* bar = fill->Parent();
     entry.bar = bar;
     entry.fill = fill;
     entry.fillImage = fillImage;

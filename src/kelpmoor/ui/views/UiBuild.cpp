@@ -70,4 +70,28 @@ void DestroyChildrenImmediate(engine::Node& node) {
     }
 }
 
+engine::ui::Image* CreateFilledBar(engine::Node& parent, const engine::RectLayout& box,
+                                   engine::Color track, engine::Color fill) {
+    engine::World& world = *parent.GetWorld();
+    engine::Node* bar = world.CreateUiNode("ProgressBar", &parent);
+    bar->SetLayout(box);
+    auto* trackImage = bar->AddComponent<engine::ui::Image>();
+    trackImage->color = track;
+    trackImage->raycastTarget = false;
+    engine::Node* fillNode = world.CreateUiNode("Fill", bar);
+    engine::RectLayout inset;
+    inset.anchorMin = {0, 0};
+    inset.anchorMax = {1, 1};
+    inset.offsetMin = {3, 3};
+    inset.offsetMax = {-3, -3};
+    fillNode->SetLayout(inset);
+    auto* fillImage = fillNode->AddComponent<engine::ui::Image>();
+    fillImage->color = fill;
+    fillImage->type = engine::ui::ImageType::Filled;
+    fillImage->fillMethod = engine::ui::FillMethod::Horizontal;
+    fillImage->fillOrigin = 0;
+    fillImage->raycastTarget = false;
+    return fillImage;
+}
+
 }  // namespace kelpmoor::ui::views::build

@@ -51,6 +51,11 @@ engine::ui::Image* CreatePanel(engine::Node& parent, const std::string& name,
                                const Placement& placement, engine::Color color,
                                const std::shared_ptr<engine::Sprite>& sprite = nullptr);
 
+// A node named "ProgressBar" placed at `box` with a `track` image and, inset 3 units, a child
+// "Fill" whose image fills from the left; returns the fill's image.
+engine::ui::Image* CreateFilledBar(engine::Node& parent, const engine::RectLayout& box,
+                                   engine::Color track, engine::Color fill);
+
 struct LabelStyle {
     int fontSize = 28;
     bool bold = false;
