@@ -66,6 +66,14 @@ struct Renderer::ScaleJob {
     bool scaled = false;
 };
 
+// One draw of a signed frame: what it draws, as one number, and the output pixels it may touch.
+struct Renderer::DrawRecord {
+    uint64_t hash = 0;
+    SDL_Rect bounds{0, 0, 0, 0};
+    // SDL samples it afresh for a clip that cuts it: redrawn whole or not at all.
+    bool whole = false;
+};
+
 struct Renderer::TextPixels {
     std::vector<uint8_t> rgba;  // rows from the top
     int w = 0;
@@ -75,6 +83,8 @@ struct Renderer::TextPixels {
 struct Renderer::TextEntry {
     std::weak_ptr<char> alive;
     uint64_t generation = 0;
+    // Which rasterisation the pieces are (a new one may reuse a freed texture's address).
+    uint64_t serial = 0;
     struct Piece {
         SDL_Texture* texture = nullptr;
         int w = 0;
@@ -103,6 +113,9 @@ struct Renderer::DrawState {
 // The cut of a picture scaled to w x h RGBA pixels (rows from the top) at `out` with the linear
 // filter SDL's software renderer scales with before it blends. Safe on any thread.
 bool ScaleLinear(const Texture& picture, const SDL_Rect& cut, int w, int h, uint8_t* out);
+
+// Whether SDL's software renderer scales with its linear filter (the one a kept copy repeats).
+bool LinearScaleHint();
 
 // Screen bounds (pixels, y-up) of a rectangle of local space mapped by m.
 Rect ScreenBounds(const Affine& m, const Rect& r);
