@@ -131,6 +131,7 @@ void Run(benchmark::State& state, const std::string& panel) {
         return;
     }
     Blend blend(w, h);
+    const engine::render::RenderStats before = screen.renderer->Stats();
     std::vector<double> frames;
     std::vector<double> blends;
     for (auto _ : state) {
@@ -146,8 +147,8 @@ void Run(benchmark::State& state, const std::string& panel) {
     const engine::render::RenderStats& drawn = screen.renderer->Stats();
     // Of the frames measured and settled: how many were drawn only where they changed, and
     // how many not at all.
-    state.counters["partial"] = static_cast<double>(drawn.partialFrames);
-    state.counters["skipped"] = static_cast<double>(drawn.unchangedFrames);
+    state.counters["partial"] = static_cast<double>(drawn.partialFrames - before.partialFrames);
+    state.counters["skipped"] = static_cast<double>(drawn.unchangedFrames - before.unchangedFrames);
 }
 
 void BM_SceneFrame(benchmark::State& state) {

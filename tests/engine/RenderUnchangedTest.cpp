@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -249,6 +250,85 @@ TEST(RenderUnchanged, DrawingOnlyWhatChangedLeavesTheBytesOfAWholeFrame) {
     EXPECT_GT(stats.unchangedFrames, 10u);
     // Drawn where it changed: far fewer pixels than whole frames would have drawn.
     EXPECT_LT(stats.partialPixels, stats.partialFrames * kW * kH / 2);
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
+
+namespace kelpmoor::testing {
+namespace {
+
+using namespace engine;
+using namespace engine::render;
+
+// Pixels of the window that differ from the frame the renderer holds.
+int WindowDiffers(SDL_Window* window, const Renderer& renderer) {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown || shown->w != kW || shown->h != kH) {
+        return -1;
+    }
+    const std::vector<uint8_t> frame = Output(renderer);
+    int differing = 0;
+    for (int y = 0; y < kH; ++y) {
+        const auto* row = static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch;
+        for (int x = 0; x < kW; ++x) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, row + x * shown->format->BytesPerPixel,
+                        shown->format->BytesPerPixel);
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(pixel, shown->format, &r, &g, &b);
+            const uint8_t* want = &frame[(static_cast<size_t>(y) * kW + x) * 4];
+            differing += r != want[0] || g != want[1] || b != want[2];
+        }
+    }
+    return differing;
+}
+
+// Only the changed rectangles are copied to the window, also when a drawn frame was not shown
+// (the window then takes the changes of both frames at the next present).
+TEST(RenderUnchanged, TheWindowShowsEveryFrameDrawnOnlyWhereItChanged) {
+    const char* was = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string previous = was ? was : "";
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("changed", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(window, false);
+        ASSERT_NE(renderer, nullptr);
+        renderer->SetSkipUnchanged(true);
+        Scene s;
+        Node* boat = s.boat->GetNode();
+        const auto frame = [&](bool present) {
+            s.f.world.BeginFrame(0.016f);
+            const bool drawn = renderer->Render(s.f.world);
+            if (drawn && present) {
+                renderer->Present();
+            }
+            s.f.world.EndFrame();
+            return drawn;
+        };
+        frame(true);
+        frame(true);
+        EXPECT_EQ(WindowDiffers(window, *renderer), 0) << "first frames";
+        for (int i = 1; i <= 12; ++i) {
+            SCOPED_TRACE("step " + std::to_string(i));
+            boat->SetLocalPosition({0.2f + 0.05f * static_cast<float>(i), 0.3f, 0});
+            if (i % 4 == 0) {
+                s.panel->color = Color(0.1f * static_cast<float>(i % 10), 0.8f, 0.2f, 0.6f);
+            }
+            // Every third frame is drawn and held back, as a frame waiting on deferred texts.
+            const bool present = i % 3 != 0;
+            EXPECT_TRUE(frame(present));
+            if (present) {
+                EXPECT_EQ(WindowDiffers(window, *renderer), 0);
+            }
+        }
+        EXPECT_GT(renderer->Stats().partialFrames, 8u);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
 }
 
 }  // namespace

@@ -378,6 +378,23 @@ bool Renderer::Render(World& world) {
     if (!skipUntil_ && WantsPlan(world)) {
         skipUntil_ = PlanFrame(world);
     }
+    if (partial_) {
+        // The draws the frame was signed with, made again where they changed: no second walk.
+        skipUntil_ = nullptr;
+        DrawChanged();
+        cover_ = signedCover_;
+        covered_ = static_cast<bool>(cover_);
+        partial_ = false;
+        ++stats_.partialFrames;
+        for (const SDL_Rect& r : changed_) {
+            stats_.partialPixels += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
+        }
+        if (!showAll_) {
+            unshown_.insert(unshown_.end(), changed_.begin(), changed_.end());
+        }
+        Prune();
+        return true;
+    }
     if (!skipUntil_) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         Color clear = Color::Black();
@@ -385,12 +402,7 @@ bool Renderer::Render(World& world) {
             clear = camera->backgroundColor;
         }
         SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255);
-        if (partial_) {
-            ApplyClip(nullptr);
-            SDL_RenderFillRects(renderer_, changed_.data(), static_cast<int>(changed_.size()));
-        } else {
-            SDL_RenderClear(renderer_);
-        }
+        SDL_RenderClear(renderer_);
         DrawSprites(world);
     }
     for (ui::Canvas* canvas : canvases) {
@@ -403,8 +415,6 @@ bool Renderer::Render(World& world) {
     if (skipUntil_) {
         // The walk never came to the cover: draw the frame whole.
         skipUntil_ = nullptr;
-        SetLimit(nullptr);
-        partial_ = false;
         recordsValid_ = false;
         cover_ = Ref<ui::Image>();
         --stats_.frames;
@@ -416,19 +426,7 @@ bool Renderer::Render(World& world) {
     }
     ApplyClip(nullptr);
     DrawOverlays(world);
-    SetLimit(nullptr);
-    if (partial_) {
-        partial_ = false;
-        ++stats_.partialFrames;
-        for (const SDL_Rect& r : changed_) {
-            stats_.partialPixels += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
-        }
-        if (!showAll_) {
-            unshown_.insert(unshown_.end(), changed_.begin(), changed_.end());
-        }
-    } else {
-        showAll_ = true;
-    }
+    showAll_ = true;
     Prune();
     return true;
 }

@@ -212,7 +212,11 @@ class Renderer {
     uint64_t SignFrame(World& world);
     void Sign(uint64_t value) { signature_ = (signature_ ^ value) * 0x100000001b3ull; }
     void SignQuad(SDL_Texture* texture, const TextureEntry* info, const int* src, Vec2 p0, Vec2 ex,
-                  Vec2 ey, bool axisAligned, const uint8_t mod[4], bool flipX, bool snap);
+                  Vec2 ey, bool axisAligned, const uint8_t mod[4], bool flipX, bool snap,
+                  const TextPixels* text);
+    // Draws the frame signed last inside the changed rectangles: its records in order, each
+    // into the rectangles it reaches.
+    void DrawChanged();
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -238,6 +242,7 @@ class Renderer {
     bool recordsValid_ = false;
     // While drawing only changed rectangles: those rectangles (disjoint).
     bool partial_ = false;
+    Ref<ui::Image> signedCover_;  // the image the signed frame draws over the whole output
     std::vector<SDL_Rect> changed_;
     bool limitOn_ = false;
     int limit_[4] = {0, 0, 0, 0};

@@ -50,6 +50,7 @@ uint64_t Renderer::SignFrame(World& world) {
     signature_ = kHashStart;
     records_.clear();
     const Ref<ui::Image> coverNext = coverNext_;
+    coverNext_ = Ref<ui::Image>();
     const uint64_t size = static_cast<uint64_t>(Width()) << 32 | static_cast<uint64_t>(Height());
     Sign(size);
     Color clear = Color::Black();
@@ -67,6 +68,11 @@ uint64_t Renderer::SignFrame(World& world) {
             DrawRecord record;
             record.hash = ((kHashStart ^ size) * kHashStep ^ colour) * kHashStep;
             record.bounds = SDL_Rect{0, 0, surface_->w, surface_->h};
+            record.clear = true;
+            record.mod[0] = ToByte(clear.r);
+            record.mod[1] = ToByte(clear.g);
+            record.mod[2] = ToByte(clear.b);
+            record.mod[3] = 255;
             records_.push_back(record);
         }
         DrawSprites(world);
@@ -80,6 +86,7 @@ uint64_t Renderer::SignFrame(World& world) {
     skipUntil_ = nullptr;
     ApplyClip(nullptr);
     DrawOverlays(world);
+    signedCover_ = coverNext_;
     coverNext_ = coverNext;
     signing_ = false;
     return signature_;
@@ -87,7 +94,7 @@ uint64_t Renderer::SignFrame(World& world) {
 
 void Renderer::SignQuad(SDL_Texture* texture, const TextureEntry* info, const int* src, Vec2 p0,
                         Vec2 ex, Vec2 ey, bool axisAligned, const uint8_t mod[4], bool flipX,
-                        bool snap) {
+                        bool snap, const TextPixels* text) {
     uint64_t hash = kHashStart;
     const auto mix = [&hash](uint64_t value) { hash = (hash ^ value) * kHashStep; };
     mix(reinterpret_cast<uintptr_t>(texture));
@@ -141,10 +148,49 @@ void Renderer::SignQuad(SDL_Texture* texture, const TextureEntry* info, const in
     }
     DrawRecord record;
     record.hash = hash;
-    if (QuadBounds(texture, info, src, p0, ex, ey, axisAligned, flipX, snap, record.bounds,
-                   record.whole)) {
-        records_.push_back(record);
+    if (!QuadBounds(texture, info, src, p0, ex, ey, axisAligned, flipX, snap, record.bounds,
+                    record.whole)) {
+        return;
     }
+    record.hasSrc = src != nullptr;
+    if (src) {
+        std::copy(src, src + 4, record.src);
+    }
+    record.flipX = flipX;
+    record.snap = snap;
+    record.clipOn = clipOn_;
+    record.clip = clip_;
+    std::copy(mod, mod + 4, record.mod);
+    record.texture = texture;
+    record.info = info;
+    record.text = text;
+    record.p0 = p0;
+    record.ex = ex;
+    record.ey = ey;
+    records_.push_back(record);
+}
+
+void Renderer::DrawChanged() {
+    for (const DrawRecord& d : lastRecords_) {
+        if (d.clear) {
+            SetLimit(nullptr);
+            ApplyClip(nullptr);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, d.mod[0], d.mod[1], d.mod[2], 255);
+            SDL_RenderFillRects(renderer_, changed_.data(), static_cast<int>(changed_.size()));
+            continue;
+        }
+        ApplyClip(d.clipOn ? &d.clip : nullptr);
+        for (const SDL_Rect& r : changed_) {
+            if (SDL_HasIntersection(&d.bounds, &r)) {
+                SetLimit(&r);
+                DrawQuadNow(d.texture, d.info, d.hasSrc ? d.src : nullptr, d.p0, d.ex, d.ey,
+                            d.flipX, d.snap, d.mod, d.text);
+            }
+        }
+    }
+    SetLimit(nullptr);
+    ApplyClip(nullptr);
 }
 
 bool Renderer::QuadBounds(SDL_Texture* texture, const TextureEntry* info, const int* src, Vec2 p0,

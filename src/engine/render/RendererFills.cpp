@@ -316,7 +316,7 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
     bool axisAligned = std::abs(ex.y) < 0.001f && std::abs(ey.x) < 0.001f && ex.x > 0 && ey.y > 0;
     uint8_t mod[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     if (signing_) {
-        SignQuad(texture, info, src, p0, ex, ey, axisAligned, mod, flipX, snap);
+        SignQuad(texture, info, src, p0, ex, ey, axisAligned, mod, flipX, snap, text);
         return;
     }
     if (planning_) {
@@ -328,22 +328,7 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
         }
         return;
     }
-    if (!partial_) {
-        DrawQuadNow(texture, info, src, p0, ex, ey, flipX, snap, mod, text);
-        return;
-    }
-    // Drawn into each changed rectangle it reaches, and nowhere else.
-    SDL_Rect bounds;
-    bool whole = false;
-    if (!QuadBounds(texture, info, src, p0, ex, ey, axisAligned, flipX, snap, bounds, whole)) {
-        return;
-    }
-    for (const SDL_Rect& r : changed_) {
-        if (SDL_HasIntersection(&bounds, &r)) {
-            SetLimit(&r);
-            DrawQuadNow(texture, info, src, p0, ex, ey, flipX, snap, mod, text);
-        }
-    }
+    DrawQuadNow(texture, info, src, p0, ex, ey, flipX, snap, mod, text);
 }
 
 void Renderer::DrawQuadNow(SDL_Texture* texture, const TextureEntry* info, const int* src, Vec2 p0,

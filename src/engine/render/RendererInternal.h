@@ -66,12 +66,28 @@ struct Renderer::ScaleJob {
     bool scaled = false;
 };
 
-// One draw of a signed frame: what it draws, as one number, and the output pixels it may touch.
+// One draw of a signed frame: what it draws, as one number, the output pixels it may touch, and
+// the draw itself, to be made again inside the rectangles that changed.
 struct Renderer::DrawRecord {
     uint64_t hash = 0;
     SDL_Rect bounds{0, 0, 0, 0};
     // SDL samples it afresh for a clip that cuts it: redrawn whole or not at all.
     bool whole = false;
+    // The camera's clear (in mod); else a quad as DrawQuadNow takes it.
+    bool clear = false;
+    bool hasSrc = false;
+    bool flipX = false;
+    bool snap = false;
+    bool clipOn = false;
+    uint8_t mod[4] = {0, 0, 0, 0};
+    int src[4] = {0, 0, 0, 0};
+    SDL_Texture* texture = nullptr;
+    const TextureEntry* info = nullptr;
+    const TextPixels* text = nullptr;
+    Vec2 p0;
+    Vec2 ex;
+    Vec2 ey;
+    Rect clip;
 };
 
 struct Renderer::TextPixels {
