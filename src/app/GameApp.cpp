@@ -516,9 +516,8 @@ int RunGameMode(int argc, char** argv) {
     scenes.enableComplianceGate = options.complianceGate;
     // A headless run blocks, so that it takes the same frames every time; a benchmark holds
     // the gate screen as a window does, to measure the frames a player sees.
-    scenes.pictureWait = fixed && !options.bench
-                             ? core::Bootstrapper::PictureWait::Block
-                             : core::Bootstrapper::PictureWait::HoldGate;
+    scenes.pictureWait = fixed && !options.bench ? core::Bootstrapper::PictureWait::Block
+                                                 : core::Bootstrapper::PictureWait::HoldGate;
     core::GameScenes::Register(world, scenes);
     // The authoring components the shipped game leaves out; a prefab that names one still
     // loads here.

@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     SDL_Surface* b = LoadRgba(argv[2]);
     int code = 2;
     if (a && b && (a->w != b->w || a->h != b->h)) {
-        std::fprintf(stderr, "kelpmoor_image_diff: %s is %dx%d, %s is %dx%d\n", argv[1], a->w,
-                     a->h, argv[2], b->w, b->h);
+        std::fprintf(stderr, "kelpmoor_image_diff: %s is %dx%d, %s is %dx%d\n", argv[1], a->w, a->h,
+                     argv[2], b->w, b->h);
     } else if (a && b) {
         SDL_Surface* diff =
             argc == 5 ? SDL_CreateRGBSurfaceWithFormat(0, a->w, a->h, 32, SDL_PIXELFORMAT_RGBA32)

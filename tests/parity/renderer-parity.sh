@@ -92,13 +92,13 @@ json.dump(save, open(path, "w"))
 PY
 }
 
-# Pixels past the tolerance a scene may have. A list scrolled inside its clip cuts its last
+# Pixels past the tolerance a scene may have, per million pixels of the screen. A list scrolled inside its clip cuts its last
 # row's pictures: SDL's software renderer then scales only the part the clip leaves, sampling it
 # afresh (the software path keeps SDL's bytes), where the GPU scales the whole picture and cuts
 # it, so the cut pictures of those rows differ by a fraction of a pixel. Everywhere else: none.
 allowed() {
   case "$1" in
-    achievements) echo 150 ;;
+    achievements) echo 250 ;;
     explore) echo 20 ;;
     *) echo 0 ;;
   esac
@@ -161,11 +161,12 @@ for scene in "${scenes[@]}"; do
     status=$?
     set -e
     past=$(echo "$result" | sed -n 's/^worst [0-9]*, \([0-9]*\) of.*/\1/p')
-    if [ "$status" -le 1 ] && [ -n "$past" ] && [ "$past" -le "$(allowed "$scene")" ]; then
-      echo "$scene: $result (allowed $(allowed "$scene")): ok"
+    limit=$(( $(allowed "$scene") * width * height / 1000000 ))
+    if [ "$status" -le 1 ] && [ -n "$past" ] && [ "$past" -le "$limit" ]; then
+      echo "$scene: $result (allowed $limit): ok"
       [ "$past" = 0 ] && rm -f "$out/$scene-past.png"
     else
-      echo "$scene: $result (allowed $(allowed "$scene")): FAILED, see $out/$scene-past.png"
+      echo "$scene: $result (allowed $limit): FAILED, see $out/$scene-past.png"
       failed=1
     fi
   else

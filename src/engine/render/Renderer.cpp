@@ -65,7 +65,7 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height) {
 }
 
 std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool vsync,
-                                                   RendererKind kind) {
+                                                    RendererKind kind) {
     if (kind == RendererKind::Auto) {
         kind = KindFromEnvironment();
     }
