@@ -148,8 +148,8 @@ TEST(HeadlessScreen, TheIntrosPictureReachesEveryEdgeBesideTheNotch) {
         const float h = std::stof(std::string(size).substr(std::string(size).find('x') + 1));
         const std::array<float, 4> screen{0, 0, w, h};
         ASSERT_FALSE(Inside(screen, hud->rect)) << "the preset left no band beside the HUD";
-        for (const char* part : {"HUD_IntroStoryPanel/StoryBackground",
-                                 "HUD_IntroStoryPanel/StoryReadabilityShade"}) {
+        for (const char* part :
+             {"HUD_IntroStoryPanel/StoryBackground", "HUD_IntroStoryPanel/StoryReadabilityShade"}) {
             const DumpedNode* node = FindActive(ui, part);
             ASSERT_NE(node, nullptr) << part;
             EXPECT_TRUE(Inside(screen, node->rect)) << part << " " << Describe(node->rect);
