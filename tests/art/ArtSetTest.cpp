@@ -110,6 +110,8 @@ TEST(ArtSet, NamedPicturesOfTheGameAreShipped) {
         std::string(art::CelebrationSpark)};
     for (auto p : art::HudMarks)
         paths.emplace_back(p);
+    for (auto p : art::UtilityIcons)
+        paths.emplace_back(p);
     for (const auto& state : art::NavStates)
         paths.emplace_back(state.path);
     for (const auto& state : art::TabStates)
