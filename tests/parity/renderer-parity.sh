@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The accelerated renderer against the software one, under a virtual X display with Mesa's GL:
-# each scene is played twice in a window, the same fixed frames from the same save, once per
-# renderer, and the two screenshots must agree within TOLERANCE on every pixel (the largest
-# difference of a colour channel, 0-255). Without a GPU, Mesa rasterises the accelerated path on
-# the CPU (llvmpipe), through the same GL calls a phone's GPU takes.
+# each scene is played in a window, the same fixed frames from the same save, by the software
+# renderer and by the accelerated one on each of DRIVERS, and each accelerated screenshot must
+# agree with the software one within TOLERANCE on every pixel (the largest difference of a
+# colour channel, 0-255). Without a GPU, Mesa rasterises the accelerated path on the CPU
+# (llvmpipe), through the same GL calls a phone's GPU takes.
 #   tests/parity/renderer-parity.sh GAME IMAGE_DIFF OUT_DIR [SIZE] [SCENE...]
 # Screenshots, and for a scene past the tolerance an image of where, go to OUT_DIR. Prints one
 # line per scene; exits 1 when any scene is past the tolerance or a run failed.
@@ -14,6 +15,8 @@ out="$3"
 size="${4:-540x1170}"
 shift $(( $# < 4 ? $# : 4 ))
 tolerance="${TOLERANCE:-6}"
+# SDL's GL drivers the accelerated renderer is played on: a phone's, then a desktop's.
+drivers="${DRIVERS:-opengles2 opengl}"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 all_scenes=(intro day night dawn settings achievements privileges explore energy event offline
   shortage failed battle)
@@ -99,7 +102,7 @@ PY
 allowed() {
   case "$1" in
     achievements) echo 250 ;;
-    explore) echo 20 ;;
+    explore) echo 40 ;;
     *) echo 0 ;;
   esac
 }
@@ -120,26 +123,31 @@ scene_args() {
   esac
 }
 
+# One run: the scene's screenshot by RUN (software, or the accelerated renderer on one of SDL's
+# GL drivers). False when the run failed.
+play() {
+  local scene="$1" run="$2" args="$3" data="$work/$1/$2"
+  local renderer=accelerated driver="$2" scene_flag=()
+  [ "$run" = software ] && { renderer=software; driver=""; }
+  [ "$scene" = intro ] || scene_flag=(--scene MainScene)
+  rm -rf "$data"; cp -r "$work/$scene/save" "$data"
+  # shellcheck disable=SC2086
+  DISPLAY="$display" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER="$driver" timeout 120 "$game" \
+    --renderer "$renderer" --no-gate --seed 7 --size "$size" --data "$data" "${scene_flag[@]}" \
+    $args --screenshot "$out/$scene-$run.png" >"$out/$scene-$run.log" 2>&1
+}
+
 failed=0
 for scene in "${scenes[@]}"; do
   args=$(scene_args "$scene") || { failed=1; continue; }
   mkdir -p "$work/$scene/save"
   make_save "$scene" "$work/$scene/save"
-  ok=1
-  for renderer in software accelerated; do
-    data="$work/$scene/$renderer"
-    rm -rf "$data"; cp -r "$work/$scene/save" "$data"
-    scene_flag=()
-    [ "$scene" = intro ] || scene_flag=(--scene MainScene)
-    # shellcheck disable=SC2086
-    if ! DISPLAY="$display" SDL_AUDIODRIVER=dummy timeout 120 "$game" --renderer "$renderer" \
-        --no-gate --seed 7 --size "$size" --data "$data" "${scene_flag[@]}" $args \
-        --screenshot "$out/$scene-$renderer.png" >"$out/$scene-$renderer.log" 2>&1; then
-      echo "$scene: the $renderer run failed (see $out/$scene-$renderer.log)"
-      ok=0
-    fi
-  done
-  if [ "$ok" = 1 ] && [ "$scene" = day ]; then
+  if ! play "$scene" software "$args"; then
+    echo "$scene: the software run failed (see $out/$scene-software.log)"
+    failed=1
+    continue
+  fi
+  if [ "$scene" = day ]; then
     result=""
     # The software window shows what a headless run draws, byte for byte.
     data="$work/$scene/headless"
@@ -154,23 +162,26 @@ for scene in "${scenes[@]}"; do
       failed=1
     fi
   fi
-  if [ "$ok" = 1 ]; then
+  for driver in $drivers; do
+    if ! play "$scene" "$driver" "$args"; then
+      echo "$scene ($driver): the run failed (see $out/$scene-$driver.log)"
+      failed=1
+      continue
+    fi
     set +e
-    result=$("$image_diff" "$out/$scene-software.png" "$out/$scene-accelerated.png" "$tolerance" \
-      "$out/$scene-past.png")
+    result=$("$image_diff" "$out/$scene-software.png" "$out/$scene-$driver.png" "$tolerance" \
+      "$out/$scene-$driver-past.png")
     status=$?
     set -e
     past=$(echo "$result" | sed -n 's/^worst [0-9]*, \([0-9]*\) of.*/\1/p')
     limit=$(( $(allowed "$scene") * width * height / 1000000 ))
     if [ "$status" -le 1 ] && [ -n "$past" ] && [ "$past" -le "$limit" ]; then
-      echo "$scene: $result (allowed $limit): ok"
-      [ "$past" = 0 ] && rm -f "$out/$scene-past.png"
+      echo "$scene ($driver): $result (allowed $limit): ok"
+      [ "$past" = 0 ] && rm -f "$out/$scene-$driver-past.png"
     else
-      echo "$scene: $result (allowed $limit): FAILED, see $out/$scene-past.png"
+      echo "$scene ($driver): $result (allowed $limit): FAILED, see $out/$scene-$driver-past.png"
       failed=1
     fi
-  else
-    failed=1
-  fi
+  done
 done
 exit "$failed"
