@@ -102,7 +102,7 @@ PY
 allowed() {
   case "$1" in
     achievements) echo 250 ;;
-    explore) echo 40 ;;
+    explore) echo 100 ;;
     *) echo 0 ;;
   esac
 }
