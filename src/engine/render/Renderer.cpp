@@ -487,6 +487,20 @@ bool Renderer::Render(World& world) {
     return true;
 }
 
+namespace {
+
+// The sprite's rectangle in the texture's pixels, top-left origin, as DrawQuad takes it.
+void SpriteSourceRect(const Sprite& sprite, int src[4]) {
+    const Rect& pr = sprite.PixelRect();
+    const int texH = sprite.GetTexture()->Height();
+    src[0] = static_cast<int>(pr.x);
+    src[1] = static_cast<int>(static_cast<float>(texH) - (pr.y + pr.height));
+    src[2] = static_cast<int>(pr.width);
+    src[3] = static_cast<int>(pr.height);
+}
+
+}  // namespace
+
 void Renderer::DrawSprites(World& world) {
     sprites::Camera* camera = world.MainCamera();
     if (!camera) {
@@ -510,11 +524,8 @@ void Renderer::DrawSprites(World& world) {
         }
         const Sprite& sprite = *s->sprite;
         const TextureEntry* info = UploadEntry(*sprite.GetTexture());
-        const Rect& pr = sprite.PixelRect();
-        int texH = sprite.GetTexture()->Height();
-        int src[4] = {static_cast<int>(pr.x),
-                      static_cast<int>(static_cast<float>(texH) - (pr.y + pr.height)),
-                      static_cast<int>(pr.width), static_cast<int>(pr.height)};
+        int src[4];
+        SpriteSourceRect(sprite, src);
         Vec2 size = sprite.UnitSize();
         Vec2 min = -sprite.Pivot().Scale(size);
         Affine m = view * s->GetNode()->LocalToWorld();
@@ -527,8 +538,16 @@ void Renderer::DrawSprites(World& world) {
             continue;
         }
         float half = emitter->size * 0.5f;
+        // A particle with a picture draws it; only one without draws a flat square.
+        const Sprite* sprite = emitter->sprite.get();
+        const TextureEntry* info =
+            sprite && sprite->GetTexture() ? UploadEntry(*sprite->GetTexture()) : nullptr;
+        int src[4];
+        if (info) {
+            SpriteSourceRect(*sprite, src);
+        }
         for (const auto& p : emitter->Particles()) {
-            DrawQuad(white_, nullptr, nullptr,
+            DrawQuad(info ? nullptr : white_, info, info ? src : nullptr,
                      Rect(p.position.x - half, p.position.y - half, emitter->size, emitter->size),
                      view, emitter->ParticleColor(p), false, false);
         }
