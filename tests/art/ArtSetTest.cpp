@@ -106,8 +106,11 @@ TEST(ArtSet, NamedPicturesOfTheGameAreShipped) {
         std::string(art::IntroStoryBackground), std::string(art::PlasticIslandEventTitle),
         std::string(art::PirateShip),           std::string(art::WhiteSquare),
         std::string(art::DefaultDungeonIcon),   std::string(art::DefaultAchievementIcon),
-        std::string(art::PrivilegeCardLocked),  std::string(art::PrivilegeCardActivated)};
+        std::string(art::PrivilegeCardLocked),  std::string(art::PrivilegeCardActivated),
+        std::string(art::CelebrationSpark)};
     for (auto p : art::HudMarks)
+        paths.emplace_back(p);
+    for (auto p : art::UtilityIcons)
         paths.emplace_back(p);
     for (const auto& state : art::NavStates)
         paths.emplace_back(state.path);

@@ -297,8 +297,13 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     presenter->workerIdleLocalPosition = {-0.25f, -0.7f};
     presenter->workerSeaEdgeLocalPosition = {0.62f, -0.72f};
     presenter->workerResourceGainAnchorPadding = 0.12f;
-    presenter->pirateShipStartOffset = {3.7f, 0.6f};
-    presenter->pirateShipEndOffset = {1.25f, -1.05f};
+    // The ship sails in from the left, where the sea stays open beside the raft at every
+    // stage: the crane stands to the right and the HUD's button column covers the right edge.
+    // It stops just behind the beacon's boat and left of the grown raft, on the narrowest phone
+    // too.
+    presenter->pirateShipStartOffset = {-4.0f, 0.3f};
+    presenter->pirateShipEndOffset = {-2.45f, 0.01f};
+    presenter->pirateShipEndScale = 0.8f;
     // The base picture is the largest sprite of the scene; rolling it (and the worker with it)
     // every frame costs the software renderer more than the frame budget allows, so here it
     // bobs and drifts without rolling.
