@@ -32,7 +32,8 @@ constexpr const char* kCovering[] = {"OfflineRewardPanel",
                                      "AchievementPanel",
                                      "PrivilegePanel",
                                      "InfoOverlay",
-                                     "HUD_energyPanel"};
+                                     "HUD_energyPanel",
+                                     "energyPanel"};
 
 bool ActiveInHierarchy(const engine::Node* node) {
     for (const engine::Node* n = node; n; n = n->Parent()) {
