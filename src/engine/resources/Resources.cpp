@@ -164,6 +164,25 @@ class LateDecoder {
         Start();
     }
 
+    // Lets go of what was done for a job no use will collect: a queued one is skipped, pixels
+    // decoded already are handed back (to free), one decoding goes with its thread.
+    static std::vector<uint8_t> Drop(Job& job) {
+        std::lock_guard lock(job.m);
+        if (job.state == Job::State::Queued || job.state == Job::State::Waiting) {
+            job.state = Job::State::Taken;
+        } else if (job.state == Job::State::Done) {
+            job.state = Job::State::Taken;
+            return std::move(job.pixels);
+        }
+        return {};
+    }
+
+    // Whether its pixels are on their way or here: not waiting to be asked for.
+    static bool Asked(Job& job) {
+        std::lock_guard lock(job.m);
+        return job.state != Job::State::Waiting;
+    }
+
     // The job's pixels: decoded already, waited for, or decoded here (then the thread skips
     // it). Empty when the picture does not decode (reported).
     static std::vector<uint8_t> Collect(Job& job) {
@@ -796,8 +815,18 @@ bool Resources::GiveUpPixels(std::string_view path) {
     auto it = S().textures.find(key);
     std::shared_ptr<Texture> texture = it == S().textures.end() ? nullptr : it->second.lock();
     // A picture changed since it was decoded would not come back the same from its file.
-    if (!texture || texture->PixelsPending() || texture->Version() != 1) {
+    if (!texture || texture->Version() != 1) {
         return false;
+    }
+    if (texture->PixelsPending()) {
+        // Still to come: only pixels asked for (decoding or decoded, not yet used) to let go.
+        auto waiting = S().waiting.find(key);
+        std::shared_ptr<LateDecoder::Job> job =
+            waiting == S().waiting.end() ? nullptr : waiting->second.lock();
+        if (!job || !LateDecoder::Asked(*job)) {
+            return false;
+        }
+        FreeElsewhere(LateDecoder::Drop(*job));
     }
     auto file = FindFile(key, {".png", ".jpg"});
     if (!file) {
@@ -834,8 +863,17 @@ size_t Resources::PrefetchedPictures() {
 
 bool Resources::PictureHeld(std::string_view path) {
     const std::string key = Normalise(path);
-    if (auto it = S().textures.find(key); it != S().textures.end() && !it->second.expired()) {
-        return true;
+    if (auto it = S().textures.find(key); it != S().textures.end()) {
+        if (std::shared_ptr<Texture> texture = it->second.lock()) {
+            if (!texture->PixelsPending()) {
+                return true;
+            }
+            // Loaded with its size only: held once its pixels are asked for.
+            auto job = S().waiting.find(key);
+            std::shared_ptr<LateDecoder::Job> waiting =
+                job == S().waiting.end() ? nullptr : job->second.lock();
+            return !waiting || LateDecoder::Asked(*waiting);
+        }
     }
     return S().prefetch.Holds(key);
 }

@@ -94,8 +94,9 @@ class Resources {
     static size_t PixelBytesHeld();
     // Pictures decoded ahead (or held) and not loaded yet.
     static size_t PrefetchedPictures();
-    // Whether a picture's pixels are in memory or on their way: held by a caller, or asked for
-    // ahead (queued, decoding, or kept for a load to come).
+    // Whether a picture's pixels are in memory or on their way: held by a caller (a picture of
+    // a DecodeWhenAsked folder once its pixels are asked for), or asked for ahead (queued,
+    // decoding, or kept for a load to come).
     static bool PictureHeld(std::string_view path);
     // Whether pictures asked for ahead are still queued or decoding (prefabs still scanned).
     static bool DecodingAhead();

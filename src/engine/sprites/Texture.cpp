@@ -47,11 +47,13 @@ void Texture::TakeLater() const {
 }
 
 std::vector<uint8_t> Texture::GiveUpPixels(PixelSource again) {
-    if (later_ || !again) {
+    if (!again) {
         return {};
     }
-    // Worked out now, while the pixels are here: drawing asks for them every version.
-    PixelTraits();
+    if (!later_) {
+        // Worked out now, while the pixels are here: drawing asks for them every version.
+        PixelTraits();
+    }
     std::vector<uint8_t> pixels = std::move(pixels_);
     pixels_ = {};
     later_ = std::move(again);

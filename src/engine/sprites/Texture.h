@@ -26,7 +26,7 @@ class Texture {
     // Gives the pixels up, to come from `again` (the same bytes) at the next use, as before they
     // were first asked for; size, id, version and what drawing learnt of them stay. For a
     // picture that decodes again from its file. Returns the bytes given up (for the caller to
-    // free where it suits); nothing changes while the pixels are still to come.
+    // free where it suits); while they are still to come, `again` replaces their source.
     std::vector<uint8_t> GiveUpPixels(PixelSource again);
 
     int Width() const { return width_; }
