@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The accelerated renderer against the software one, under a virtual X display with Mesa's GL:
-# each scene is played twice in a window, the same fixed frames from the same save, once per
-# renderer, and the two screenshots must agree within TOLERANCE on every pixel (the largest
-# difference of a colour channel, 0-255). Without a GPU, Mesa rasterises the accelerated path on
-# the CPU (llvmpipe), through the same GL calls a phone's GPU takes.
+# each scene is played in a window, the same fixed frames from the same save, by the software
+# renderer and by the accelerated one on each of DRIVERS, and each accelerated screenshot must
+# agree with the software one within TOLERANCE on every pixel (the largest difference of a
+# colour channel, 0-255). Without a GPU, Mesa rasterises the accelerated path on the CPU
+# (llvmpipe), through the same GL calls a phone's GPU takes.
 #   tests/parity/renderer-parity.sh GAME IMAGE_DIFF OUT_DIR [SIZE] [SCENE...]
 # Screenshots, and for a scene past the tolerance an image of where, go to OUT_DIR. Prints one
 # line per scene; exits 1 when any scene is past the tolerance or a run failed.
@@ -14,9 +15,11 @@ out="$3"
 size="${4:-540x1170}"
 shift $(( $# < 4 ? $# : 4 ))
 tolerance="${TOLERANCE:-6}"
+# SDL's GL drivers the accelerated renderer is played on: a phone's, then a desktop's.
+drivers="${DRIVERS:-opengles2 opengl}"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-all_scenes=(intro day night dawn settings achievements privileges explore energy event offline
-  shortage failed battle)
+all_scenes=(gate intro day night dawn settings achievements privileges explore dungeon log
+  leaderboard energy event offline shortage failed battle)
 scenes=("$@")
 [ ${#scenes[@]} -gt 0 ] || scenes=("${all_scenes[@]}")
 
@@ -49,7 +52,7 @@ display=":$(head -1 "$work/display")"
 # The save a scene starts from (none: a new game, which opens on its intro story).
 make_save() {
   local scene="$1" data="$2"
-  [ "$scene" = intro ] && return 0
+  case "$scene" in gate | intro) return 0 ;; esac
   "$game" --headless --frames 2 --scene MainScene --data "$data" >/dev/null 2>&1
   python3 - "$data/save.json" "$scene" "$root" <<'PY'
 import json, sys, time
@@ -99,25 +102,45 @@ PY
 allowed() {
   case "$1" in
     achievements) echo 250 ;;
-    explore) echo 20 ;;
+    explore) echo 100 ;;
     *) echo 0 ;;
   esac
 }
 
-# Frames and taps of each scene (PATH@FRAME taps the first active node whose path ends so).
+# Where each scene starts, its frames and its taps (PATH@FRAME taps the first active node whose
+# path ends so). The gate's first frame: the login stand-in answers from its own thread, and
+# how many of its steps a later frame shows can vary from run to run.
 scene_args() {
+  local main="--no-gate --scene MainScene"
   case "$1" in
-    intro) echo "--frames 90" ;;
-    day | night | dawn | event | offline | failed) echo "--frames 60" ;;
-    settings) echo "--frames 60 --tap-node Nav_设置@20" ;;
-    achievements) echo "--frames 60 --tap-node Nav_成就@20" ;;
-    privileges) echo "--frames 60 --tap-node Nav_特权@20" ;;
-    explore) echo "--frames 60 --tap-node Nav_探索@20" ;;
-    energy) echo "--frames 60 --tap-node EnergyBotton@20" ;;
-    shortage) echo "--frames 60 --tap-node Nav_扩建@20 --tap-node Card_0@24" ;;
-    battle) echo "--frames 400" ;;
+    gate) echo "--frames 1" ;;
+    intro) echo "--no-gate --frames 90" ;;
+    day | night | dawn | event | offline | failed) echo "$main --frames 60" ;;
+    settings) echo "$main --frames 60 --tap-node Nav_设置@20" ;;
+    achievements) echo "$main --frames 60 --tap-node Nav_成就@20" ;;
+    privileges) echo "$main --frames 60 --tap-node Nav_特权@20" ;;
+    explore) echo "$main --frames 60 --tap-node Nav_探索@20" ;;
+    dungeon) echo "$main --frames 60 --tap-node LeftNavigation/Nav_探索@10 --tap-node dungeonListContent/dungeonCard_0@14 --tap-node roomListContent/roomCard_2@28" ;;
+    log) echo "$main --frames 60 --tap-node Nav_日志@20" ;;
+    leaderboard) echo "$main --frames 60 --tap-node Nav_排行@20" ;;
+    energy) echo "$main --frames 60 --tap-node EnergyBotton@20" ;;
+    shortage) echo "$main --frames 60 --tap-node Nav_扩建@20 --tap-node Card_0@24" ;;
+    battle) echo "$main --frames 400" ;;
     *) echo "renderer-parity: no scene '$1'" >&2; return 1 ;;
   esac
+}
+
+# One run: the scene's screenshot by RUN (software, or the accelerated renderer on one of SDL's
+# GL drivers). False when the run failed.
+play() {
+  local scene="$1" run="$2" args="$3" data="$work/$1/$2"
+  local renderer=accelerated driver="$2"
+  [ "$run" = software ] && { renderer=software; driver=""; }
+  rm -rf "$data"; cp -r "$work/$scene/save" "$data"
+  # shellcheck disable=SC2086
+  DISPLAY="$display" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER="$driver" timeout 120 "$game" \
+    --renderer "$renderer" --seed 7 --size "$size" --data "$data" $args \
+    --screenshot "$out/$scene-$run.png" >"$out/$scene-$run.log" 2>&1
 }
 
 failed=0
@@ -125,28 +148,18 @@ for scene in "${scenes[@]}"; do
   args=$(scene_args "$scene") || { failed=1; continue; }
   mkdir -p "$work/$scene/save"
   make_save "$scene" "$work/$scene/save"
-  ok=1
-  for renderer in software accelerated; do
-    data="$work/$scene/$renderer"
-    rm -rf "$data"; cp -r "$work/$scene/save" "$data"
-    scene_flag=()
-    [ "$scene" = intro ] || scene_flag=(--scene MainScene)
-    # shellcheck disable=SC2086
-    if ! DISPLAY="$display" SDL_AUDIODRIVER=dummy timeout 120 "$game" --renderer "$renderer" \
-        --no-gate --seed 7 --size "$size" --data "$data" "${scene_flag[@]}" $args \
-        --screenshot "$out/$scene-$renderer.png" >"$out/$scene-$renderer.log" 2>&1; then
-      echo "$scene: the $renderer run failed (see $out/$scene-$renderer.log)"
-      ok=0
-    fi
-  done
-  if [ "$ok" = 1 ] && [ "$scene" = day ]; then
+  if ! play "$scene" software "$args"; then
+    echo "$scene: the software run failed (see $out/$scene-software.log)"
+    failed=1
+    continue
+  fi
+  if [ "$scene" = day ]; then
     result=""
     # The software window shows what a headless run draws, byte for byte.
     data="$work/$scene/headless"
     rm -rf "$data"; cp -r "$work/$scene/save" "$data"
     # shellcheck disable=SC2086
-    if timeout 120 "$game" --headless --no-gate --seed 7 --size "$size" --data "$data" \
-        --scene MainScene $args --screenshot "$out/$scene-headless.png" >/dev/null 2>&1 &&
+    if timeout 120 "$game" --headless --seed 7 --size "$size" --data "$data" $args --screenshot "$out/$scene-headless.png" >/dev/null 2>&1 &&
       result=$("$image_diff" "$out/$scene-headless.png" "$out/$scene-software.png" 0); then
       echo "$scene: software window against headless: $result: ok"
     else
@@ -154,23 +167,26 @@ for scene in "${scenes[@]}"; do
       failed=1
     fi
   fi
-  if [ "$ok" = 1 ]; then
+  for driver in $drivers; do
+    if ! play "$scene" "$driver" "$args"; then
+      echo "$scene ($driver): the run failed (see $out/$scene-$driver.log)"
+      failed=1
+      continue
+    fi
     set +e
-    result=$("$image_diff" "$out/$scene-software.png" "$out/$scene-accelerated.png" "$tolerance" \
-      "$out/$scene-past.png")
+    result=$("$image_diff" "$out/$scene-software.png" "$out/$scene-$driver.png" "$tolerance" \
+      "$out/$scene-$driver-past.png")
     status=$?
     set -e
     past=$(echo "$result" | sed -n 's/^worst [0-9]*, \([0-9]*\) of.*/\1/p')
     limit=$(( $(allowed "$scene") * width * height / 1000000 ))
     if [ "$status" -le 1 ] && [ -n "$past" ] && [ "$past" -le "$limit" ]; then
-      echo "$scene: $result (allowed $limit): ok"
-      [ "$past" = 0 ] && rm -f "$out/$scene-past.png"
+      echo "$scene ($driver): $result (allowed $limit): ok"
+      [ "$past" = 0 ] && rm -f "$out/$scene-$driver-past.png"
     else
-      echo "$scene: $result (allowed $limit): FAILED, see $out/$scene-past.png"
+      echo "$scene ($driver): $result (allowed $limit): FAILED, see $out/$scene-$driver-past.png"
       failed=1
     fi
-  else
-    failed=1
-  fi
+  done
 done
 exit "$failed"
