@@ -392,6 +392,8 @@ int RunFixedFrames(engine::app::Application& app, const GameOptions& options,
                 static_cast<unsigned long long>(now.textureUploads - mainStats.textureUploads));
         }
         std::printf("longest frame before the main scene: %.3f ms\n", entryWorstMs);
+        std::printf("pictures' pixels held at the end: %.1f MiB\n",
+                    static_cast<double>(engine::Resources::PixelBytesHeld()) / (1024.0 * 1024.0));
         std::printf("before the first frame: %.1f ms; frames before the main scene (ms):",
                     firstFrameMs);
         for (double ms : entryFrames) {
@@ -457,7 +459,7 @@ int RunGameMode(int argc, char** argv) {
     appOptions.vsync = !options.fixedFrames;
     // Decoding the pictures start-up shows is most of its work: it runs on other cores while
     // the window, the fonts, the content and the gate start, and a load waits for its picture.
-    engine::Resources::DecodeLater(core::GameScenes::PicturesDecodedLater());
+    engine::Resources::DecodeWhenAsked(core::GameScenes::PicturesDecodedWhenAsked());
     engine::Resources::PrefetchPictures(core::GameScenes::PicturesAhead());
     engine::app::Application app(appOptions);
     std::string error;
