@@ -22,18 +22,6 @@ constexpr engine::Color kFrame{0.996f, 0.835f, 0.310f, 1.0f};
 constexpr float kFrameWidth = 8.0f;
 constexpr float kMargin = 10.0f;
 
-// An open dialog or panel the pointer would draw over.
-constexpr const char* kCovering[] = {"OfflineRewardPanel",
-                                     "EventPanel",
-                                     "FailedPanel",
-                                     "PiratePanel",
-                                     "HUD_ResourceShortagePanel",
-                                     "HUD_settingsPanel",
-                                     "AchievementPanel",
-                                     "PrivilegePanel",
-                                     "InfoOverlay",
-                                     "HUD_energyPanel"};
-
 bool ActiveInHierarchy(const engine::Node* node) {
     for (const engine::Node* n = node; n; n = n->Parent()) {
         if (!n->ActiveSelf()) {
@@ -139,13 +127,7 @@ void GuideArea::RefreshGuide(bool introVisible) {
     engine::Node* root = hud_.Root();
     const std::string path = introVisible || state.dead ? "" : TargetPath(state.guideStep);
     engine::Node* target = path.empty() ? nullptr : root->FindPath(path);
-    // Panels may stand beside the HUD on its canvas (the settings panel does).
-    engine::Node* scope = root->Parent() ? root->Parent() : root;
-    bool covered = false;
-    for (const char* name : kCovering) {
-        engine::Node* panel = engine::ui::FindWidget(scope, name);
-        covered = covered || (panel && ActiveInHierarchy(panel));
-    }
+    const bool covered = hud_.CoveringDialogOpen();
     if (!target || covered || !ActiveInHierarchy(target)) {
         pointer->SetActive(false);
         return;

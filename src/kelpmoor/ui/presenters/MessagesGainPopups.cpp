@@ -1,6 +1,7 @@
 // Resource gains float up as "+N" popups from where they were earned (a registered scene
-// anchor such as the worker's head, else the screen centre). Simultaneous popups of one source
-// fan out by slot instead of overlapping.
+// anchor such as the worker's head, else the screen centre), kept inside the band between the
+// status area and the action area. Simultaneous popups of one source fan out by slot instead of
+// overlapping; each gain's icon then flies to its chip.
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +21,8 @@
 #include "kelpmoor/ui/presenters/MainHudText.h"
 #include "kelpmoor/ui/presenters/MessagesArea.h"
 #include "kelpmoor/ui/presenters/TopBarArea.h"
+#include "kelpmoor/ui/views/AchievementUnlockToastView.h"
+#include "kelpmoor/ui/views/TipPopupView.h"
 #include "kelpmoor/ui/views/UiTweens.h"
 #include "platform/Log.h"
 
@@ -80,13 +83,200 @@ void MessagesArea::CacheResourceGainPopupRoot() {
 void MessagesArea::CacheGainPopups() {
     CacheResourceGainPopupRoot();
     resourceGainPopupFont_ = hud_.FindUiFont();
+    engine::Node* root = hud_.Root();
+    statusBar_ = engine::ui::FindWidget(root, "StatusBar");
+    pirateChip_ = engine::ui::FindWidget(root, "PirateStatusChip");
+    progressPanel_ = engine::ui::FindWidget(root, "ProgressPanel");
+    sceneTabs_ = engine::ui::FindWidget(root, "SceneTabs");
 }
 
 void MessagesArea::HandleResourceGained(const runtime::systems::ResourceGainNotice& notice) {
     if (!hud_.IsActiveAndEnabled() || !hud_.gameplay || notice.Amount() <= 0) {
         return;
     }
+    if (laneHeld_ || !heldGains_.empty() || LaneBlocked() ||
+        !CanShowGainNow(notice.SourceAnchorId())) {
+        HoldGain({notice.ResourceId(), notice.Amount(), notice.SourceAnchorId()});
+        return;
+    }
     ShowResourceGainPopup(notice.ResourceId(), notice.Amount(), notice.SourceAnchorId());
+}
+
+// One source's stack at a time: another source's gains would rise into it.
+bool MessagesArea::CanShowGainNow(const std::string& anchorId) const {
+    const std::string key = text::IsBlank(anchorId) ? MainHudTables::CenterSourceKey : anchorId;
+    for (const auto& [source, count] : activeResourceGainPopupSlots_) {
+        if (source != key && count > 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Gains of one resource from one source that wait together show as one: a long dialog over
+// a running job gives one "+60", not thirty "+2".
+void MessagesArea::HoldGain(Gain gain) {
+    for (Gain& held : heldGains_) {
+        if (held.resourceId == gain.resourceId && held.anchorId == gain.anchorId) {
+            const int64_t sum = static_cast<int64_t>(held.amount) + gain.amount;
+            held.amount = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
+            return;
+        }
+    }
+    heldGains_.push_back(std::move(gain));
+}
+
+void MessagesArea::FlushHeldGains() {
+    while (!heldGains_.empty() && CanShowGainNow(heldGains_.front().anchorId)) {
+        const Gain gain = std::move(heldGains_.front());
+        heldGains_.pop_front();
+        ShowResourceGainPopup(gain.resourceId, gain.amount, gain.anchorId);
+    }
+}
+
+bool MessagesArea::RectIn(const engine::Node& space, const engine::Node* node, engine::Vec2& lo,
+                          engine::Vec2& hi) {
+    if (!node) {
+        return false;
+    }
+    engine::Vec2 corners[4];
+    node->WorldCorners(corners);
+    engine::Vec2 a;
+    engine::Vec2 b;
+    if (!engine::ui::ScreenPointToLocalPointInRectangle(space, corners[0], a) ||
+        !engine::ui::ScreenPointToLocalPointInRectangle(space, corners[2], b)) {
+        return false;
+    }
+    lo = {std::min(a.x, b.x), std::min(a.y, b.y)};
+    hi = {std::max(a.x, b.x), std::max(a.y, b.y)};
+    return true;
+}
+
+// Below the status line, the pirate chip, the job progress and the toast's place; above the
+// tip's place and the action area.
+MessagesArea::Band MessagesArea::GainBand() const {
+    const engine::Node& layer = *resourceGainPopupRoot_;
+    const engine::Rect area = layer.GetRect();
+    Band band{area.height * 0.5f, -area.height * 0.5f};
+    const float centre = area.Center().y;
+    engine::Vec2 lo;
+    engine::Vec2 hi;
+    // Bottom and top of a node, y up from the layer's centre.
+    float bottom = 0.0f;
+    float top = 0.0f;
+    const auto VerticalSpan = [&](const engine::Node& space, const engine::Node* node, float& b,
+                                  float& t) {
+        if (!RectIn(space, node, lo, hi)) {
+            return false;
+        }
+        b = lo.y - centre;
+        t = hi.y - centre;
+        return true;
+    };
+    for (const Ref<engine::Node>& above : {statusBar_, pirateChip_, progressPanel_}) {
+        if (above && above->ActiveInHierarchy() && VerticalSpan(layer, above.Get(), bottom, top)) {
+            band.top = std::min(band.top, bottom);
+        }
+    }
+    // The toast and the tip move while they come in: their places are where they rest.
+    if (auto* toast = achievementUnlockToast_.Get(); toast && toast->toastRoot) {
+        const engine::Node* root = toast->toastRoot.Get();
+        if (VerticalSpan(layer, root, bottom, top)) {
+            const float lift = root->AnchoredPosition().y - toast->VisiblePosition().y;
+            band.top = std::min(band.top, bottom - std::max(lift, 0.0f));
+        }
+    }
+    if (sceneTabs_ && VerticalSpan(layer, sceneTabs_.Get(), bottom, top)) {
+        band.bottom = std::max(band.bottom, top);
+    }
+    if (auto* tip = tipPopupView_.Get(); tip && tip->popupRoot) {
+        const engine::Node* root = tip->popupRoot.Get();
+        if (VerticalSpan(layer, root, bottom, top)) {
+            const float lift = root->AnchoredPosition().y - tip->VisiblePosition().y;
+            band.bottom = std::max(band.bottom, top - lift);
+        }
+    }
+    return band;
+}
+
+// A stack may grow to as many popups as there are resources: its origin is moved so that all
+// of them, risen, stay inside the band and on the screen. Where the band is too low the top
+// wins: nothing covers the status line or the top bar.
+engine::Vec2 MessagesArea::FitStackInBand(engine::Vec2 base, engine::Vec2 popupSize) const {
+    if (!resourceGainPopupRoot_) {
+        return base;
+    }
+    const float stackX = hud_.settings.resourceGainPopupStackOffsetX;
+    const float stackY = hud_.settings.resourceGainPopupStackOffsetY;
+    engine::Vec2 lo{0, 0};
+    engine::Vec2 hi{0, 0};
+    const int slots = std::max<int>(static_cast<int>(MainHudTables::TopResourceIds.size()), 1);
+    for (int slot = 0; slot < slots; ++slot) {
+        const engine::Vec2 offset = GainOffset(slot, stackX, stackY);
+        lo = {std::min(lo.x, offset.x), std::min(lo.y, offset.y)};
+        hi = {std::max(hi.x, offset.x), std::max(hi.y, offset.y)};
+    }
+    const engine::Vec2 half = popupSize * 0.5f;
+    const float rise = std::max(hud_.settings.resourceGainPopupRiseDistance, 10.0f);
+    const Band band = GainBand();
+    engine::Vec2 origin = base;
+    const float highest = band.top - rise - hi.y - half.y;
+    const float lowest = band.bottom - lo.y + half.y;
+    origin.y = std::max(origin.y, lowest);
+    origin.y = std::min(origin.y, highest);
+    const float width = resourceGainPopupRoot_->GetRect().width;
+    const float left = -0.5f * width - lo.x + half.x;
+    const float right = 0.5f * width - hi.x - half.x;
+    origin.x = left <= right ? std::clamp(origin.x, left, right) : 0.5f * (left + right);
+    return origin;
+}
+
+void MessagesArea::LaunchFlyer(const std::string& resourceId, engine::Vec2 start) {
+    engine::Node* layer = resourceGainPopupRoot_.Get();
+    const auto icon = hud_.topBar->ResourceIconSprites().find(resourceId);
+    engine::Vec2 chip;
+    engine::Vec2 local;
+    if (!layer || icon == hud_.topBar->ResourceIconSprites().end() || !icon->second ||
+        !hud_.topBar->ChipIconCentre(resourceId, chip) ||
+        !engine::ui::ScreenPointToLocalPointInRectangle(*layer, chip, local)) {
+        return;
+    }
+    const engine::Vec2 target = local - layer->GetRect().Center();
+    engine::Node* flyer = hud_.World()->CreateUiNode(FlyerName, layer);
+    flyer->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    flyer->SetPivot({0.5f, 0.5f});
+    flyer->SetSizeDelta({48, 48});
+    flyer->SetAnchoredPosition(start);
+    auto* image = flyer->AddComponent<engine::ui::Image>();
+    image->sprite = icon->second;
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    flyer->SetActive(false);
+
+    using engine::tween::Ease;
+    auto& tweens = hud_.World()->Tweens();
+    engine::Ref<engine::Node> flyerRef(flyer);
+    auto sequence = tweens.NewSequence();
+    sequence->AppendInterval(FlightDelaySeconds);
+    sequence->AppendCallback([flyerRef] {
+        if (flyerRef) {
+            flyerRef->SetActive(true);
+        }
+    });
+    sequence->Append(views::Eased(tweens.AnchorPos(flyer, target, FlightSeconds), Ease::InCubic));
+    sequence->Join(views::Eased(tweens.Scale(flyer, 0.8f, FlightSeconds), Ease::InQuad));
+    sequence->AppendCallback([this, self = hud_.OwnerRef(), flyerRef, resourceId] {
+        if (!self) {
+            return;
+        }
+        if (flyerRef) {
+            flyerRef->Destroy();
+        }
+        if (!laneHeld_) {
+            hud_.topBar->PulseChip(resourceId);
+        }
+    });
+    sequence->SetUpdate(true).SetLink(flyer);
 }
 
 engine::Node* MessagesArea::EnsureResourceGainPopupLayer() {
@@ -155,9 +345,18 @@ void MessagesArea::ShowResourceGainPopup(const std::string& resourceId, int32_t 
     const std::string sourceKey =
         text::IsBlank(anchorId) ? MainHudTables::CenterSourceKey : anchorId;
     const int slot = activeResourceGainPopupSlots_[sourceKey]++;
-    const engine::Vec2 start = ResourceGainBasePosition(anchorId) +
-                               GainOffset(slot, hud_.settings.resourceGainPopupStackOffsetX,
-                                          hud_.settings.resourceGainPopupStackOffsetY);
+    auto origin = stackOrigins_.find(sourceKey);
+    if (origin == stackOrigins_.end()) {
+        origin = stackOrigins_
+                     .emplace(sourceKey, FitStackInBand(ResourceGainBasePosition(anchorId),
+                                                        popup->SizeDelta()))
+                     .first;
+    }
+    const float duration = std::max(hud_.settings.resourceGainPopupDuration, 0.2f);
+    const float riseDistance = std::max(hud_.settings.resourceGainPopupRiseDistance, 10.0f);
+    const engine::Vec2 start =
+        origin->second + GainOffset(slot, hud_.settings.resourceGainPopupStackOffsetX,
+                                    hud_.settings.resourceGainPopupStackOffsetY);
     popup->SetAnchoredPosition(start);
 
     auto* icon = engine::ui::FindWidgetComponent<engine::ui::Image>(popup, "ResourceIcon");
@@ -180,6 +379,12 @@ void MessagesArea::ShowResourceGainPopup(const std::string& resourceId, int32_t 
     }
     amountText->raycastTarget = false;
 
+    liveGains_[popup] = Gain{resourceId, amount, anchorId};
+    // The flight starts from the popup's icon, where the rise has taken it by then.
+    const float risen = 1.0f - std::pow(1.0f - std::min(FlightDelaySeconds / duration, 1.0f), 3.0f);
+    LaunchFlyer(resourceId,
+                start + engine::Vec2{-0.5f * popup->SizeDelta().x + 28.0f, risen * riseDistance});
+
     auto* group = popup->GetOrAddComponent<engine::ui::CanvasGroup>();
     group->alpha = 1.0f;
     group->blocksRaycasts = false;
@@ -187,9 +392,7 @@ void MessagesArea::ShowResourceGainPopup(const std::string& resourceId, int32_t 
 
     using engine::tween::Ease;
     auto& tweens = hud_.World()->Tweens();
-    const float duration = std::max(hud_.settings.resourceGainPopupDuration, 0.2f);
-    const engine::Vec2 end =
-        start + engine::Vec2{0, std::max(hud_.settings.resourceGainPopupRiseDistance, 10.0f)};
+    const engine::Vec2 end = start + engine::Vec2{0, riseDistance};
     auto sequence = tweens.NewSequence();
     sequence->Append(views::Eased(tweens.AnchorPos(popup, end, duration), Ease::OutCubic));
     sequence->Join(views::Eased(tweens.Fade(group, 0.0f, duration), Ease::InCubic));
@@ -212,12 +415,14 @@ void MessagesArea::ReleaseResourceGainSlot(const std::string& sourceKey) {
     }
     if (it->second < 2) {
         activeResourceGainPopupSlots_.erase(it);
+        stackOrigins_.erase(sourceKey);
     } else {
         --it->second;
     }
 }
 
 void MessagesArea::ForgetResourceGainPopup(engine::Node* popup) {
+    liveGains_.erase(popup);
     std::erase_if(activeResourceGainPopups_,
                   [popup](const Ref<engine::Node>& live) { return !live || live.Get() == popup; });
 }
@@ -231,6 +436,17 @@ void MessagesArea::ClearResourceGainPopups() {
     }
     activeResourceGainPopups_.clear();
     activeResourceGainPopupSlots_.clear();
+    liveGains_.clear();
+    stackOrigins_.clear();
+    // Flights under way die with their layer's children.
+    if (engine::Node* layer = resourceGainPopupRoot_.Get()) {
+        for (size_t i = layer->ChildCount(); i-- > 0;) {
+            engine::Node* child = layer->Child(i);
+            if (child && child->Name() == FlyerName) {
+                child->Destroy();
+            }
+        }
+    }
 }
 
 }  // namespace kelpmoor::ui::presenters
