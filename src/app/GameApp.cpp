@@ -89,15 +89,15 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 void PrintBench(const std::vector<FrameSample>& samples, double startupMs, int width, int height,
-                bool gate) {
+                bool gate, const std::string& renderer) {
     std::vector<double> update, render, total;
     for (const FrameSample& s : samples) {
         update.push_back(s.update);
         render.push_back(s.render);
         total.push_back(s.total);
     }
-    std::printf("bench: %zu main-scene frames at %dx%d (software renderer)\n", samples.size(),
-                width, height);
+    std::printf("bench: %zu main-scene frames at %dx%d (%s)\n", samples.size(), width, height,
+                renderer.c_str());
     std::printf("%-8s %8s %8s %8s %8s   (ms)\n", "", "p50", "p90", "p99", "max");
     const auto row = [](const char* name, const std::vector<double>& v) {
         std::printf("%-8s %8.3f %8.3f %8.3f %8.3f\n", name, Percentile(v, 0.5), Percentile(v, 0.9),
@@ -255,9 +255,12 @@ void WaitForGateAnswer(engine::World& world, platform::MainThreadDispatcher& dis
     }
 }
 
-int RunHeadless(engine::app::Application& app, const GameOptions& options,
-                platform::ManualClock& clock, Clock::time_point processStart) {
+// Headless, or a window with --frames: fixed steps on the virtual clock, so a run takes the same
+// frames every time, whichever renderer draws them.
+int RunFixedFrames(engine::app::Application& app, const GameOptions& options,
+                   platform::ManualClock& clock, Clock::time_point processStart) {
     engine::World& world = app.GetWorld();
+    engine::render::Renderer& renderer = app.GetRenderer();
     std::vector<FrameSample> samples;
     double startupMs = -1.0;
     double entryWorstMs = 0.0;  // the longest frame before the main scene (start-up, gate, load)
@@ -269,6 +272,13 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
     CatchStopSignals();
     for (int64_t frame = 1; frame <= options.frames && !world.QuitRequested() && !g_stopSignal;
          ++frame) {
+        if (options.fixedFrames) {
+            // The window's own events (a close is a quit; a resize, the new size).
+            app.PumpEvents();
+            if (world.QuitRequested()) {
+                break;
+            }
+        }
         if (StartupStopped(world.FindComponent<core::Bootstrapper>())) {
             break;
         }
@@ -305,8 +315,12 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
         const auto t0 = Clock::now();
         world.BeginFrame(options.dt);
         const auto t1 = Clock::now();
-        app.GetRenderer().Render(world);
-        app.GetRenderer().Present();
+        // The GPU's drawing buffer is undefined after a present: the last frame is read back
+        // before it is shown.
+        renderer.SetKeepShown(frame == options.frames && !options.screenshot.empty());
+        if (renderer.Render(world)) {
+            renderer.Present();
+        }
         const auto t2 = Clock::now();
         // What this frame drew, before its destroys and scene load carry the tree on.
         for (const UiDumpAt& dump : options.uiDumps) {
@@ -357,12 +371,14 @@ int RunHeadless(engine::app::Application& app, const GameOptions& options,
             return kExitFailure;
         }
     }
-    if (!options.screenshot.empty() && !app.GetRenderer().SavePng(options.screenshot)) {
+    if (!options.screenshot.empty() && !renderer.SavePng(options.screenshot)) {
         std::fprintf(stderr, "kelpmoor: cannot write %s\n", options.screenshot.c_str());
         return kExitFailure;
     }
     if (options.bench) {
-        PrintBench(samples, startupMs, options.width, options.height, options.complianceGate);
+        PrintBench(samples, startupMs, options.width, options.height, options.complianceGate,
+                   renderer.Accelerated() ? "accelerated renderer: " + renderer.Describe()
+                                          : std::string("software renderer"));
         std::printf("longest frame before the main scene: %.3f ms\n", entryWorstMs);
         std::printf("before the first frame: %.1f ms; frames before the main scene (ms):",
                     firstFrameMs);
@@ -402,7 +418,7 @@ int RunGameMode(int argc, char** argv) {
     std::optional<ScratchFolder> scratch;
     if (!options.dataDir.empty()) {
         engine::app::AppPaths::SetPersistentData(options.dataDir);
-    } else if (options.headless) {
+    } else if (options.headless || options.fixedFrames) {
         scratch.emplace();
         engine::app::AppPaths::SetPersistentData(scratch->Path());
     }
@@ -424,6 +440,9 @@ int RunGameMode(int argc, char** argv) {
     appOptions.height = options.height;
     appOptions.safeArea = options.safeArea;
     appOptions.headlessPreferencesOnDisk = options.keepPreferences;
+    appOptions.renderer = options.renderer;
+    // Fixed frames run as fast as they draw: their frame times are the drawing's.
+    appOptions.vsync = !options.fixedFrames;
     // Decoding the pictures start-up shows is most of its work: it runs on other cores while
     // the window, the fonts, the content and the gate start, and a load waits for its picture.
     engine::Resources::DecodeLater(core::GameScenes::PicturesDecodedLater());
@@ -441,6 +460,10 @@ int RunGameMode(int argc, char** argv) {
     // Entering the main scene lays out and rasterises every text of the HUD at once: spread
     // that over a few frames rather than drop one.
     app.GetRenderer().SetNewTextBudget(kNewTextBudgetSeconds);
+    if (options.fixedFrames) {
+        // Every frame drawn, as headless: its screenshot and frame times are the drawing's.
+        app.GetRenderer().SetSkipUnchanged(false);
+    }
     engine::ui::FontLibrary::Preload();
 
     // Without a display SDL falls back to a driver that draws nowhere; a window nobody can see
@@ -466,7 +489,8 @@ int RunGameMode(int argc, char** argv) {
     platform.preferences =
         std::shared_ptr<platform::PreferenceStore>(std::shared_ptr<void>(), &app.Preferences());
     platform.localComplianceCode = options.complianceCode;
-    if (options.headless) {
+    const bool fixed = options.headless || options.fixedFrames;
+    if (fixed) {
         platform.clock = manualClock;
         platform.random = std::make_shared<platform::SeededRandom>(options.seed);
         platform.localLoginDelaySeconds = 0.005;
@@ -492,9 +516,8 @@ int RunGameMode(int argc, char** argv) {
     scenes.enableComplianceGate = options.complianceGate;
     // A headless run blocks, so that it takes the same frames every time; a benchmark holds
     // the gate screen as a window does, to measure the frames a player sees.
-    scenes.pictureWait = options.headless && !options.bench
-                             ? core::Bootstrapper::PictureWait::Block
-                             : core::Bootstrapper::PictureWait::HoldGate;
+    scenes.pictureWait = fixed && !options.bench ? core::Bootstrapper::PictureWait::Block
+                                                 : core::Bootstrapper::PictureWait::HoldGate;
     core::GameScenes::Register(world, scenes);
     // The authoring components the shipped game leaves out; a prefab that names one still
     // loads here.
@@ -507,8 +530,8 @@ int RunGameMode(int argc, char** argv) {
     }
 
     int code = kExitOk;
-    if (options.headless) {
-        code = RunHeadless(app, options, *manualClock, processStart);
+    if (fixed) {
+        code = RunFixedFrames(app, options, *manualClock, processStart);
     } else {
         HangUpLikeTerminate();
         code = app.Run();

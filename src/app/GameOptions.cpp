@@ -144,16 +144,27 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
     bool noGate = false;
     int32_t complianceCode = 0;
     cli.add_flag("--headless", out.headless, "Run without a window, with fixed frame steps");
-    cli.add_option("--frames", out.frames, "Headless: number of frames to run (default 1)")
-        ->check(CLI::Range(int64_t{1}, int64_t{100000000}));
+    auto* frames =
+        cli.add_option("--frames", out.frames,
+                       "Number of frames to run at fixed steps, then quit (headless: default 1); "
+                       "in a window too, which then takes the options marked Headless as well")
+            ->check(CLI::Range(int64_t{1}, int64_t{100000000}));
     cli.add_option("--dt", out.dt, "Headless: seconds per frame (default 1/60)")
         ->check(CLI::Range(0.0001f, 1.0f));
+    std::string renderer;
+    cli.add_option("--renderer", renderer,
+                   "What draws the window: software (in memory, copied to the window) or "
+                   "accelerated (SDL's GPU renderer, OpenGL or OpenGL ES 2, also when the "
+                   "machine rasterises it on its CPU); by default the GPU when there is one. "
+                   "KELPMOOR_RENDERER=software|accelerated does the same")
+        ->check(CLI::IsMember({"software", "accelerated"}));
     cli.add_option("--size", size, "Screen size in pixels, WxH (default 540x1170)");
     cli.add_option(
         "--safe-area", safeArea,
         "Safe area: X,Y,W,H in pixels, bottom-left based, or a phone preset: notch (portrait, "
         "notch and gesture bar) or landscape-notch; clipped to the screen");
-    cli.add_option("--screenshot", out.screenshot, "Headless: write a PNG after the last frame");
+    cli.add_option("--screenshot", out.screenshot,
+                   "Headless: write a PNG after the last frame (in a window: what it shows)");
     cli.add_option("--tap", taps,
                    "Headless: tap at X,Y (pixels from the top-left) at the start of FRAME "
                    "(from 1), as X,Y@FRAME; may repeat");
@@ -276,13 +287,23 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& out) {
     if (code->count() > 0) {
         out.complianceCode = complianceCode;
     }
-    if (!out.headless &&
+    out.fixedFrames = !out.headless && frames->count() > 0;
+    if (!out.headless && !out.fixedFrames &&
         (out.bench || !out.screenshot.empty() || !out.taps.empty() || !out.uiDumps.empty() ||
          !out.nodeTaps.empty() || !out.appEvents.empty() || !out.clockJumps.empty())) {
         std::fprintf(stderr,
                      "--bench, --screenshot, --tap, --tap-node, --app-event, --clock-jump and "
-                     "--dump-ui need --headless\n");
+                     "--dump-ui need --headless or --frames\n");
         return kExitUsage;
+    }
+    if (renderer == "software") {
+        out.renderer = engine::render::RendererKind::Software;
+    } else if (renderer == "accelerated") {
+        if (out.headless) {
+            std::fprintf(stderr, "--renderer accelerated needs a window (not --headless)\n");
+            return kExitUsage;
+        }
+        out.renderer = engine::render::RendererKind::Accelerated;
     }
     if (out.bench && out.frames < 2) {
         out.frames = 600;

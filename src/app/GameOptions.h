@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
 
 namespace kelpmoor::app {
 
@@ -45,6 +46,10 @@ struct ClockJumpAt {
 
 struct GameOptions {
     bool headless = false;
+    // A window that plays --frames fixed steps as a headless run does (virtual clock, seeded
+    // draws, every frame drawn), then quits: what either renderer shows, from outside.
+    bool fixedFrames = false;
+    engine::render::RendererKind renderer = engine::render::RendererKind::Auto;
     int width = 540;
     int height = 1170;
     std::optional<engine::Rect> safeArea;

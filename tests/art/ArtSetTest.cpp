@@ -109,6 +109,8 @@ TEST(ArtSet, NamedPicturesOfTheGameAreShipped) {
         std::string(art::PrivilegeCardLocked),  std::string(art::PrivilegeCardActivated)};
     for (auto p : art::HudMarks)
         paths.emplace_back(p);
+    for (auto p : art::UtilityIcons)
+        paths.emplace_back(p);
     for (const auto& state : art::NavStates)
         paths.emplace_back(state.path);
     for (const auto& state : art::TabStates)

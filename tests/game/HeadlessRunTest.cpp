@@ -149,7 +149,10 @@ TEST_F(HeadlessRun, BadArgumentsAreRefusedWithTheirForm) {
           Case{"--headless --tap-node TopBar", "--tap-node expects PATH@FRAME"},
           Case{"--headless --tap-node @3", "--tap-node expects PATH@FRAME"},
           Case{"--headless --safe-area top", "--safe-area expects"},
-          Case{"--headless --safe-area 0,0,-5,10", "--safe-area expects"}}) {
+          Case{"--headless --safe-area 0,0,-5,10", "--safe-area expects"},
+          Case{"--renderer gpu", "--renderer"},
+          Case{"--headless --renderer accelerated", "--renderer accelerated needs a window"},
+          Case{"--screenshot shot.png --renderer software", "need --headless or --frames"}}) {
         const RunResult run = RunGame(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n"

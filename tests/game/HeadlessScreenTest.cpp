@@ -128,6 +128,39 @@ TEST(HeadlessScreen, ThreeWholeCardsThreeRoomsAndReadableTextOnEveryPhone) {
     }
 }
 
+// On a phone with a notch the HUD keeps to the safe area, but the intro's picture and its shade
+// reach every edge of the screen (no band of the scene above or below); its buttons stay clear
+// of the notch and the gesture bar.
+TEST(HeadlessScreen, TheIntrosPictureReachesEveryEdgeBesideTheNotch) {
+    for (const char* size : {"1080x2340", "720x1280"}) {
+        SCOPED_TRACE(size);
+        TempDir data;
+        HeadlessRun run;
+        run.size = size;
+        run.safeArea = "notch";
+        run.frames = 8;
+        std::map<int, DumpedUi> dumps;
+        std::string output;
+        ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, dumps, output)) << output;
+        const DumpedUi& ui = dumps[8];
+        const DumpedNode* hud = FindActive(ui, "MainHudOverlayPrototype");
+        ASSERT_NE(hud, nullptr);
+        const float w = std::stof(size);
+        const float h = std::stof(std::string(size).substr(std::string(size).find('x') + 1));
+        const std::array<float, 4> screen{0, 0, w, h};
+        ASSERT_FALSE(Inside(screen, hud->rect)) << "the preset left no band beside the HUD";
+        for (const char* part :
+             {"HUD_IntroStoryPanel/StoryBackground", "HUD_IntroStoryPanel/StoryReadabilityShade"}) {
+            const DumpedNode* node = FindActive(ui, part);
+            ASSERT_NE(node, nullptr) << part;
+            EXPECT_TRUE(Inside(screen, node->rect)) << part << " " << Describe(node->rect);
+        }
+        const DumpedNode* skip = FindActive(ui, "HUD_IntroStoryPanel/SkipButton");
+        ASSERT_NE(skip, nullptr);
+        EXPECT_TRUE(Inside(skip->rect, hud->rect)) << Describe(skip->rect);
+    }
+}
+
 bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
     return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
 }

@@ -40,7 +40,12 @@ PRIVILEGES = {"priv_output": m.growth, "priv_defense": m.shield, "priv_salvage":
 
 MARKS = {"check": m.check, "lock": m.padlock, "sun": m.sun_icon, "moon": m.moon_icon, "exp_star": m.star_icon,
          "hp": m.heart, "defense": m.shield, "pirate": m.skull, "ad_play": m.play, "close": m.close_x,
-         "timer": m.clock, "energy": m.energy}
+         "timer": m.clock, "energy": m.energy, "alert": m.alert}
+
+# The utility column's buttons, badges like the work functions' in the row along the bottom.
+UTILITY = [("explore", m.compass, "#2c5f70"), ("achievement", m.trophy, "#3d6a5a"),
+           ("privilege", m.crown, "#3d4f7a"), ("leaderboard", m.podium, "#6a4f3d"),
+           ("log", m.logbook, "#2f5a6e"), ("settings", m.cog, "#3a4f5c")]
 
 
 def badge(motif, colour, size=ICON):
@@ -82,6 +87,8 @@ def pictures():
         out[f"Icons/Privileges/{key}"] = (lambda mot=mot: badge(mot, "#3d4f7a"))
     for key, mot in MARKS.items():
         out[f"UI/Icons/{key}"] = (lambda mot=mot: icon(mot(), 96, 4))
+    for key, mot, colour in UTILITY:
+        out[f"UI/Utility/{key}"] = (lambda mot=mot, c=colour: badge(mot, c))
     # Title pictures of single events, beside the event panel's title.
     for key, mot in EVENT_TITLES.items():
         out[f"Images/Events/{key}"] = (lambda mot=mot: framed(mot, 208, "#2a6b7c"))

@@ -550,3 +550,41 @@ def crown():
 
 def check():
     return circle(50, 50, 42, LEAF) + polyline([(30, 52), (45, 66), (72, 36)], WHITE, 11)
+
+
+# ---------------------------------------------------------------- utility buttons
+
+def podium():
+    """Three steps of a ranking, the first raised in the middle with a star over it."""
+    return "".join([
+        rect(8, 56, 28, 34, METAL_LIGHT, rx=3),
+        rect(64, 64, 28, 26, WOOD_LIGHT, rx=3),
+        rect(36, 40, 28, 50, GOLD, rx=3),
+        path("M50 52 V78", None, GOLD_LIGHT, 5),
+        poly(star_points(50, 22, 16, 7), GOLD_LIGHT, sw=3),
+    ])
+
+
+def logbook():
+    """A bound logbook with a bookmark and written lines."""
+    return "".join([
+        rect(16, 10, 66, 82, WOOD_DARK, rx=6),
+        rect(24, 14, 54, 74, CLOTH, rx=3, sw=3),
+        path("M34 32 H68 M34 46 H68 M34 60 H60", None, CLOTH_SHADE, 4),
+        poly([(60, 8), (72, 8), (72, 30), (66, 24), (60, 30)], RED, sw=3),
+        line(24, 14, 24, 88, INK, 5),
+    ])
+
+
+def cog():
+    """A settings gear."""
+    return gear(50, 50, 40, METAL_LIGHT, 8)
+
+
+def alert():
+    """A round red mark with an exclamation: something waits for the player."""
+    return "".join([
+        circle(50, 50, 42, RED, WHITE, 7),
+        rect(44, 22, 12, 36, WHITE, rx=6, stroke=None),
+        circle(50, 72, 7, WHITE, None),
+    ])

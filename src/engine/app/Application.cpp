@@ -62,7 +62,7 @@ bool Application::Init(std::string& error) {
             error = std::string("No window: ") + SDL_GetError();
             return false;
         }
-        renderer_ = render::Renderer::CreateForWindow(window_, options_.vsync);
+        renderer_ = render::Renderer::CreateForWindow(window_, options_.vsync, options_.renderer);
         if (renderer_) {
             // A still window is not drawn again: only what moves costs.
             renderer_->SetSkipUnchanged(true);

@@ -24,6 +24,8 @@ struct AppOptions {
     // A safe area to simulate notches, bottom-left based pixels; the whole screen by default.
     std::optional<Rect> safeArea;
     bool vsync = true;
+    // Which renderer draws the window (headless runs always draw in memory).
+    render::RendererKind renderer = render::RendererKind::Auto;
     bool audio = true;
     // Headless runs keep the preferences in memory unless this asks for the file in the
     // persistent data folder (a run that plays on where an earlier one stopped).

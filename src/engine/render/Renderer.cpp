@@ -64,27 +64,35 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height) {
     return r;
 }
 
-std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool vsync) {
-    std::unique_ptr<Renderer> r(new Renderer());
-    r->window_ = window;
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    r->renderer_ = SDL_CreateRenderer(window, -1, flags);
-    if (!r->renderer_) {
-        r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool vsync,
+                                                    RendererKind kind) {
+    if (kind == RendererKind::Auto) {
+        kind = KindFromEnvironment();
     }
-    if (!r->renderer_) {
-        platform::LogError("[Renderer] No renderer for the window: {}", SDL_GetError());
-        return nullptr;
+    if (kind != RendererKind::Software) {
+        std::unique_ptr<Renderer> r(new Renderer());
+        r->window_ = window;
+        Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        r->renderer_ = SDL_CreateRenderer(window, -1, flags);
+        if (kind == RendererKind::Accelerated) {
+            // Asked for by name: a rasteriser on the CPU behind the 3D API is still the path a
+            // phone's GPU takes, and no GPU renderer is an error, not a quiet fallback.
+            if (!r->renderer_) {
+                platform::LogError("[Renderer] No accelerated renderer for the window: {}",
+                                   SDL_GetError());
+                return nullptr;
+            }
+            platform::LogDebug("[Renderer] Accelerated: {}", r->Describe());
+            return r;
+        }
+        if (r->renderer_ && !DrawsInSoftware(r->renderer_)) {
+            return r;
+        }
+        // Without a GPU the "accelerated" renderer is a software rasteriser behind a 3D API,
+        // which costs more than drawing into memory ourselves; the frame is then drawn
+        // offscreen, where the fast fills apply, and copied to the window.
     }
-    if (!DrawsInSoftware(r->renderer_)) {
-        return r;
-    }
-    // Without a GPU the "accelerated" renderer is a software rasteriser behind a 3D API, which
-    // costs more than drawing into memory ourselves; the frame is then drawn offscreen, where
-    // the fast fills apply, and copied to the window.
-    SDL_DestroyRenderer(r->renderer_);
-    r->renderer_ = nullptr;
-    // Else SDL would copy the window surface through that same rasteriser.
+    // Else SDL would copy the window surface through a 3D API's rasteriser.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
@@ -93,14 +101,54 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool vsy
         return nullptr;
     }
     offscreen->window_ = window;
-    platform::LogDebug("[Renderer] No GPU: drawing in memory and copying to the window.");
+    platform::LogDebug("[Renderer] Drawing in memory and copying to the window.");
     return offscreen;
 }
 
-bool Renderer::DrawsInSoftware(SDL_Renderer* renderer) {
-    if (const char* forced = SDL_getenv("KELPMOOR_RENDERER")) {
-        return SDL_strcmp(forced, "software") == 0;
+RendererKind Renderer::KindFromEnvironment() {
+    const char* forced = SDL_getenv("KELPMOOR_RENDERER");
+    if (!forced) {
+        return RendererKind::Auto;
     }
+    if (SDL_strcmp(forced, "software") == 0) {
+        return RendererKind::Software;
+    }
+    if (SDL_strcmp(forced, "accelerated") == 0 || SDL_strcmp(forced, "gpu") == 0) {
+        return RendererKind::Accelerated;
+    }
+    return RendererKind::Auto;
+}
+
+namespace {
+
+// The GL renderer string of the context SDL's OpenGL renderers leave current, or null.
+const char* GlRendererName() {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : nullptr;
+}
+
+}  // namespace
+
+std::string Renderer::Describe() const {
+    if (!Accelerated()) {
+        return "software";
+    }
+    SDL_RendererInfo info;
+    std::string text = "accelerated";
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        text = info.name;
+        if (SDL_strncmp(info.name, "opengl", 6) == 0) {
+            if (const char* gl = GlRendererName()) {
+                text += std::string(", ") + gl;
+            }
+        }
+    }
+    return text;
+}
+
+bool Renderer::DrawsInSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) {
         return false;
@@ -112,13 +160,10 @@ bool Renderer::DrawsInSoftware(SDL_Renderer* renderer) {
         return false;
     }
     // The OpenGL renderers leave their context current: ask who rasterises.
-    using GetString = const unsigned char* (*)(unsigned);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
-    if (!name) {
+    const char* text = GlRendererName();
+    if (!text) {
         return false;
     }
-    const char* text = reinterpret_cast<const char*>(name);
     return SDL_strstr(text, "llvmpipe") || SDL_strstr(text, "softpipe") ||
            SDL_strstr(text, "Software Rasterizer") || SDL_strstr(text, "SWR");
 }
@@ -152,6 +197,9 @@ Renderer::~Renderer() {
     }
     if (surface_) {
         SDL_FreeSurface(surface_);
+    }
+    if (shown_) {
+        SDL_FreeSurface(shown_);
     }
 }
 
@@ -777,6 +825,9 @@ void Renderer::Present() {
         return;
     }
     if (!surface_) {
+        if (keepShown_) {
+            KeepShown();
+        }
         SDL_RenderPresent(renderer_);
         return;
     }
@@ -801,18 +852,37 @@ void Renderer::Present() {
     }
 }
 
+SDL_Surface* Renderer::ReadBack() const {
+    SDL_Surface* shot =
+        SDL_CreateRGBSurfaceWithFormat(0, Width(), Height(), 32, SDL_PIXELFORMAT_RGBA32);
+    if (shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                     shot->pitch) != 0) {
+        platform::LogError("[Renderer] Reading the frame back failed: {}", SDL_GetError());
+        SDL_FreeSurface(shot);
+        return nullptr;
+    }
+    return shot;
+}
+
+void Renderer::KeepShown() {
+    if (shown_) {
+        SDL_FreeSurface(shown_);
+    }
+    shown_ = ReadBack();
+}
+
 bool Renderer::SavePng(const std::filesystem::path& file) const {
     if (surface_) {
         return IMG_SavePNG(surface_, file.string().c_str()) == 0;
     }
-    int w = Width(), h = Height();
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (shown_) {
+        return IMG_SavePNG(shown_, file.string().c_str()) == 0;
+    }
+    SDL_Surface* shot = ReadBack();
     if (!shot) {
         return false;
     }
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
-                                   shot->pitch) == 0 &&
-              IMG_SavePNG(shot, file.string().c_str()) == 0;
+    const bool ok = IMG_SavePNG(shot, file.string().c_str()) == 0;
     SDL_FreeSurface(shot);
     return ok;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -30,6 +31,12 @@ class Text;
 }  // namespace engine
 
 namespace engine::render {
+
+// Which of SDL's renderers draws a window. Software: the frame is drawn in memory and copied to
+// the window. Accelerated: SDL's GPU renderer (OpenGL or OpenGL ES 2), also when the machine
+// rasterises it on the CPU. Auto: the GPU renderer when a real GPU is behind it, else software;
+// KELPMOOR_RENDERER=software or =accelerated (or =gpu) decides instead.
+enum class RendererKind { Auto, Software, Accelerated };
 
 struct RenderStats {
     // Text pieces rasterised (a frame in which nothing changed adds none).
@@ -59,7 +66,8 @@ class Renderer {
   public:
     // A software renderer drawing into memory; needs no display.
     static std::unique_ptr<Renderer> CreateOffscreen(int width, int height);
-    static std::unique_ptr<Renderer> CreateForWindow(SDL_Window* window, bool vsync);
+    static std::unique_ptr<Renderer> CreateForWindow(SDL_Window* window, bool vsync,
+                                                     RendererKind kind = RendererKind::Auto);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -72,8 +80,15 @@ class Renderer {
     // A window drawn in memory follows the window's size (call after a resize).
     void SyncWindowSize();
     // True when the window has no GPU behind it (then the frame is drawn in memory and copied
-    // to the window). KELPMOOR_RENDERER=software or =gpu decides instead.
+    // to the window).
     static bool DrawsInSoftware(SDL_Renderer* renderer);
+    // Software or Accelerated, as KELPMOOR_RENDERER asks; Auto when it is unset (or unknown).
+    static RendererKind KindFromEnvironment();
+    // True when SDL's GPU renderer draws (not the frame in memory).
+    bool Accelerated() const { return window_ && !surface_; }
+    // "software", or SDL's GPU renderer by name with the GL renderer string ("opengl,
+    // llvmpipe (...)").
+    std::string Describe() const;
 
     // Draws the frame. With SetSkipUnchanged on, a frame whose draws would be those of the
     // last frame drawn is not drawn again: then false (the output still holds it; nothing to
@@ -90,8 +105,12 @@ class Renderer {
     }
     // The next frame is drawn whatever it holds (the window's contents were lost).
     void Invalidate() { lastSignature_.reset(); }
-    // Writes what was drawn last as a PNG.
+    // Writes what was drawn last as a PNG: with SetKeepShown on, on the GPU renderer, the
+    // frame last presented (after a present the GPU's drawing buffer holds nothing defined).
     bool SavePng(const std::filesystem::path& file) const;
+    // GPU renderer: each Present first reads the frame back, for SavePng (a full-frame read,
+    // so only for the frame a screenshot is wanted of). In memory the output is kept anyway.
+    void SetKeepShown(bool on) { keepShown_ = on; }
     // RGBA of one output pixel (top-left origin); for tests.
     Color ReadPixel(int x, int y) const;
 
@@ -174,6 +193,9 @@ class Renderer {
                     const uint8_t mod[4], bool blend);
     void Prune();
     void DropPreScaled();
+    // The output as RGBA rows from the top, or null.
+    SDL_Surface* ReadBack() const;
+    void KeepShown();
     // What the frame would draw, as one number; set signChanged_ for what cannot be signed.
     uint64_t SignFrame(World& world);
     void Sign(uint64_t value) { signature_ = (signature_ ^ value) * 0x100000001b3ull; }
@@ -184,6 +206,9 @@ class Renderer {
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* white_ = nullptr;
+    // GPU renderer: the frame last presented, read back while keepShown_.
+    bool keepShown_ = false;
+    SDL_Surface* shown_ = nullptr;
     std::map<uint64_t, std::unique_ptr<TextureEntry>> textures_;
     std::map<uint64_t, std::unique_ptr<TextEntry>> texts_;
     std::map<ScaledKey, ScaledEntry> scaled_;

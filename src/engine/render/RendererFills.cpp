@@ -81,6 +81,22 @@ void Renderer::BlendFillRects(const SDL_Rect* rects, int count, const uint8_t rg
     }
 }
 
+namespace {
+
+// The whole pixels the software renderer covers with a rectangle: corner and size truncated, a
+// fill at least one pixel each way. The GPU would place it to the fraction, resampling a
+// picture (soft icons and text) and covering the pixels whose centres lie inside (a bar one
+// pixel longer); given these, both paths draw the same pixels.
+SDL_FRect WholePixels(const SDL_FRect& r, bool fill) {
+    const int least = fill ? 1 : 0;
+    return SDL_FRect{static_cast<float>(static_cast<int>(r.x)),
+                     static_cast<float>(static_cast<int>(r.y)),
+                     static_cast<float>(std::max(static_cast<int>(r.w), least)),
+                     static_cast<float>(std::max(static_cast<int>(r.h), least))};
+}
+
+}  // namespace
+
 void Renderer::FillQuad(Vec2 p0, Vec2 ex, Vec2 ey, bool axisAligned, const uint8_t rgba[4]) {
     float screenH = static_cast<float>(Height());
     bool opaque = rgba[3] == 255;
@@ -94,6 +110,9 @@ void Renderer::FillQuad(Vec2 p0, Vec2 ex, Vec2 ey, bool axisAligned, const uint8
                        std::max(static_cast<int>(dst.w), 1), std::max(static_cast<int>(dst.h), 1)};
             BlendFillRects(&r, 1, rgba);
             return;
+        }
+        if (!surface_) {
+            dst = WholePixels(dst, true);
         }
         // Opaque fills need no blending.
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -320,6 +339,9 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
         if (snap) {
             dst.x = std::round(dst.x);
             dst.y = std::round(dst.y);
+        }
+        if (!surface_) {
+            dst = WholePixels(dst, false);
         }
         if (flip == SDL_FLIP_NONE) {
             // Tinted or faded text is blended here with SDL's sums; plain white text is left to

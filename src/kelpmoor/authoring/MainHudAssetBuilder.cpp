@@ -115,7 +115,7 @@ void BuildTopBar(Node& hud) {
         Panel(*top, "HpBar", Span({0, 1}, {0.56f, 1}, {4, rowTop - 72}, {-6, rowTop}), kPanel);
     Node& hpNode = *hp->GetNode();
     Icon(hpNode, "HpIcon", At({0, 0.5f}, {0, 0.5f}, {10, 0}, {52, 52}), "UI/Icons/hp");
-    FillBar(hpNode, "HpTrack", Span({0, 0}, {1, 1}, {72, 10}, {-12, -10}), kHp, 1.0f)
+    FillBar(hpNode, "HpTrack", Span({0, 0}, {1, 1}, {72, 10}, {-12, -10}), kHpFill, 1.0f)
         ->GetNode()
         ->SetName("HpFill");
     Label(hpNode, "HpText", Span({0, 0}, {1, 1}, {72, 0}, {-12, 0}), "HP 100 / 100",
@@ -161,7 +161,7 @@ void BuildUpperArea(Node& hud) {
     Label(questNode, "QuestTitleText", Span({0, 0.68f}, {1, 1}, {16, 0}, {-148, -4}), "当前任务",
           TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 0});
     Label(questNode, "QuestGoText", Span({0, 0.68f}, {1, 1}, {140, 0}, {-270, -4}), "",
-          TextStyle{28, true, TextAnchor::MiddleLeft, kAccent, 0});
+          TextStyle{28, true, TextAnchor::MiddleLeft, kAccentInk, 0});
     Label(questNode, "QuestProgressText", Span({1, 0.68f}, {1, 1}, {-268, 0}, {-148, -4}), "",
           TextStyle{28, true, TextAnchor::MiddleRight, kInk, 0});
     Label(questNode, "QuestBodyText", Span({0, 0}, {1, 0.68f}, {16, 14}, {-148, 0}),
@@ -171,6 +171,10 @@ void BuildUpperArea(Node& hud) {
                               At({1, 0.5f}, {1, 0.5f}, {-12, 0}, {124, 100}), kAccent);
     Label(*claim->GetNode(), "Text", Fill({4, 4}, {4, 4}), "提交",
           TextStyle{30, true, TextAnchor::MiddleCenter, kInk, 0});
+    // Marks a quest waiting for its claim.
+    Icon(questNode, "Badge", At({1, 1}, {1, 1}, {-2, -2}, {40, 40}), "UI/Icons/alert")
+        ->GetNode()
+        ->SetActive(false);
 }
 
 // The status line across the screen: a summary of three parts runs to three lines.

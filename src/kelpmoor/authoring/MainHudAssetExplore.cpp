@@ -94,7 +94,7 @@ void BuildDungeonSelection(Node& panel, ExplorePanelView& view) {
     Label(node, "dungeonDescriptionText", Span({0, 0}, {1, 1}, {132, 44}, {-14, -58}), "",
           TextStyle{28, false, TextAnchor::UpperLeft, kMuted, 0});
     Label(node, "dungeonRequirementText", Span({0, 0}, {1, 0}, {132, 8}, {-14, 42}), "",
-          TextStyle{28, true, TextAnchor::MiddleLeft, kAccent, 0});
+          TextStyle{28, true, TextAnchor::MiddleLeft, kAccentInk, 0});
 }
 
 void BuildRun(Node& panel, ExplorePanelView& view) {

@@ -46,16 +46,19 @@ struct UtilityButton {
     const char* text;
     Color color;
     bool active;
+    // Its picture (none for the hidden debug button) and whether it can carry a badge.
+    const char* icon;
+    bool badge;
 };
 
 constexpr std::array<UtilityButton, 7> kUtilityButtons = {{
-    {"Nav_探索", "ExploreText", "探索", kAccent, true},
-    {"Nav_成就", "AchievementText", "成就", kPanelLight, true},
-    {"Nav_特权", "PrivilegeText", "特权", kPanelLight, true},
-    {"Nav_排行", "LeaderboardText", "排行", kPanelLight, true},
-    {"Nav_日志", "LogText", "日志", kPanelLight, true},
-    {"Nav_设置", "SettingsText", "设置", kPanelLight, true},
-    {"DamageButton", "Text", "伤害", Color{0.5f, 0.1f, 0.1f, 0.9f}, false},
+    {"Nav_探索", "ExploreText", "探索", kAccent, true, "UI/Utility/explore", false},
+    {"Nav_成就", "AchievementText", "成就", kPanelLight, true, "UI/Utility/achievement", true},
+    {"Nav_特权", "PrivilegeText", "特权", kPanelLight, true, "UI/Utility/privilege", false},
+    {"Nav_排行", "LeaderboardText", "排行", kPanelLight, true, "UI/Utility/leaderboard", false},
+    {"Nav_日志", "LogText", "日志", kPanelLight, true, "UI/Utility/log", false},
+    {"Nav_设置", "SettingsText", "设置", kPanelLight, true, "UI/Utility/settings", false},
+    {"DamageButton", "Text", "伤害", Color{0.5f, 0.1f, 0.1f, 0.9f}, false, nullptr, false},
 }};
 
 }  // namespace
@@ -100,9 +103,22 @@ void BuildSideColumns(Node& hud) {
         const float bottom = 1.0f - (slot + 1.0f) / kSlots;
         auto* button =
             ButtonPanel(*special, b.node, Span({0, bottom}, {1, top}, {0, 3}, {0, -3}), b.color);
-        Label(*button->GetNode(), b.caption, Fill({4, 4}, {4, 4}), b.text,
-              TextStyle{30, true, TextAnchor::MiddleCenter, kInk, 0});
-        button->GetNode()->SetActive(b.active);
+        Node& node = *button->GetNode();
+        // Picture over caption, as in the row of work functions.
+        if (b.icon) {
+            Icon(node, "Icon", Span({0, 0.4f}, {1, 1}, {10, 0}, {-10, -6}), b.icon);
+            Label(node, b.caption, Span({0, 0}, {1, 0.4f}, {0, 2}, {0, 6}), b.text,
+                  TextStyle{28, true, TextAnchor::MiddleCenter, kInk, 0});
+        } else {
+            Label(node, b.caption, Fill({4, 4}, {4, 4}), b.text,
+                  TextStyle{30, true, TextAnchor::MiddleCenter, kInk, 0});
+        }
+        if (b.badge) {
+            Icon(node, "Badge", At({1, 1}, {1, 1}, {-2, -2}, {40, 40}), "UI/Icons/alert")
+                ->GetNode()
+                ->SetActive(false);
+        }
+        node.SetActive(b.active);
         if (b.active && slot + 1.0f < kSlots) {
             slot += 1.0f;
         }
@@ -145,7 +161,7 @@ void BuildBottomArea(Node& hud) {
           TextStyle{28, false, TextAnchor::MiddleLeft, kMuted, 0});
     Label(artNode, "ArtHintRight", Span({1, 1}, {1, 1}, {416, -86}, {806, -48}), "",
           TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 0});
-    Label(artNode, "lock", hintRow, "", TextStyle{28, true, TextAnchor::MiddleLeft, kAccent, 0});
+    Label(artNode, "lock", hintRow, "", TextStyle{28, true, TextAnchor::MiddleLeft, kAccentInk, 0});
     Label(cardNode, "Header", Span({0, 1}, {1, 1}, {194, -58}, {-168, -8}), "",
           TextStyle{32, true, TextAnchor::MiddleLeft, kInk, 28});
     Label(cardNode, "timer", Span({1, 1}, {1, 1}, {-160, -58}, {-16, -8}), "",

@@ -246,7 +246,7 @@ engine::Node* MainHudAssetBuilder::BuildOfflineRewardPanel(engine::World& world)
               TextStyle{32, false, TextAnchor::MiddleCenter, kInk, 28});
     // Beside the duration, when the absence ran past what the reward counts.
     view->offlineCapText = Label(dialog, "CapText", Span({1, 1}, {1, 1}, {-220, -200}, {-40, -136}),
-                                 "", TextStyle{30, true, TextAnchor::MiddleRight, kAccent, 0});
+                                 "", TextStyle{30, true, TextAnchor::MiddleRight, kAccentInk, 0});
     view->rewardSummaryText =
         Label(dialog, "SummaryText", Span({0, 1}, {1, 1}, {40, -260}, {-40, -204}), "本次离线获得",
               TextStyle{30, false, TextAnchor::MiddleCenter, kMuted, 28});

@@ -24,9 +24,14 @@ using engine::ui::TextAnchor;
 inline constexpr Color kPanel{0.055f, 0.161f, 0.227f, 0.88f};
 inline constexpr Color kPanelLight{0.114f, 0.255f, 0.341f, 0.92f};
 inline constexpr Color kTrack{0.031f, 0.078f, 0.110f, 0.85f};
-inline constexpr Color kAccent{0.871f, 0.518f, 0.204f, 1.0f};
+// The call to action is deep enough for white captions on it (5:1); drawn as text on the dark
+// panels, the same orange is lighter.
+inline constexpr Color kAccent{0.64f, 0.31f, 0.09f, 1.0f};
+inline constexpr Color kAccentInk{0.97f, 0.66f, 0.36f, 1.0f};
 inline constexpr Color kGold{0.886f, 0.702f, 0.298f, 1.0f};
 inline constexpr Color kHp{0.886f, 0.400f, 0.208f, 1.0f};
+// The HP bar's fill, under the white "HP" line.
+inline constexpr Color kHpFill{0.70f, 0.24f, 0.13f, 1.0f};
 inline constexpr Color kInk{0.937f, 0.957f, 0.965f, 1.0f};
 inline constexpr Color kMuted{0.741f, 0.812f, 0.843f, 1.0f};
 inline constexpr Color kShadow{0.0f, 0.0f, 0.0f, 0.45f};

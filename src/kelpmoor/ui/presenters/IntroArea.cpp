@@ -50,7 +50,48 @@ std::string IntroFont(engine::Node* hud) {
     return {};
 }
 
+// Anchors that stretch a child of `parent` over the parent's own parent (the screen), when the
+// parent is fitted by anchors alone (the safe area); false when nothing lies beyond it.
+bool AnchorsBeyond(const engine::Node& parent, engine::Vec2& min, engine::Vec2& max) {
+    const engine::Vec2 a0 = parent.AnchorMin();
+    const engine::Vec2 a1 = parent.AnchorMax();
+    const engine::Vec2 span = a1 - a0;
+    if (span.x <= 0.0f || span.y <= 0.0f || !(parent.OffsetMin() == engine::Vec2{0, 0}) ||
+        !(parent.OffsetMax() == engine::Vec2{0, 0})) {
+        return false;
+    }
+    min = {-a0.x / span.x, -a0.y / span.y};
+    max = {(1.0f - a0.x) / span.x, (1.0f - a0.y) / span.y};
+    return true;
+}
+
 }  // namespace
+
+// The HUD keeps clear of a notch, but the story's picture and its shade reach the screen's edges:
+// the bands beside the safe area would otherwise show the scene as a seam above and below.
+void IntroArea::CoverTheWholeScreen() {
+    engine::Node* root = introStory_.root.Get();
+    engine::Node* hud = root ? root->Parent() : nullptr;
+    engine::Vec2 min;
+    engine::Vec2 max;
+    if (!hud || !AnchorsBeyond(*hud, min, max)) {
+        return;
+    }
+    engine::ui::Image* picture =
+        introStory_.view ? introStory_.view->BackgroundImage() : introStory_.background.Get();
+    engine::Node* shade = engine::ui::FindBelow(root, views::IntroStoryPanelView::ShadeName);
+    for (engine::Node* node : {picture ? picture->GetNode() : nullptr, shade}) {
+        if (node && node->Parent() == root &&
+            !(node->AnchorMin() == min && node->AnchorMax() == max)) {
+            engine::RectLayout layout = node->Layout();
+            layout.anchorMin = min;
+            layout.anchorMax = max;
+            layout.offsetMin = {0, 0};
+            layout.offsetMax = {0, 0};
+            node->SetLayout(layout);
+        }
+    }
+}
 
 const std::vector<IntroStoryLine>& IntroArea::IntroStoryLines() {
     static const std::vector<IntroStoryLine> lines = {
@@ -288,6 +329,7 @@ void IntroArea::ShowIntroStory() {
         backdrop->raycastTarget = true;
         engine::ui::BindClick(tap, [this] { CompleteTypingLine(); });
     }
+    CoverTheWholeScreen();
     RedrawIntroStory(true);
 }
 
@@ -340,6 +382,7 @@ void IntroArea::CompleteIntroStory() {
 
 void IntroArea::Update(float unscaledDeltaTime) {
     if (introStoryVisible_) {
+        CoverTheWholeScreen();
         AdvanceIntroStory(unscaledDeltaTime);
     }
 }

@@ -45,6 +45,7 @@ class IntroArea {
     void RedrawIntroStory(bool force);
     void CompleteIntroStory();
     void CompleteTypingLine();
+    void CoverTheWholeScreen();
 
     HudContext& hud_;
     bool introStoryVisible_ = false;

@@ -68,6 +68,7 @@ void QuestArea::CacheQuestPanel() {
     questProgressText_.text = nullptr;
     questGoText_.text = nullptr;
     questProgressFill_ = nullptr;
+    questBadge_ = nullptr;
     if (!box && !hud_.settings.keepPrefabWidgetLayout) {
         box = BuildQuestBox(*hud_.Root());
     }
@@ -86,6 +87,7 @@ void QuestArea::CacheQuestPanel() {
     questProgressText_.text =
         engine::ui::FindWidgetComponent<engine::ui::Text>(box, "QuestProgressText");
     questGoText_.text = engine::ui::FindWidgetComponent<engine::ui::Text>(box, "QuestGoText");
+    questBadge_ = engine::ui::FindChild(box, "Badge");
     questProgressFill_ =
         engine::ui::FindWidgetComponent<engine::ui::Image>(box, "QuestProgressBar/Fill");
     engine::Node* claim = engine::ui::FindWidget(box, "ClaimButton");
@@ -153,6 +155,9 @@ void QuestArea::RefreshQuestPanel() {
     const bool goes =
         !ready && questBoxButton_ && !hud_.gameplay->GetCurrentQuestFunctionId().empty();
     questGoText_.SetText(goes ? "前往 ›" : "");
+    if (engine::Node* badge = questBadge_.Get(); badge && badge->ActiveSelf() != ready) {
+        badge->SetActive(ready);
+    }
     questPanelClaimButtonText_.SetText(hud_.gameplay->GetCurrentQuestButtonText());
     if (auto* caption = questPanelClaimButtonText_.text.Get()) {
         const engine::Color color =

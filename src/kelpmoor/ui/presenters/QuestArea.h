@@ -32,6 +32,8 @@ class QuestArea {
     TextWidget questProgressText_;
     TextWidget questGoText_;
     Ref<engine::ui::Image> questProgressFill_;
+    // Marks a quest waiting for its claim.
+    Ref<engine::Node> questBadge_;
 };
 
 }  // namespace kelpmoor::ui::presenters

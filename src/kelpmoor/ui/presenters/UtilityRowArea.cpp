@@ -76,6 +76,7 @@ void UtilityRowArea::CacheUtilityButtons() {
     }
     achievementButton_ = engine::ui::EnsureTintButton(achievement);
     achievementText_.text = CaptionOf(achievement, "AchievementText");
+    achievementBadge_ = achievement ? engine::ui::FindChild(achievement, "Badge") : nullptr;
 
     engine::Node* privilege = engine::ui::FindChild(root, "PrivilegeButton");
     if (!privilege) {
@@ -146,6 +147,29 @@ void UtilityRowArea::RefreshUtilityButtons() {
     engine::ui::BindClick(logButton_.Get(), [this] { HandleLogClicked(); });
     engine::ui::BindClick(settingsButton_.Get(),
                           [this] { hud_.settingsPanel->OpenSettingsPanel(); });
+    RefreshAchievementBadge();
+}
+
+void UtilityRowArea::RefreshAchievementBadge() {
+    if (!hud_.gameplay) {
+        return;
+    }
+    int32_t unlocked = 0;
+    for (const auto& [id, done] : hud_.gameplay->State().achievements) {
+        unlocked += done ? 1 : 0;
+    }
+    // What was unlocked before this HUD was bound counts as seen: the save keeps no record of
+    // which achievements the player has looked at.
+    if (seenAchievements_ < 0 || unlocked < seenAchievements_ ||
+        (hud_.achievements && hud_.achievements->IsVisible())) {
+        seenAchievements_ = unlocked;
+    }
+    if (engine::Node* badge = achievementBadge_.Get()) {
+        const bool unread = unlocked > seenAchievements_;
+        if (badge->ActiveSelf() != unread) {
+            badge->SetActive(unread);
+        }
+    }
 }
 
 void UtilityRowArea::WirePrivilegeButton() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Object.h"
 #include "kelpmoor/ui/presenters/HudContext.h"
 #include "kelpmoor/ui/presenters/MainHudWidgets.h"
@@ -22,8 +24,14 @@ class UtilityRowArea {
     void HandleLeaderboardClicked();
     void HandleDebugDamage();
 
+    void RefreshAchievementBadge();
+
     HudContext& hud_;
     Ref<engine::Node> specialButtonsRoot_;
+    // Shown while an achievement unlocked since the HUD was bound has not been seen in its
+    // panel; the count of unlocked achievements the player has seen (-1: not counted yet).
+    Ref<engine::Node> achievementBadge_;
+    int32_t seenAchievements_ = -1;
     Ref<engine::ui::Button> rewardButton_;
     Ref<engine::ui::Button> achievementButton_;
     Ref<engine::ui::Button> privilegeButton_;

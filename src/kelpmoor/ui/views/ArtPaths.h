@@ -91,10 +91,15 @@ inline constexpr std::string_view PrivilegeCardLocked = "UI/Panels/card_privileg
 inline constexpr std::string_view PrivilegeCardActivated = "UI/Panels/card_privilege_active";
 
 // Small HUD marks.
-inline constexpr std::array<std::string_view, 12> HudMarks = {
+inline constexpr std::array<std::string_view, 13> HudMarks = {
     "UI/Icons/lock",  "UI/Icons/sun",     "UI/Icons/moon",   "UI/Icons/exp_star",
     "UI/Icons/hp",    "UI/Icons/defense", "UI/Icons/pirate", "UI/Icons/ad_play",
-    "UI/Icons/close", "UI/Icons/timer",   "UI/Icons/energy", "UI/Icons/check"};
+    "UI/Icons/close", "UI/Icons/timer",   "UI/Icons/energy", "UI/Icons/check",
+    "UI/Icons/alert"};
+// The utility column's buttons.
+inline constexpr std::array<std::string_view, 6> UtilityIcons = {
+    "UI/Utility/explore",     "UI/Utility/achievement", "UI/Utility/privilege",
+    "UI/Utility/leaderboard", "UI/Utility/log",         "UI/Utility/settings"};
 
 // Stretchable HUD pictures, with the border (pixels from each edge: left, bottom, right, top)
 // that stays unscaled when an image draws them sliced.

@@ -83,8 +83,9 @@ void StartupGateView::Build() {
     build::LabelStyle subtitle;
     subtitle.fontSize = 26;
     subtitle.color = Color::FromBytes(155, 200, 236, 245);
-    build::CreateLabel(*canvasNode, "Subtitle", Anchored({0.12f, 0.675f}, {0.88f, 0.725f}),
-                       "TapTap 账号认证中", subtitle);
+    auto* subtitleText =
+        build::CreateLabel(*canvasNode, "Subtitle", Anchored({0.12f, 0.675f}, {0.88f, 0.725f}),
+                           "TapTap 账号认证中", subtitle);
 
     auto* statusRoot =
         build::CreatePanel(*canvasNode, "StatusRoot", Anchored({0.11f, 0.145f}, {0.89f, 0.245f}),
@@ -130,6 +131,12 @@ void StartupGateView::Build() {
     });
     retryButton = retry->GetNode();
     retry->GetNode()->SetActive(false);
+    // The first frame pays for loading the font with the title and may have no time left for
+    // the other texts: the status box would show empty. It and the subtitle come later.
+    subtitle_ = subtitleText->GetNode();
+    statusRoot_ = statusRoot->GetNode();
+    subtitle_->SetActive(false);
+    statusRoot_->SetActive(false);
     FitBackground();
 }
 
@@ -158,6 +165,14 @@ float StartupGateView::PulseRightAnchor(float seconds) {
 
 void StartupGateView::Update() {
     time += GetWorld()->GetTime().unscaledDeltaTime;
+    // One new text a frame is always drawn: the status box's comes second, the subtitle third.
+    ++updates_;
+    engine::Node* next = updates_ == 2   ? statusRoot_.Get()
+                         : updates_ == 3 ? subtitle_.Get()
+                                         : nullptr;
+    if (next) {
+        next->SetActive(true);
+    }
     if (engine::Node* fill = progressFill.Get()) {
         fill->SetAnchorMax({PulseRightAnchor(time), fill->AnchorMax().y});
     }

@@ -62,6 +62,9 @@ class StartupGateView final : public engine::Component {
     std::function<void()> onRetry_;
     engine::Ref<engine::ui::Canvas> canvas_;
     engine::Ref<engine::Node> background_;
+    engine::Ref<engine::Node> subtitle_;
+    engine::Ref<engine::Node> statusRoot_;
+    int updates_ = 0;
     float backgroundAspect_ = ReferenceResolution.x / ReferenceResolution.y;
     engine::Vec2 fittedCanvasSize_{-1.0f, -1.0f};
 };
