@@ -209,13 +209,23 @@ TEST(MainHudLane, AWorkCycleReportLeavesTheStatusLineItsSummary) {
 }
 
 // The band: a stack whose anchor stands high is moved down until all the popups a stack can
-// hold, risen, stay under the status line, the pirate chip and the toast's place and above the
-// tip's place; one standing in the band rises where it stands.
+// hold, risen, stay under the status line, the pirate chip (and the toast, while one shows) and
+// above the tip's place; one standing in the band rises where it stands.
 TEST(MainHudLane, AStackStaysInTheBandBetweenTheStatusAreaAndTheActions) {
-    for (const float anchorY : {900.0f, -100.0f, -900.0f}) {
-        SCOPED_TRACE(anchorY);
+    struct Case {
+        float anchorY;
+        bool toast;
+    };
+    for (const Case& c : {Case{900, false}, Case{900, true}, Case{-100, false}, Case{-900, false},
+                          Case{-900, true}}) {
+        const float anchorY = c.anchorY;
+        SCOPED_TRACE(::testing::Message() << anchorY << (c.toast ? " with a toast" : ""));
         LaneHud app;
         app.Bind();
+        if (c.toast) {
+            app.shelter.rt().AchievementUnlocked.Raise(Achievement("初来乍到"));
+            ASSERT_TRUE(app.Toast().IsPlaying());
+        }
         Node* anchor = app.world.CreateUiNode("WorkerHead", app.hud);
         anchor->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         anchor->SetAnchoredPosition({100, anchorY});
@@ -230,9 +240,12 @@ TEST(MainHudLane, AStackStaysInTheBandBetweenTheStatusAreaAndTheActions) {
         if (anchorY == -100.0f) {
             EXPECT_NEAR(popups[0]->AnchoredPosition().y, anchorY, 0.01f);
         }
-        std::vector<const Node*> keepClear = {
-            app.hud->FindPath("StatusBar"), app.hud->FindPath("PirateStatusChip"),
-            app.Toast().toastRoot.Get(), app.Messages().TipPopup()->popupRoot.Get()};
+        std::vector<const Node*> keepClear = {app.hud->FindPath("StatusBar"),
+                                              app.hud->FindPath("PirateStatusChip"),
+                                              app.Messages().TipPopup()->popupRoot.Get()};
+        if (c.toast) {
+            keepClear.push_back(app.Toast().toastRoot.Get());
+        }
         for (Node* chip : app.hud->FindPath("TopBar")->Children()) {
             keepClear.push_back(chip);
         }
@@ -250,6 +263,41 @@ TEST(MainHudLane, AStackStaysInTheBandBetweenTheStatusAreaAndTheActions) {
             for (size_t j = i + 1; j < popups.size(); ++j) {
                 EXPECT_FALSE(Overlap(r, ScreenRect(*popups[j]))) << i << " " << j;
             }
+        }
+    }
+}
+
+// A toast raised while gains rise through its place waits for them, then slides in; its place
+// is below the job progress when that shows.
+TEST(MainHudLane, AToastWaitsForTheGainsInItsPlace) {
+    LaneHud app;
+    app.Bind();
+    Node* anchor = app.world.CreateUiNode("WorkerHead", app.hud);
+    anchor->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    anchor->SetAnchoredPosition({0, 900});  // moved down to the band's top
+    app.Frames(1);
+    app.presenter->RegisterResourceGainAnchor("workerHead", anchor);
+    for (const char* id : {"wood", "food", "water", "rope"}) {
+        app.shelter.rt().ResourceGained.Raise(ResourceGainNotice(id, 1, "workerHead"));
+    }
+    app.shelter.rt().AchievementUnlocked.Raise(Achievement("初来乍到"));
+    app.Frames(1);
+    EXPECT_FALSE(app.Toast().IsPlaying());
+    EXPECT_EQ(app.Toast().PendingCount(), 1u);
+    int frames = 1;
+    while (!app.Toast().IsPlaying() && frames < 120) {
+        app.Frames(1);
+        ++frames;
+    }
+    EXPECT_TRUE(app.Messages().ActiveResourceGainPopups().empty());
+    EXPECT_NEAR(static_cast<float>(frames) * kFrame, 0.9f, 3 * kFrame);
+    EXPECT_EQ(app.Toast().detailText->text, "初来乍到");
+    app.Frames(15);
+    const engine::Rect toast = ScreenRect(*app.Toast().toastRoot);
+    for (const char* above : {"StatusBar", "PirateStatusChip", "ProgressPanel"}) {
+        Node* node = app.hud->FindPath(above);
+        if (node && node->ActiveInHierarchy()) {
+            EXPECT_FALSE(Overlap(toast, ScreenRect(*node))) << above;
         }
     }
 }
@@ -333,7 +381,7 @@ TEST(MainHudTopBar, AResourceNeverHeldIsDrawnFaintUntilItIsHad) {
         const auto* text = app.TextAt("TopBar/ResourceChip_0/Text");
         const auto* icon = app.ImageAt("TopBar/ResourceChip_0/Image");
         EXPECT_EQ(app.presenter->TopBar().IsDimmed("wood"), c.dimmed);
-        EXPECT_EQ(text->color.a < 0.6f, c.dimmed);
+        EXPECT_EQ(text->color.a < 0.7f, c.dimmed);
         EXPECT_EQ(icon->color.a < 0.4f, c.dimmed);
         // The numbers read the same either way.
         EXPECT_EQ(text->text, "木材 " + std::to_string(c.wood) + "/" +

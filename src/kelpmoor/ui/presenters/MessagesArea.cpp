@@ -247,9 +247,7 @@ void MessagesArea::RefreshLane() {
         }
         MoveShowingTip();
     }
-    if (auto* toast = achievementUnlockToast_.Get(); toast && toast->IsHeld()) {
-        toast->SetHeld(false);
-    }
+    RefreshToast();
     if (!heldTips_.empty()) {
         auto* tipView = tipPopupView_.Get();
         if (!tipView || !tipView->IsAnimating()) {
@@ -283,6 +281,9 @@ void MessagesArea::HandleAchievementUnlocked(const data::AchievementDefinition& 
     if (auto* toast = achievementUnlockToast_.Get()) {
         if (!laneHeld_ && LaneBlocked()) {
             HoldLane();
+        }
+        if (!toast->IsPlaying() && GainsInToastPlace()) {
+            toast->SetHeld(true);
         }
         toast->Enqueue(achievement);
     }
@@ -397,10 +398,15 @@ void MessagesArea::FindTipPopup() {
 }
 
 void MessagesArea::FindAchievementToast() {
+    auto* before = achievementUnlockToast_.Get();
     achievementUnlockToast_ = FindOrCopyView<views::AchievementUnlockToastView>(
         hud_, MainHudTables::AchievementToastPath, "HUD_AchievementToast");
     if (!achievementUnlockToast_) {
         hud_.ReportOnce(warnedAchievementToast_, kToastError);
+        return;
+    }
+    if (achievementUnlockToast_.Get() != before && achievementUnlockToast_->IsConfigured()) {
+        toastHome_ = achievementUnlockToast_->VisiblePosition();
     }
 }
 

@@ -41,12 +41,12 @@ class MessagesArea {
     static std::string RemoveEmoji(std::string_view text);
     // Offset of the k-th simultaneous popup of one source.
     static engine::Vec2 StackOffset(int slot, float stackOffsetX, float stackOffsetY);
-    // Where a popup of a busy source goes: the first three slots stack as above; from the
-    // fourth on, many gains at once (an offline claim, a battle's loot) fill columns of three
-    // beside that stack, left then right, GainColumnWidth apart, so no entry covers another
-    // and the stack stays low.
+    // Where a popup of a busy source goes: the first `rows` slots stack as above; after them,
+    // many gains at once (an offline claim, a battle's loot) fill columns of `rows` beside that
+    // stack, left then right, GainColumnWidth apart, so no entry covers another and the stack
+    // stays low. Three rows, or two where the band is too low for three.
     static constexpr float GainColumnWidth = 200.0f;
-    static engine::Vec2 GainOffset(int slot, float stackOffsetX, float stackOffsetY);
+    static engine::Vec2 GainOffset(int slot, float stackOffsetX, float stackOffsetY, int rows = 3);
 
     void CacheStatusLine();
     void FindTipPopup();
@@ -120,7 +120,16 @@ class MessagesArea {
     void HoldGain(Gain gain);
     void FlushHeldGains();
     Band GainBand() const;
-    engine::Vec2 FitStackInBand(engine::Vec2 base, engine::Vec2 popupSize) const;
+    struct Stack {
+        engine::Vec2 origin;
+        int rows = 3;
+    };
+    Stack FitStackInBand(engine::Vec2 base, engine::Vec2 popupSize) const;
+    // The toast rests under the status line, the pirate chip and the job progress.
+    engine::Vec2 ToastPlace() const;
+    // Whether live gains stand where the toast would slide in.
+    bool GainsInToastPlace() const;
+    void RefreshToast();
     void LaunchFlyer(const std::string& resourceId, engine::Vec2 start);
     void EnsureInfoOverlay();
     void BuildInfoOverlay();
@@ -163,7 +172,8 @@ class MessagesArea {
     // What each live popup shows, to be shown again when a dialog cuts it short.
     std::map<const engine::Node*, Gain> liveGains_;
     // Where each source's stack stands while it has live popups.
-    std::map<std::string, engine::Vec2> stackOrigins_;
+    std::map<std::string, Stack> stackOrigins_;
+    engine::Vec2 toastHome_;
 };
 
 }  // namespace kelpmoor::ui::presenters

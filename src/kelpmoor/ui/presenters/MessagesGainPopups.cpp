@@ -49,13 +49,14 @@ engine::Vec2 MessagesArea::StackOffset(int slot, float stackOffsetX, float stack
     return {slot % 2 == 1 ? x : -x, std::max(stackOffsetY, 8.0f) * k};
 }
 
-engine::Vec2 MessagesArea::GainOffset(int slot, float stackOffsetX, float stackOffsetY) {
-    if (slot < 3) {
+engine::Vec2 MessagesArea::GainOffset(int slot, float stackOffsetX, float stackOffsetY, int rows) {
+    rows = std::max(rows, 1);
+    if (slot < rows) {
         return StackOffset(slot, stackOffsetX, stackOffsetY);
     }
-    const int column = slot / 3;
+    const int column = slot / rows;
     const float side = column % 2 == 1 ? -1.0f : 1.0f;
-    const engine::Vec2 row = StackOffset(slot % 3, 0.0f, stackOffsetY);
+    const engine::Vec2 row = StackOffset(slot % rows, 0.0f, stackOffsetY);
     return {side * GainColumnWidth * static_cast<float>((column + 1) / 2), row.y};
 }
 
@@ -178,8 +179,10 @@ MessagesArea::Band MessagesArea::GainBand() const {
             band.top = std::min(band.top, bottom);
         }
     }
-    // The toast and the tip move while they come in: their places are where they rest.
-    if (auto* toast = achievementUnlockToast_.Get(); toast && toast->toastRoot) {
+    // The toast and the tip move while they come in: their places are where they rest. The
+    // toast's is kept only while it shows or waits; else a toast waits for the gains to go.
+    if (auto* toast = achievementUnlockToast_.Get();
+        toast && toast->toastRoot && (toast->IsPlaying() || toast->PendingCount() > 0)) {
         const engine::Node* root = toast->toastRoot.Get();
         if (VerticalSpan(layer, root, bottom, top)) {
             const float lift = root->AnchoredPosition().y - toast->VisiblePosition().y;
@@ -200,35 +203,108 @@ MessagesArea::Band MessagesArea::GainBand() const {
 }
 
 // A stack may grow to as many popups as there are resources: its origin is moved so that all
-// of them, risen, stay inside the band and on the screen. Where the band is too low the top
-// wins: nothing covers the status line or the top bar.
-engine::Vec2 MessagesArea::FitStackInBand(engine::Vec2 base, engine::Vec2 popupSize) const {
+// of them, risen, stay inside the band and on the screen, in three rows or, where the band is
+// too low for three, two. Where it is too low for two the top wins: nothing covers the status
+// line or the top bar.
+MessagesArea::Stack MessagesArea::FitStackInBand(engine::Vec2 base, engine::Vec2 popupSize) const {
     if (!resourceGainPopupRoot_) {
-        return base;
+        return {base, 3};
     }
     const float stackX = hud_.settings.resourceGainPopupStackOffsetX;
     const float stackY = hud_.settings.resourceGainPopupStackOffsetY;
-    engine::Vec2 lo{0, 0};
-    engine::Vec2 hi{0, 0};
-    const int slots = std::max<int>(static_cast<int>(MainHudTables::TopResourceIds.size()), 1);
-    for (int slot = 0; slot < slots; ++slot) {
-        const engine::Vec2 offset = GainOffset(slot, stackX, stackY);
-        lo = {std::min(lo.x, offset.x), std::min(lo.y, offset.y)};
-        hi = {std::max(hi.x, offset.x), std::max(hi.y, offset.y)};
-    }
     const engine::Vec2 half = popupSize * 0.5f;
     const float rise = std::max(hud_.settings.resourceGainPopupRiseDistance, 10.0f);
     const Band band = GainBand();
-    engine::Vec2 origin = base;
-    const float highest = band.top - rise - hi.y - half.y;
-    const float lowest = band.bottom - lo.y + half.y;
-    origin.y = std::max(origin.y, lowest);
-    origin.y = std::min(origin.y, highest);
     const float width = resourceGainPopupRoot_->GetRect().width;
-    const float left = -0.5f * width - lo.x + half.x;
-    const float right = 0.5f * width - hi.x - half.x;
-    origin.x = left <= right ? std::clamp(origin.x, left, right) : 0.5f * (left + right);
-    return origin;
+    const int slots = std::max<int>(static_cast<int>(MainHudTables::TopResourceIds.size()), 1);
+    Stack stack{base, 3};
+    for (const int rows : {3, 2}) {
+        engine::Vec2 lo{0, 0};
+        engine::Vec2 hi{0, 0};
+        for (int slot = 0; slot < slots; ++slot) {
+            const engine::Vec2 offset = GainOffset(slot, stackX, stackY, rows);
+            lo = {std::min(lo.x, offset.x), std::min(lo.y, offset.y)};
+            hi = {std::max(hi.x, offset.x), std::max(hi.y, offset.y)};
+        }
+        const float highest = band.top - rise - hi.y - half.y;
+        const float lowest = band.bottom - lo.y + half.y;
+        const float left = -0.5f * width - lo.x + half.x;
+        const float right = 0.5f * width - hi.x - half.x;
+        stack.rows = rows;
+        stack.origin.y = std::min(std::max(base.y, lowest), highest);
+        stack.origin.x = left <= right ? std::clamp(base.x, left, right) : 0.5f * (left + right);
+        if (lowest <= highest) {
+            break;
+        }
+    }
+    return stack;
+}
+
+engine::Vec2 MessagesArea::ToastPlace() const {
+    const auto* toast = achievementUnlockToast_.Get();
+    if (!toast || !toast->toastRoot || !toast->toastRoot->Parent()) {
+        return toastHome_;
+    }
+    const engine::Node& root = *toast->toastRoot;
+    const engine::Node& parent = *root.Parent();
+    // The authored place, then down below whatever it would cover.
+    const float height = root.SizeDelta().y;
+    const float pivotShift = (root.Pivot().y - 0.5f) * height;
+    const engine::Rect area = parent.GetRect();
+    const float anchorY = area.y + root.AnchorMin().y * area.height;
+    float centre = anchorY + toastHome_.y - pivotShift;
+    engine::Vec2 lo;
+    engine::Vec2 hi;
+    constexpr float kGap = 12.0f;
+    for (const Ref<engine::Node>& above : {statusBar_, pirateChip_, progressPanel_}) {
+        if (above && above->ActiveInHierarchy() && RectIn(parent, above.Get(), lo, hi)) {
+            centre = std::min(centre, lo.y - kGap - 0.5f * height);
+        }
+    }
+    return {toastHome_.x, centre + pivotShift - anchorY};
+}
+
+bool MessagesArea::GainsInToastPlace() const {
+    const auto* toast = achievementUnlockToast_.Get();
+    engine::Node* layer = resourceGainPopupRoot_.Get();
+    if (!toast || !toast->toastRoot || !layer || activeResourceGainPopups_.empty()) {
+        return false;
+    }
+    engine::Vec2 lo;
+    engine::Vec2 hi;
+    if (!RectIn(*layer, toast->toastRoot.Get(), lo, hi)) {
+        return false;
+    }
+    // Where it rests and the slide it comes in by.
+    const float lift = toast->toastRoot->AnchoredPosition().y - toast->VisiblePosition().y;
+    const float bottom = lo.y - lift;
+    const float top = hi.y - lift + views::AchievementUnlockToastView::SlideDistance;
+    engine::Vec2 a;
+    engine::Vec2 b;
+    for (const Ref<engine::Node>& popup : activeResourceGainPopups_) {
+        // A popup ends higher than it starts: the rise counts.
+        const float rise = std::max(hud_.settings.resourceGainPopupRiseDistance, 10.0f);
+        if (popup && RectIn(*layer, popup.Get(), a, b) && a.y < top && b.y + rise > bottom) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The toast plays when no dialog is open and no gain rises through its place; until it plays
+// its place follows the job progress above it.
+void MessagesArea::RefreshToast() {
+    auto* toast = achievementUnlockToast_.Get();
+    if (!toast) {
+        return;
+    }
+    if (!toast->IsPlaying()) {
+        toast->SetRestingPosition(ToastPlace());
+    }
+    const bool wait = laneHeld_ || (!toast->IsPlaying() && GainsInToastPlace());
+    if (toast->IsHeld() != wait) {
+        toast->SetHeld(wait);
+    }
 }
 
 void MessagesArea::LaunchFlyer(const std::string& resourceId, engine::Vec2 start) {
@@ -345,18 +421,19 @@ void MessagesArea::ShowResourceGainPopup(const std::string& resourceId, int32_t 
     const std::string sourceKey =
         text::IsBlank(anchorId) ? MainHudTables::CenterSourceKey : anchorId;
     const int slot = activeResourceGainPopupSlots_[sourceKey]++;
-    auto origin = stackOrigins_.find(sourceKey);
-    if (origin == stackOrigins_.end()) {
-        origin = stackOrigins_
-                     .emplace(sourceKey, FitStackInBand(ResourceGainBasePosition(anchorId),
-                                                        popup->SizeDelta()))
-                     .first;
+    auto stack = stackOrigins_.find(sourceKey);
+    if (stack == stackOrigins_.end()) {
+        stack = stackOrigins_
+                    .emplace(sourceKey,
+                             FitStackInBand(ResourceGainBasePosition(anchorId), popup->SizeDelta()))
+                    .first;
     }
     const float duration = std::max(hud_.settings.resourceGainPopupDuration, 0.2f);
     const float riseDistance = std::max(hud_.settings.resourceGainPopupRiseDistance, 10.0f);
     const engine::Vec2 start =
-        origin->second + GainOffset(slot, hud_.settings.resourceGainPopupStackOffsetX,
-                                    hud_.settings.resourceGainPopupStackOffsetY);
+        stack->second.origin + GainOffset(slot, hud_.settings.resourceGainPopupStackOffsetX,
+                                          hud_.settings.resourceGainPopupStackOffsetY,
+                                          stack->second.rows);
     popup->SetAnchoredPosition(start);
 
     auto* icon = engine::ui::FindWidgetComponent<engine::ui::Image>(popup, "ResourceIcon");

@@ -44,7 +44,7 @@ class TopBarArea {
     // A resource the player has never had: its chip's icon and numbers are drawn faint (the
     // numbers less so, to stay readable).
     static constexpr float NeverHeldIconAlpha = 0.35f;
-    static constexpr float NeverHeldTextAlpha = 0.55f;
+    static constexpr float NeverHeldTextAlpha = 0.62f;
     bool IsDimmed(const std::string& resourceId) const {
         return chips_.contains(resourceId) && !everHeld_.contains(resourceId);
     }

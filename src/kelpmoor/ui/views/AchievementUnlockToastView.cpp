@@ -77,6 +77,14 @@ void AchievementUnlockToastView::Enqueue(const data::AchievementDefinition& achi
     }
 }
 
+void AchievementUnlockToastView::SetRestingPosition(engine::Vec2 position) {
+    Initialise();
+    visiblePosition_ = position;
+    if (!IsPlaying() && toastRoot) {
+        toastRoot->SetAnchoredPosition(position);
+    }
+}
+
 void AchievementUnlockToastView::SetHeld(bool held) {
     if (held == held_) {
         return;

@@ -47,6 +47,8 @@ class AchievementUnlockToastView final : public engine::Component {
     // Held: nothing plays; the toast showing goes back to the front of the queue, to be shown
     // whole when the hold ends.
     void SetHeld(bool held);
+    // Where the next toast rests (the one showing keeps its place).
+    void SetRestingPosition(engine::Vec2 position);
     bool IsHeld() const { return held_; }
 
     size_t PendingCount() const { return pendingAchievements_.size(); }
