@@ -141,6 +141,33 @@ TEST(MainHudLane, GainsCutShortByADialogRiseAgainAfterIt) {
     EXPECT_GT(group->alpha, 0.9f);  // from the start
 }
 
+// A pirate wave's result on its way (the ship sailing in, then its panel): the loot and any tip
+// wait for it, and rise and show once the result is acknowledged.
+TEST(MainHudLane, APirateResultHoldsTheLootUntilItIsAcknowledged) {
+    LaneHud app;
+    app.Bind();
+    app.shelter.state.pirateResult.pending = true;
+    app.shelter.state.pirateResult.wave = 1;
+    app.presenter->HoldPirateResultPresentation(1);  // the ship is still sailing in
+    app.Frames(1);
+    app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 12, ""));
+    app.Messages().HandleFeedback("海盗来袭");
+    app.Frames(30);
+    EXPECT_TRUE(app.Messages().ActiveResourceGainPopups().empty());
+    EXPECT_EQ(app.Messages().HeldTipCount(), 1u);
+    EXPECT_FALSE(app.Messages().TipPopup()->IsAnimating());
+    // The battle panel opens: the tip has a place below it; the loot still waits.
+    app.presenter->RevealPirateResultPresentation(1);
+    app.Frames(2);
+    EXPECT_TRUE(app.Messages().TipPopup()->IsAnimating());
+    EXPECT_EQ(app.Messages().TipPopup()->messageText->text, "海盗来袭");
+    EXPECT_EQ(app.Messages().HeldTipCount(), 0u);
+    EXPECT_TRUE(app.Messages().ActiveResourceGainPopups().empty());
+    app.shelter.state.pirateResult.pending = false;
+    app.Frames(2);
+    EXPECT_EQ(app.GainedShown("wood"), 12);
+}
+
 // Many gains of one resource from one source that wait together rise as one popup.
 TEST(MainHudLane, GainsThatWaitTogetherShowAsOne) {
     LaneHud app;

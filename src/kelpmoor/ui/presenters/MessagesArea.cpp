@@ -120,8 +120,7 @@ void MessagesArea::HandleFeedback(const std::string& message) {
     if (text::IsBlank(tip)) {
         return;
     }
-    if (!heldTips_.empty() || (LaneBlocked() && !hud_.OpenCoveringDialog() &&
-                               !(infoOverlay_.root && infoOverlay_.root->ActiveInHierarchy()))) {
+    if (!heldTips_.empty() || (LaneBlocked() && !DialogBox())) {
         HoldTip(tip);
         return;
     }
@@ -140,9 +139,7 @@ void MessagesArea::ShowTip(const std::string& tip) {
 
 engine::Vec2 MessagesArea::TipPlace() const {
     const auto* tipView = tipPopupView_.Get();
-    engine::Node* dialog = infoOverlay_.root && infoOverlay_.root->ActiveInHierarchy()
-                               ? infoOverlay_.root->FindPath("Dialog")
-                               : hud_.OpenCoveringDialog();
+    engine::Node* dialog = DialogBox();
     if (!tipView || !tipView->popupRoot || !dialog) {
         return tipHome_;
     }
@@ -191,8 +188,7 @@ void MessagesArea::MoveShowingTip() {
     if (text::IsBlank(shown)) {
         return;
     }
-    if (laneHeld_ && !hud_.OpenCoveringDialog() &&
-        !(infoOverlay_.root && infoOverlay_.root->ActiveInHierarchy())) {
+    if (laneHeld_ && !DialogBox()) {
         if (heldTips_.empty() || heldTips_.front() != shown) {
             heldTips_.push_front(shown);
         }
@@ -204,6 +200,11 @@ void MessagesArea::MoveShowingTip() {
 
 bool MessagesArea::LaneBlocked() const {
     if (hud_.intro && hud_.intro->IsVisible()) {
+        return true;
+    }
+    // A pirate wave's result: the ship sails in, the battle panel opens, and only after it the
+    // loot rises and flies to the chips.
+    if (hud_.gameplay && hud_.gameplay->HasPendingPirateResult()) {
         return true;
     }
     if (infoOverlay_.root && infoOverlay_.root->ActiveInHierarchy()) {
@@ -238,6 +239,7 @@ void MessagesArea::RefreshLane() {
         if (!laneHeld_) {
             HoldLane();
         }
+        ShowNextHeldTip();
         return;
     }
     if (laneHeld_) {
@@ -248,15 +250,32 @@ void MessagesArea::RefreshLane() {
         MoveShowingTip();
     }
     RefreshToast();
-    if (!heldTips_.empty()) {
-        auto* tipView = tipPopupView_.Get();
-        if (!tipView || !tipView->IsAnimating()) {
-            const std::string tip = std::move(heldTips_.front());
-            heldTips_.pop_front();
-            ShowTip(tip);
-        }
-    }
+    ShowNextHeldTip();
     FlushHeldGains();
+}
+
+// One waiting tip at a time, once the one showing has gone and there is a place for it.
+void MessagesArea::ShowNextHeldTip() {
+    if (heldTips_.empty()) {
+        return;
+    }
+    auto* tipView = tipPopupView_.Get();
+    if (tipView && tipView->IsAnimating()) {
+        return;
+    }
+    if (laneHeld_ && !DialogBox()) {
+        return;
+    }
+    const std::string tip = std::move(heldTips_.front());
+    heldTips_.pop_front();
+    ShowTip(tip);
+}
+
+engine::Node* MessagesArea::DialogBox() const {
+    if (infoOverlay_.root && infoOverlay_.root->ActiveInHierarchy()) {
+        return infoOverlay_.root->FindPath("Dialog");
+    }
+    return hud_.OpenCoveringDialog();
 }
 
 void MessagesArea::RefreshStatusLine() {

@@ -27,11 +27,11 @@ namespace kelpmoor::ui::presenters {
 // drawn over the dialog: a tip (often the answer to a tap in the dialog) shows in the dialog's
 // own area, below its box; toasts and gains wait in order, and what was showing goes back to
 // the front of its queue, so nothing is lost and all of it appears once the dialog closes.
-// While the intro plays, tips wait too. Each kind has its own place:
-// the toast under the pirate chip, the tip just above the action area, the gains in the band
-// between them (clear of the status line, the pirate chip and the top bar's numbers). Gains
-// of one source stack; another source's gains wait until those are gone. Each gain's icon then
-// flies to its chip in the top bar, which pulses once.
+// While the intro plays or a pirate wave's result is on its way, tips wait too. Each kind has its
+// own place: the toast under the pirate chip, the tip just above the action area, the gains in the
+// band between them (clear of the status line, the pirate chip and the top bar's numbers). Gains of
+// one source stack; another source's gains wait until those are gone. Each gain's icon then flies
+// to its chip in the top bar, which pulses once.
 class MessagesArea {
   public:
     explicit MessagesArea(HudContext& hud) : hud_(hud) {}
@@ -107,6 +107,9 @@ class MessagesArea {
     bool LaneBlocked() const;
     void HoldLane();
     void MoveShowingTip();
+    void ShowNextHeldTip();
+    // The box of the dialog open over the HUD, if any.
+    engine::Node* DialogBox() const;
     // A node's rectangle in `space`'s local coordinates (origin at its pivot), lower and upper
     // corner; false when it cannot be placed there.
     static bool RectIn(const engine::Node& space, const engine::Node* node, engine::Vec2& lo,
