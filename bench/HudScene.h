@@ -1,7 +1,10 @@
 #pragma once
 
 // The game's main screen as the HUD benchmarks build it: the camera, the sea scene and the
-// authored HUD on its canvas, drawn offscreen.
+// authored HUD on its canvas, drawn offscreen as the game draws (scaled pictures filtered
+// linearly, which lets the renderer keep their scaled copies).
+#include <SDL.h>
+
 #include <memory>
 
 #include "engine/core/World.h"
@@ -18,6 +21,7 @@ inline ui::presenters::MainHudPresenter* BuildHudScene(
     engine::World& world, std::unique_ptr<engine::render::Renderer>& renderer, int width,
     int height) {
     core::GameScenes::RegisterComponents();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     world.GetScreen().SetSize(width, height);
     renderer = engine::render::Renderer::CreateOffscreen(width, height);
     engine::Node* cameraNode = world.CreateNode("Main Camera");
@@ -26,6 +30,7 @@ inline ui::presenters::MainHudPresenter* BuildHudScene(
     auto* camera = cameraNode->AddComponent<engine::sprites::Camera>();
     camera->orthographicSize = core::GameScenes::CameraOrthographicSize;
     camera->isMain = true;
+    camera->backgroundColor = engine::Color::FromBytes(12, 70, 100);  // the game's "SeaDeep"
     world.CreateNode("SeaScene")->AddComponent<ui::views::ScenePrototypeLoader>();
     return core::GameScenes::LoadHud(world)->GetComponent<ui::presenters::MainHudPresenter>();
 }

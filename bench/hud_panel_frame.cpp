@@ -1,6 +1,8 @@
 // The main screen at a phone's resolutions on the software renderer, with and without a panel
 // open, against the floor a panel frame stands on: one full-frame translucent blend measured in
-// the same run. Each case reports its frames' p50 and p99 and the p50 in blends.
+// the same run. Each case reports its frames' p50 and p99 and the p50 in blends. The last
+// argument is how the frames are drawn: 0 each whole (a headless run, the game's --bench), 1 as
+// a window draws them (a still frame skipped, a changed one drawn only where it changed).
 //   kelpmoor_hud_panel_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
@@ -121,12 +123,15 @@ struct MainScreen {
 void Run(benchmark::State& state, const std::string& panel) {
     const int w = static_cast<int>(state.range(0));
     const int h = static_cast<int>(state.range(1));
+    const bool asWindow = state.range(2) != 0;
     MainScreen screen(w, h);
+    screen.renderer->SetSkipUnchanged(asWindow);
     if (!panel.empty() && !screen.Press(panel)) {
         state.SkipWithError(("no button " + panel).c_str());
         return;
     }
     Blend blend(w, h);
+    const engine::render::RenderStats before = screen.renderer->Stats();
     std::vector<double> frames;
     std::vector<double> blends;
     for (auto _ : state) {
@@ -138,6 +143,12 @@ void Run(benchmark::State& state, const std::string& panel) {
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["blend_ms"] = floor;
     state.counters["p50_blends"] = floor > 0.0 ? Percentile(frames, 0.5) / floor : 0.0;
+    state.counters["p99_blends"] = floor > 0.0 ? Percentile(frames, 0.99) / floor : 0.0;
+    const engine::render::RenderStats& drawn = screen.renderer->Stats();
+    // Of the frames measured and settled: how many were drawn only where they changed, and
+    // how many not at all.
+    state.counters["partial"] = static_cast<double>(drawn.partialFrames - before.partialFrames);
+    state.counters["skipped"] = static_cast<double>(drawn.unchangedFrames - before.unchangedFrames);
 }
 
 void BM_SceneFrame(benchmark::State& state) {
@@ -148,13 +159,17 @@ void BM_AchievementPanelFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SceneFrame)
-    ->Args({1080, 2340})
-    ->Args({1440, 3200})
+    ->Args({1080, 2340, 0})
+    ->Args({1440, 3200, 0})
+    ->Args({1080, 2340, 1})
+    ->Args({1440, 3200, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 BENCHMARK(BM_AchievementPanelFrame)
-    ->Args({1080, 2340})
-    ->Args({1440, 3200})
+    ->Args({1080, 2340, 0})
+    ->Args({1440, 3200, 0})
+    ->Args({1080, 2340, 1})
+    ->Args({1440, 3200, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 

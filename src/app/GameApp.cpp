@@ -264,8 +264,9 @@ int RunFixedFrames(engine::app::Application& app, const GameOptions& options,
     std::vector<FrameSample> samples;
     double startupMs = -1.0;
     double entryWorstMs = 0.0;  // the longest frame before the main scene (start-up, gate, load)
-    std::vector<double> entryFrames;  // each frame before the main scene, with --bench
-    double firstFrameMs = -1.0;       // from the process's start to the first frame
+    std::vector<double> entryFrames;        // each frame before the main scene, with --bench
+    double firstFrameMs = -1.0;             // from the process's start to the first frame
+    engine::render::RenderStats mainStats;  // after the first main-scene frame
     const float height = static_cast<float>(options.height);
     int64_t lastFrame = 0;
     bool terminated = false;  // by an app event, which has saved already
@@ -345,6 +346,8 @@ int RunFixedFrames(engine::app::Application& app, const GameOptions& options,
         if (mainScene) {
             if (startupMs < 0) {
                 startupMs = std::chrono::duration<double, std::milli>(t3 - processStart).count();
+                // What the renderer does from here on: the first frame uploads every picture.
+                mainStats = renderer.Stats();
             }
             // Kept only when asked for: a long run would otherwise grow without bound.
             if (options.bench) {
@@ -379,6 +382,15 @@ int RunFixedFrames(engine::app::Application& app, const GameOptions& options,
         PrintBench(samples, startupMs, options.width, options.height, options.complianceGate,
                    renderer.Accelerated() ? "accelerated renderer: " + renderer.Describe()
                                           : std::string("software renderer"));
+        if (samples.size() > 1) {
+            const engine::render::RenderStats& now = renderer.Stats();
+            std::printf(
+                "after the first main-scene frame: %.1f draw calls a frame, %llu texture "
+                "uploads\n",
+                static_cast<double>(now.drawCalls - mainStats.drawCalls) /
+                    static_cast<double>(samples.size() - 1),
+                static_cast<unsigned long long>(now.textureUploads - mainStats.textureUploads));
+        }
         std::printf("longest frame before the main scene: %.3f ms\n", entryWorstMs);
         std::printf("before the first frame: %.1f ms; frames before the main scene (ms):",
                     firstFrameMs);

@@ -106,7 +106,8 @@ TEST(ArtSet, NamedPicturesOfTheGameAreShipped) {
         std::string(art::IntroStoryBackground), std::string(art::PlasticIslandEventTitle),
         std::string(art::PirateShip),           std::string(art::WhiteSquare),
         std::string(art::DefaultDungeonIcon),   std::string(art::DefaultAchievementIcon),
-        std::string(art::PrivilegeCardLocked),  std::string(art::PrivilegeCardActivated)};
+        std::string(art::PrivilegeCardLocked),  std::string(art::PrivilegeCardActivated),
+        std::string(art::CelebrationSpark)};
     for (auto p : art::HudMarks)
         paths.emplace_back(p);
     for (auto p : art::UtilityIcons)

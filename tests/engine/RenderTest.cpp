@@ -307,6 +307,39 @@ TEST(Render, ParticleBurstFadesAndRemovesItsNode) {
     EXPECT_FALSE(alive);  // 0.8 s of particles, then the node removes itself
 }
 
+// A particle with a picture draws the picture in its square: a left half left clear shows
+// the background, the right half its colour under the particle's tint. Without a picture it is
+// a flat square of the tint.
+TEST(Render, ParticlesDrawTheirPicture) {
+    auto texture = std::make_shared<Texture>(4, 4, "half");
+    for (int x = 0; x < 4; ++x) {
+        for (int y = 0; y < 4; ++y) {
+            texture->SetPixel(x, y, x < 2 ? Color(0, 0, 0, 0) : Color(1, 0, 0, 1));
+        }
+    }
+    texture->Apply();
+    for (const bool pictured : {true, false}) {
+        SCOPED_TRACE(pictured ? "pictured" : "flat");
+        Scene s;
+        s.f.canvasNode->SetActive(false);
+        s.f.world.CreateNode("Camera")->AddComponent<sprites::Camera>()->backgroundColor =
+            Color::Black();
+        auto* emitter = s.f.world.CreateNode("Burst")->AddComponent<sprites::ParticleEmitter>();
+        emitter->size = 2.0f;  // 2 of the camera's 10 units: 80 pixels
+        emitter->speed = 0.0001f;
+        emitter->lifetime = 100.0f;
+        emitter->color = Color(1, 1, 0.5f, 1);
+        if (pictured) {
+            emitter->sprite = Sprite::FromTexture(texture);
+        }
+        emitter->Emit(1);
+        s.Frame();
+        ExpectColor(s.At(80, 200), pictured ? Color(0, 0, 0, 1) : Color(1, 1, 0.5f, 1));
+        ExpectColor(s.At(120, 200), pictured ? Color(1, 0, 0, 1) : Color(1, 1, 0.5f, 1));
+        ExpectColor(s.At(20, 200), Color(0, 0, 0, 1));  // outside the square
+    }
+}
+
 // A picture whose columns are red, red, green, blue: a fill shows the left part of the picture
 // at the picture's own scale, not the whole picture squeezed into the filled part.
 TEST(Render, FilledImageCutsThePictureToo) {

@@ -6,6 +6,7 @@
 #include "HudFixture.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/game/GameScenes.h"
@@ -182,6 +183,72 @@ TEST(EventPanel, TitlesLoseLeadingPictographsButKeepTheExplorationPrefix) {
           Case{"1号 漂流瓶", "1号 漂流瓶"}}) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(EventPanelView::RemoveMappedEventEmoji(c.title), c.shown);
+    }
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing
+
+namespace kelpmoor::testing {
+namespace {
+
+// The HP a choice cost (or gave) is told under the HP bar, as much as it really changed, in red
+// for a loss and green for a heal; it rises, fades and is gone after two seconds. A choice that
+// leaves HP alone tells nothing.
+TEST(EventPanel, TheHpAChoiceChangedIsToldUnderTheHpBar) {
+    struct Case {
+        int option;
+        int hpBefore;
+        const char* told;  // nullptr: nothing
+        bool loss;
+    };
+    // Base level 3: the storm's -3 and +4 grow to -4 and +5; -1 is a full HP bar.
+    for (const Case& c :
+         {Case{0, 50, "HP-4", true}, Case{1, 50, "HP+5", false}, Case{2, 50, nullptr, false},
+          Case{1, -1, nullptr, false}, Case{0, 2, "HP-2", true}}) {
+        SCOPED_TRACE(std::to_string(c.option) + " at " + std::to_string(c.hpBefore));
+        EventHud app;
+        app.Bind(Storm());
+        app.shelter.state.hp = c.hpBefore < 0 ? app.shelter.state.maxHp : c.hpBefore;
+        for (int i = 0; i < 8; ++i) {
+            app.shelter.random.Push(0.0);
+        }
+        app.Panel()->OptionViews()[static_cast<size_t>(c.option)]->optionButton->onClick.Invoke();
+        ASSERT_FALSE(app.shelter.rt().HasPendingEvent());
+        Node* told = app.presenter->Events().HpChange();
+        if (!c.told) {
+            EXPECT_TRUE(told == nullptr || !told->ActiveInHierarchy());
+            continue;
+        }
+        ASSERT_NE(told, nullptr);
+        ASSERT_TRUE(told->ActiveInHierarchy());
+        auto* text = engine::ui::FindWidgetComponent<engine::ui::Text>(told, "Text");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, c.told);
+        EXPECT_EQ(text->color.r > text->color.g, c.loss);
+        // Under the bar, centred on it (corners are screen pixels, y up).
+        Node* bar = app.hud->FindPath("TopBar/HpBar");
+        ASSERT_NE(bar, nullptr);
+        engine::Vec2 b[4];
+        engine::Vec2 t[4];
+        bar->WorldCorners(b);
+        told->WorldCorners(t);
+        EXPECT_LE(t[2].y, b[0].y);
+        EXPECT_GT(t[2].y, b[0].y - 40.0f);
+        EXPECT_NEAR(0.5f * (t[0].x + t[2].x), 0.5f * (b[0].x + b[2].x), 1.0f);
+        const float startTop = t[2].y;
+        app.world.Step(1.5f);
+        app.presenter->Refresh();
+        ASSERT_TRUE(told->ActiveInHierarchy());
+        told->WorldCorners(t);
+        EXPECT_GT(t[2].y, startTop);  // rising
+        auto* group = told->GetComponent<engine::ui::CanvasGroup>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_LT(group->alpha, 1.0f);
+        EXPECT_FALSE(group->blocksRaycasts);
+        app.world.Step(0.6f);
+        app.presenter->Refresh();
+        EXPECT_FALSE(told->ActiveInHierarchy());
     }
 }
 

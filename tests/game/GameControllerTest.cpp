@@ -10,6 +10,8 @@
 #include "AppHarness.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/ScreenOverlay.h"
+#include "engine/sprites/ParticleEmitter.h"
+#include "engine/sprites/Texture.h"
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/context/GameplayBindings.h"
 #include "kelpmoor/game/ContextHudActions.h"
@@ -18,6 +20,7 @@
 #include "kelpmoor/services/audio/LegacyAudioVfxService.h"
 #include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 #include "kelpmoor/ui/views/AudioVfxComponent.h"
 #include "platform/Log.h"
 
@@ -389,6 +392,36 @@ class RecordingPainter final : public engine::render::OverlayPainter {
     void DrawTexture(const engine::Texture&, const engine::Rect&, engine::Color) override {}
     std::vector<std::pair<engine::Rect, engine::Color>> fills;
 };
+
+// Every burst the game's messages set off draws its particles with the spark picture, never as
+// flat squares.
+TEST(GameController, EveryParticleTheGameEmitsHasItsPicture) {
+    AppHarness app;
+    app.WriteSave([](runtime::state::GameState&) {});
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(1);
+    auto* audio = Controller(app)->GetNode()->GetComponent<core::AudioVfxComponent>();
+    ASSERT_NE(audio, nullptr);
+    for (const char* message :
+         {"成就解锁: 初来乍到", "基地升至 Lv.2", "烹饪升级", "成就: 风暴中幸存"}) {
+        SCOPED_TRACE(message);
+        audio->Service()->HandleFeedback(message);
+        const auto emitters = app.world->FindComponents<engine::sprites::ParticleEmitter>();
+        ASSERT_FALSE(emitters.empty()) << "no burst";
+        for (const engine::sprites::ParticleEmitter* emitter : emitters) {
+            EXPECT_FALSE(emitter->Particles().empty());
+            ASSERT_NE(emitter->sprite, nullptr);
+            const auto& texture = emitter->sprite->GetTexture();
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->ResourcePath(), ui::views::art::CelebrationSpark);
+            // A picture with a shape: some of it clear, some of it drawn.
+            EXPECT_FALSE(texture->PixelTraits().flat);
+            EXPECT_FALSE(texture->PixelTraits().opaque);
+        }
+        app.Frames(60, 0.025f);  // 1.5 s: the burst is over and gone
+        EXPECT_TRUE(app.world->FindComponents<engine::sprites::ParticleEmitter>().empty());
+    }
+}
 
 TEST(GameController, TheAudioServiceDrawsTheLowHpBorderOnlyWhenHpIsLow) {
     using Service = runtime::services::LegacyAudioVfxService;

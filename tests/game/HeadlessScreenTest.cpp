@@ -128,6 +128,10 @@ TEST(HeadlessScreen, ThreeWholeCardsThreeRoomsAndReadableTextOnEveryPhone) {
     }
 }
 
+bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
 // On a phone with a notch the HUD keeps to the safe area, but the intro's picture and its shade
 // reach every edge of the screen (no band of the scene above or below); its buttons stay clear
 // of the notch and the gesture bar.
@@ -161,8 +165,62 @@ TEST(HeadlessScreen, TheIntrosPictureReachesEveryEdgeBesideTheNotch) {
     }
 }
 
-bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
-    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+// Every building built, at each phone size: the shelter's base picture and each building stand
+// whole in the band between the HUD's status line and its action area, clear of the button
+// column (the crane's arm and the base picture's clear margin may reach behind it).
+TEST(HeadlessScreen, TheWholeBaseStandsBetweenTheStatusLineAndTheActionArea) {
+    TempDir prepared;
+    std::string output;
+    ASSERT_TRUE(PrepareSave(
+        prepared.Path(),
+        [](nlohmann::json& save) {
+            save["baseLevel"] = 45;
+            save["hp"] = 1000000;
+            nlohmann::json built = nlohmann::json::array();
+            for (const char* id :
+                 {"build_shelter", "build_storage", "build_waterstation", "build_planter",
+                  "build_workshop", "build_infirmary", "build_beacon", "build_radar"}) {
+                built.push_back({{"key", id}, {"value", true}});
+            }
+            save["buildings"] = built;
+        },
+        output))
+        << output;
+    const char* buildings[] = {"Greenhouse",   "Shelter",  "Medical", "Storage",
+                               "Waterstation", "Workshop", "Radar",   "Crane"};
+    for (const Phone& phone : kPhones) {
+        SCOPED_TRACE(fmt::format("{} {}", phone.size, phone.safeArea));
+        TempDir data;
+        std::filesystem::copy_file(prepared.Path() / "save.json", data.Path() / "save.json");
+        HeadlessRun run;
+        run.size = phone.size;
+        run.safeArea = phone.safeArea;
+        run.frames = 6;
+        std::map<int, DumpedUi> dumps;
+        ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, dumps, output)) << output;
+        const DumpedUi& ui = dumps[6];
+        const DumpedNode* status = FindActive(ui, "MainHudOverlayPrototype/StatusBar");
+        const DumpedNode* ground = FindActive(ui, "MainHudOverlayPrototype/ActionGround");
+        const DumpedNode* column = FindActive(ui, "MainHudOverlayPrototype/specialBottom");
+        ASSERT_TRUE(status && ground && column);
+        const float top = status->rect[1] + status->rect[3];
+        const float bottom = ground->rect[1];
+        std::vector<std::pair<std::string, const DumpedNode*>> parts;
+        parts.emplace_back("BaseVisual", FindActive(ui, "ArtShowcaseRoot/BaseVisual"));
+        for (const char* name : buildings) {
+            parts.emplace_back(name, FindActive(ui, fmt::format("Buildings/{}/Body", name)));
+        }
+        for (const auto& [name, node] : parts) {
+            ASSERT_NE(node, nullptr) << name;
+            const auto& r = node->rect;
+            EXPECT_GE(r[1], top) << name << " " << Describe(r) << " under the status line";
+            EXPECT_LE(r[1] + r[3], bottom) << name << " " << Describe(r) << " under the cards";
+            EXPECT_GE(r[0], 0.0f) << name << " " << Describe(r);
+            if (name != "Crane" && name != "BaseVisual") {
+                EXPECT_FALSE(Overlap(r, column->rect)) << name << " " << Describe(r);
+            }
+        }
+    }
 }
 
 // Back after ten hours, the offline reward claimed, on three phones: the panel says the absence

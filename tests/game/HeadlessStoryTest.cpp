@@ -248,6 +248,66 @@ TEST_F(HeadlessPirates, AWonWaveSailsInIsShownWithItsLootAndIsConfirmed) {
     EXPECT_EQ(ActiveText(confirmed, "PirateStatusChip/CountdownText"), "10天后");
 }
 
+// The amounts of the gain popups in sight ("+12").
+std::vector<std::string> GainPopups(const DumpedUi& ui) {
+    std::vector<std::string> amounts;
+    for (const DumpedNode& node : ui) {
+        if (node.active && node.path.ends_with("/ResourceGainPopup/AmountText")) {
+            amounts.push_back(node.text);
+        }
+    }
+    return amounts;
+}
+
+// A wave in order, frame by frame: the ship sails in while nothing else of the battle shows,
+// the panel opens once the ship is there, and the loot rises only after the panel is closed.
+TEST_F(HeadlessPirates, TheShipArrivesThenThePanelOpensThenTheLootRises) {
+    PrepareWave(0.5f, 100000);
+    constexpr int kStep = 4;
+    constexpr int kShown = 100;
+    constexpr int kRising = kShown + 4;
+    std::vector<int> frames;
+    for (int frame = kStep; frame <= kShown; frame += kStep) {
+        frames.push_back(frame);
+    }
+    frames.push_back(kRising);
+    std::string output;
+    const auto dumps = PlayHeadlessDumps(
+        data.Path(), kRising, {fmt::format("PiratePanel/Dialog/ConfirmButton@{}", kShown + 1)},
+        frames, output);
+    ASSERT_EQ(dumps.size(), frames.size() + 1) << output;
+    int sailing = 0;
+    int shown = 0;
+    std::vector<std::string> loot;
+    for (size_t i = 0; i + 1 < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(frames[i]));
+        const DumpedUi& ui = dumps[i];
+        const bool ship = FindActive(ui, "PirateApproachShip") != nullptr;
+        const bool panel = FindActive(ui, "PiratePanel/Dialog") != nullptr;
+        EXPECT_FALSE(ship && panel) << "the panel opened before the ship arrived";
+        EXPECT_TRUE(GainPopups(ui).empty()) << "loot rose before its panel was closed";
+        sailing += ship ? 1 : 0;
+        if (panel) {
+            EXPECT_GT(sailing, 0) << "the panel opened without the ship sailing in";
+            ++shown;
+            loot.clear();
+            for (const Chip& chip :
+                 ChipsUnder(ui, "/ResourceViewport/Content/", "resChip_", "", "/resCountText")) {
+                loot.push_back(chip.text.substr(chip.text.find('+')));
+            }
+        }
+    }
+    // 3.5 s of sailing is about 70 frames.
+    EXPECT_GE(sailing, 15);
+    ASSERT_GT(shown, 0) << "the result was not shown";
+    ASSERT_FALSE(loot.empty());
+    const std::vector<std::string> rising = GainPopups(dumps[frames.size() - 1]);
+    EXPECT_FALSE(rising.empty()) << "no loot rose after the panel was closed";
+    for (const std::string& amount : rising) {
+        EXPECT_NE(std::find(loot.begin(), loot.end(), amount), loot.end()) << amount;
+    }
+}
+
 TEST_F(HeadlessPirates, ALostWaveIsReversedByAWatchedVideo) {
     // Resolved after the local ad layer has started (a hundred frames), shown 3.5 s later.
     PrepareWave(6.0f, 0);

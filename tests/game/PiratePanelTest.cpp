@@ -364,5 +364,83 @@ TEST(PiratePanel, TheShipsApproachHoldsTheResultUntilItsReveal) {
     EXPECT_TRUE(app.PanelShown());
 }
 
+// The loot is in the store the moment the wave is resolved, while the ship is still far out; its
+// popups wait for the panel that shows it to be closed, and so do a reversal's. Gains of the
+// same moments from elsewhere are not held.
+TEST(PiratePanel, TheLootOfAWaveRisesOnlyOnceItsPanelIsClosed) {
+    PirateHud app;
+    app.shelter.state.defenseValue = 100000;
+    app.shelter.Build();
+    app.presenter->Bind(app.shelter.rt());
+    auto& rt = app.shelter.rt();
+    const auto& popups = app.presenter->Messages().ActiveResourceGainPopups();
+    const auto& w = app.presenter->Pirates().Panel();
+    const auto popupTexts = [&] {
+        std::vector<std::string> texts;
+        for (const auto& popup : popups) {
+            if (popup) {
+                texts.push_back(
+                    engine::ui::FindWidgetComponent<engine::ui::Text>(popup.Get(), "AmountText")
+                        ->text);
+            }
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    const auto lootTexts = [&] {
+        std::vector<std::string> texts;
+        for (const auto& entry : rt.CurrentPirateResult().rewards) {
+            texts.push_back(fmt::format("+{}", entry.amount));
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+
+    app.presenter->HoldPirateResultPresentation(1);  // the ship sets out as the wave resolves
+    rt.ProcessPirateAttack();
+    ASSERT_TRUE(rt.CurrentPirateResult().victory);
+    ASSERT_FALSE(rt.CurrentPirateResult().rewards.empty());
+    app.presenter->Refresh();
+    EXPECT_FALSE(app.PanelShown());
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(app.presenter->Pirates().HeldBattleGainCount(),
+              rt.CurrentPirateResult().rewards.size());
+    // A gain from a job meanwhile rises at once.
+    rt.AddResource("wood", 1, "workerHead");
+    EXPECT_EQ(popupTexts(), std::vector<std::string>{"+1"});
+    app.presenter->RevealPirateResultPresentation(1);
+    app.presenter->Refresh();
+    EXPECT_TRUE(app.PanelShown());
+    EXPECT_EQ(popups.size(), 1u);
+    std::vector<std::string> expected = lootTexts();
+    w.confirmButton->onClick.Invoke();
+    EXPECT_FALSE(app.PanelShown());
+    expected.push_back("+1");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(popupTexts(), expected);
+    EXPECT_EQ(app.presenter->Pirates().HeldBattleGainCount(), 0u);
+
+    // A lost wave: nothing is gained; watched away, what it took and its loot wait for the
+    // confirm too.
+    app.presenter->Messages().ClearResourceGainPopups();
+    app.shelter.state.defenseValue = 0;
+    for (const char* id : {"wood", "plastic", "metal"}) {
+        app.shelter.state.resources[id] = 40;
+    }
+    rt.ProcessPirateAttack();
+    ASSERT_FALSE(rt.CurrentPirateResult().victory);
+    app.presenter->Refresh();
+    ASSERT_TRUE(app.PanelShown());
+    w.adReverseButton->onClick.Invoke();
+    ASSERT_TRUE(rt.CurrentPirateResult().victory);
+    EXPECT_TRUE(popups.empty());
+    const size_t held = app.presenter->Pirates().HeldBattleGainCount();
+    // At least the three resources it took come back.
+    EXPECT_GE(held, 3u);
+    w.confirmButton->onClick.Invoke();
+    EXPECT_EQ(popups.size(), held);
+    EXPECT_EQ(app.presenter->Pirates().HeldBattleGainCount(), 0u);
+}
+
 }  // namespace
 }  // namespace kelpmoor::testing

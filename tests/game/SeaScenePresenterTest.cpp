@@ -644,3 +644,114 @@ TEST(SeaSceneAuthored, ThePicturesShownForASaveAreThoseTheSceneShows) {
 
 }  // namespace
 }  // namespace kelpmoor::testing
+
+namespace kelpmoor::testing {
+namespace {
+
+// Every drawn picture under `node` (the node itself included) that is shown, as world bounds.
+void ShownBounds(const Node* node, std::vector<engine::Rect>& out) {
+    if (!node->ActiveSelf()) {
+        return;
+    }
+    if (auto* r = node->GetComponent<SpriteRenderer>(); r && r->Enabled() && r->sprite) {
+        out.push_back(r->Bounds());
+    }
+    for (size_t i = 0; i < node->ChildCount(); ++i) {
+        ShownBounds(node->Child(i), out);
+    }
+}
+
+bool Overlaps(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// The part of a drawn picture that is not see-through, in world space (the renderer not
+// rotated: the base only bobs and drifts here).
+engine::Rect OpaqueBounds(const SpriteRenderer& renderer) {
+    const engine::Sprite& sprite = *renderer.sprite;
+    const engine::Texture& texture = *sprite.GetTexture();
+    const engine::Rect px = sprite.PixelRect();
+    int x0 = static_cast<int>(px.width);
+    int y0 = static_cast<int>(px.height);
+    int x1 = -1;
+    int y1 = -1;
+    for (int y = 0; y < static_cast<int>(px.height); ++y) {
+        for (int x = 0; x < static_cast<int>(px.width); ++x) {
+            if (texture.GetPixel(static_cast<int>(px.x) + x, static_cast<int>(px.y) + y).a > 0.5f) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    const engine::Rect all = renderer.Bounds();
+    const float sx = all.width / px.width;
+    const float sy = all.height / px.height;
+    return engine::Rect(all.x + sx * static_cast<float>(x0), all.y + sy * static_cast<float>(y0),
+                        sx * static_cast<float>(x1 + 1 - x0), sy * static_cast<float>(y1 + 1 - y0));
+}
+
+// The ship of a wave comes to rest on open water beside the shelter's raft, whatever the shelter
+// has grown to: clear of the crane, of every building and its raft, of the beacon's boat and
+// of the raft itself; at the raft's height and near it; and on screen on the narrowest phone
+// (1440 × 3200, the camera fits the height).
+TEST(SeaSceneAuthored, ThePirateShipWaitsOnOpenWaterBesideTheRaft) {
+    core::GameScenes::RegisterComponents();
+    const float halfWidth = core::GameScenes::CameraOrthographicSize * 1440.0f / 3200.0f;
+    float firstRaftWidth = 0.0f;
+    for (const int32_t level : {1, 12, 30, 45}) {
+        SCOPED_TRACE("base level " + std::to_string(level));
+        Shelter shelter;
+        shelter.state.baseLevel = level;
+        for (const auto& b : SeaSceneStatePresenter::BuildingNodes) {
+            shelter.state.buildings[std::string(b.id)] = level > 1;
+        }
+        shelter.Build();
+        engine::World world;
+        Node* holder = world.CreateNode("SeaScene");
+        auto* loader = holder->AddComponent<ui::views::ScenePrototypeLoader>();
+        Node* root = loader->sceneInstance.Get();
+        ASSERT_NE(root, nullptr);
+        auto* presenter = root->GetComponent<SeaSceneStatePresenter>();
+        ASSERT_NE(presenter, nullptr);
+        presenter->Bind(shelter.rt());
+        shelter.state.pirateResult.pending = true;
+        shelter.state.pirateResult.wave = 1;
+        // To the last frame of the approach: the pose the ship is in as the panel opens.
+        const int frames = static_cast<int>(presenter->pirateShipApproachDuration / kFrame) - 1;
+        for (int i = 0; i < frames; ++i) {
+            world.Step(kFrame);
+            presenter->Refresh();
+        }
+        ASSERT_TRUE(presenter->PirateApproachInProgress());
+        ASSERT_NE(presenter->PirateShipRoot(), nullptr);
+        const auto* shipRenderer = presenter->PirateShipRoot()->GetComponent<SpriteRenderer>();
+        const engine::Rect hull = OpaqueBounds(*shipRenderer);
+        const engine::Rect raft = OpaqueBounds(*presenter->baseLevelRenderer);
+        if (firstRaftWidth == 0.0f) {
+            firstRaftWidth = raft.width;
+        }
+        std::vector<engine::Rect> taken;
+        ShownBounds(root->FindPath("Buildings"), taken);
+        ShownBounds(root->FindPath("Props/Boat"), taken);
+        ASSERT_GE(taken.size(), 4u);  // the crane's body and raft at least
+        for (const engine::Rect& r : taken) {
+            EXPECT_FALSE(Overlaps(hull, r))
+                << r.x << "," << r.y << " " << r.width << "x" << r.height << " hull " << hull.x
+                << "," << hull.y << " " << hull.width << "x" << hull.height;
+        }
+        EXPECT_FALSE(Overlaps(hull, raft));
+        // Beside it: level with the raft and less than half the first raft's width away.
+        EXPECT_LT(hull.y, raft.y + raft.height);
+        EXPECT_GT(hull.y + hull.height, raft.y);
+        const float gap = std::max(raft.x - (hull.x + hull.width), hull.x - (raft.x + raft.width));
+        EXPECT_LT(gap, 0.5f * firstRaftWidth);
+        EXPECT_GT(hull.x, -halfWidth);
+        EXPECT_LT(hull.x + hull.width, halfWidth);
+    }
+}
+
+}  // namespace
+}  // namespace kelpmoor::testing

@@ -18,8 +18,8 @@ tolerance="${TOLERANCE:-6}"
 # SDL's GL drivers the accelerated renderer is played on: a phone's, then a desktop's.
 drivers="${DRIVERS:-opengles2 opengl}"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-all_scenes=(intro day night dawn settings achievements privileges explore energy event offline
-  shortage failed battle)
+all_scenes=(gate intro day night dawn settings achievements privileges explore dungeon log
+  leaderboard energy event offline shortage failed battle)
 scenes=("$@")
 [ ${#scenes[@]} -gt 0 ] || scenes=("${all_scenes[@]}")
 
@@ -52,7 +52,7 @@ display=":$(head -1 "$work/display")"
 # The save a scene starts from (none: a new game, which opens on its intro story).
 make_save() {
   local scene="$1" data="$2"
-  [ "$scene" = intro ] && return 0
+  case "$scene" in gate | intro) return 0 ;; esac
   "$game" --headless --frames 2 --scene MainScene --data "$data" >/dev/null 2>&1
   python3 - "$data/save.json" "$scene" "$root" <<'PY'
 import json, sys, time
@@ -102,23 +102,30 @@ PY
 allowed() {
   case "$1" in
     achievements) echo 250 ;;
-    explore) echo 40 ;;
+    explore) echo 100 ;;
     *) echo 0 ;;
   esac
 }
 
-# Frames and taps of each scene (PATH@FRAME taps the first active node whose path ends so).
+# Where each scene starts, its frames and its taps (PATH@FRAME taps the first active node whose
+# path ends so). The gate's first frame: the login stand-in answers from its own thread, and
+# how many of its steps a later frame shows can vary from run to run.
 scene_args() {
+  local main="--no-gate --scene MainScene"
   case "$1" in
-    intro) echo "--frames 90" ;;
-    day | night | dawn | event | offline | failed) echo "--frames 60" ;;
-    settings) echo "--frames 60 --tap-node Nav_设置@20" ;;
-    achievements) echo "--frames 60 --tap-node Nav_成就@20" ;;
-    privileges) echo "--frames 60 --tap-node Nav_特权@20" ;;
-    explore) echo "--frames 60 --tap-node Nav_探索@20" ;;
-    energy) echo "--frames 60 --tap-node EnergyBotton@20" ;;
-    shortage) echo "--frames 60 --tap-node Nav_扩建@20 --tap-node Card_0@24" ;;
-    battle) echo "--frames 400" ;;
+    gate) echo "--frames 1" ;;
+    intro) echo "--no-gate --frames 90" ;;
+    day | night | dawn | event | offline | failed) echo "$main --frames 60" ;;
+    settings) echo "$main --frames 60 --tap-node Nav_设置@20" ;;
+    achievements) echo "$main --frames 60 --tap-node Nav_成就@20" ;;
+    privileges) echo "$main --frames 60 --tap-node Nav_特权@20" ;;
+    explore) echo "$main --frames 60 --tap-node Nav_探索@20" ;;
+    dungeon) echo "$main --frames 60 --tap-node LeftNavigation/Nav_探索@10 --tap-node dungeonListContent/dungeonCard_0@14 --tap-node roomListContent/roomCard_2@28" ;;
+    log) echo "$main --frames 60 --tap-node Nav_日志@20" ;;
+    leaderboard) echo "$main --frames 60 --tap-node Nav_排行@20" ;;
+    energy) echo "$main --frames 60 --tap-node EnergyBotton@20" ;;
+    shortage) echo "$main --frames 60 --tap-node Nav_扩建@20 --tap-node Card_0@24" ;;
+    battle) echo "$main --frames 400" ;;
     *) echo "renderer-parity: no scene '$1'" >&2; return 1 ;;
   esac
 }
@@ -127,14 +134,13 @@ scene_args() {
 # GL drivers). False when the run failed.
 play() {
   local scene="$1" run="$2" args="$3" data="$work/$1/$2"
-  local renderer=accelerated driver="$2" scene_flag=()
+  local renderer=accelerated driver="$2"
   [ "$run" = software ] && { renderer=software; driver=""; }
-  [ "$scene" = intro ] || scene_flag=(--scene MainScene)
   rm -rf "$data"; cp -r "$work/$scene/save" "$data"
   # shellcheck disable=SC2086
   DISPLAY="$display" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER="$driver" timeout 120 "$game" \
-    --renderer "$renderer" --no-gate --seed 7 --size "$size" --data "$data" "${scene_flag[@]}" \
-    $args --screenshot "$out/$scene-$run.png" >"$out/$scene-$run.log" 2>&1
+    --renderer "$renderer" --seed 7 --size "$size" --data "$data" $args \
+    --screenshot "$out/$scene-$run.png" >"$out/$scene-$run.log" 2>&1
 }
 
 failed=0
@@ -153,8 +159,7 @@ for scene in "${scenes[@]}"; do
     data="$work/$scene/headless"
     rm -rf "$data"; cp -r "$work/$scene/save" "$data"
     # shellcheck disable=SC2086
-    if timeout 120 "$game" --headless --no-gate --seed 7 --size "$size" --data "$data" \
-        --scene MainScene $args --screenshot "$out/$scene-headless.png" >/dev/null 2>&1 &&
+    if timeout 120 "$game" --headless --seed 7 --size "$size" --data "$data" $args --screenshot "$out/$scene-headless.png" >/dev/null 2>&1 &&
       result=$("$image_diff" "$out/$scene-headless.png" "$out/$scene-software.png" 0); then
       echo "$scene: software window against headless: $result: ok"
     else

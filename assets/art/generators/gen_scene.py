@@ -449,6 +449,21 @@ def pirate_ship():
     return svg.text()
 
 
+# ---------------------------------------------------------------- effects
+
+
+def spark():
+    # One particle of a celebration burst: a four-pointed glint with a soft halo, drawn in warm
+    # gold so that a burst reads as light over the sea, not as flat squares.
+    svg = Svg(64, 64)
+    halo = svg.radial([(0, GOLD_LIGHT, 0.75), (0.55, GOLD, 0.3), (1, GOLD, 0)])
+    svg.add(circle(32, 32, 32, halo, None),
+            poly(star_points(32, 32, 30, 7, n=4), GOLD_LIGHT, None),
+            poly(star_points(32, 32, 17, 4, n=4, rot=-45), GOLD_LIGHT, None, extra='opacity="0.8"'),
+            circle(32, 32, 7, "#fffbea", None))
+    return svg.text()
+
+
 # ---------------------------------------------------------------- intro and gate background (1080 x 2340)
 
 
@@ -501,6 +516,7 @@ def pictures():
     for name, fn in SKY_PICS.items():
         out[f"Scene/Sky/{name}"] = fn
     out["Generated/prop_pirate_ship_q"] = pirate_ship
+    out["Scene/Effects/spark"] = spark
     out["Images/intro_story_bg"] = intro_background
     return out
 

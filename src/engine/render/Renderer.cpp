@@ -241,6 +241,7 @@ bool Renderer::ResizeOffscreen(int width, int height) {
     }
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
+    Invalidate();
     renderer_ = fresh->renderer_;
     surface_ = fresh->surface_;
     fresh->renderer_ = nullptr;
@@ -320,8 +321,7 @@ const Renderer::ScaledEntry* Renderer::PreScaled(const TextureEntry& info, const
     }
     // Only the linear filter scales the whole picture before blending it, which a kept copy
     // can repeat exactly; SDL gives a texture the filter the hint names when it makes it.
-    const char* filter = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
-    if (!filter || (SDL_strcmp(filter, "1") != 0 && SDL_strcasecmp(filter, "linear") != 0)) {
+    if (!LinearScaleHint()) {
         return nullptr;
     }
     ScaledKey key;
@@ -363,38 +363,6 @@ const Renderer::ScaledEntry* Renderer::PreScaled(const TextureEntry& info, const
     oneFrameCopies_ = true;
     ++stats_.preScaledBuilds;
     return &entry;
-}
-
-uint64_t Renderer::SignFrame(World& world) {
-    signing_ = true;
-    signChanged_ = false;
-    signature_ = 0xcbf29ce484222325ull;
-    const Ref<ui::Image> coverNext = coverNext_;
-    Sign(static_cast<uint64_t>(Width()) << 32 | static_cast<uint64_t>(Height()));
-    Color clear = Color::Black();
-    if (sprites::Camera* camera = world.MainCamera()) {
-        clear = camera->backgroundColor;
-    }
-    // Under last frame's full-screen picture, when it still covers the output, nothing shows.
-    Node* const cover = StillCovering();
-    skipUntil_ = cover;
-    if (!cover) {
-        Sign(uint64_t{ToByte(clear.r)} | uint64_t{ToByte(clear.g)} << 8 |
-             uint64_t{ToByte(clear.b)} << 16);
-        DrawSprites(world);
-    }
-    for (ui::Canvas* canvas : canvases_) {
-        DrawCanvasTree(canvas->GetNode(), DrawState{});
-    }
-    if (skipUntil_) {
-        signChanged_ = true;  // the walk never came to the cover
-    }
-    skipUntil_ = nullptr;
-    ApplyClip(nullptr);
-    DrawOverlays(world);
-    coverNext_ = coverNext;
-    signing_ = false;
-    return signature_;
 }
 
 bool Renderer::Render(World& world) {
@@ -445,6 +413,11 @@ bool Renderer::Render(World& world) {
             return false;
         }
         lastSignature_ = signChanged_ ? std::nullopt : std::optional<uint64_t>(signature);
+        // Drawing in memory, only where the draws differ from those the output holds.
+        const bool comparable = changedOnly_ && surface_ && !signChanged_;
+        partial_ = comparable && recordsValid_ && FindChangedRects();
+        recordsValid_ = comparable;
+        std::swap(lastRecords_, records_);
     }
     // A full-screen opaque panel (last frame's, checked again as this frame draws it) hides
     // the clear, the scene and the UI before it: those are not drawn.
@@ -452,6 +425,23 @@ bool Renderer::Render(World& world) {
     coverNext_ = Ref<ui::Image>();
     if (!skipUntil_ && WantsPlan(world)) {
         skipUntil_ = PlanFrame(world);
+    }
+    if (partial_) {
+        // The draws the frame was signed with, made again where they changed: no second walk.
+        skipUntil_ = nullptr;
+        DrawChanged();
+        cover_ = signedCover_;
+        covered_ = static_cast<bool>(cover_);
+        partial_ = false;
+        ++stats_.partialFrames;
+        for (const SDL_Rect& r : changed_) {
+            stats_.partialPixels += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
+        }
+        if (!showAll_) {
+            unshown_.insert(unshown_.end(), changed_.begin(), changed_.end());
+        }
+        Prune();
+        return true;
     }
     if (!skipUntil_) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -473,6 +463,7 @@ bool Renderer::Render(World& world) {
     if (skipUntil_) {
         // The walk never came to the cover: draw the frame whole.
         skipUntil_ = nullptr;
+        recordsValid_ = false;
         cover_ = Ref<ui::Image>();
         --stats_.frames;
         const bool skip = skipUnchanged_;
@@ -483,9 +474,24 @@ bool Renderer::Render(World& world) {
     }
     ApplyClip(nullptr);
     DrawOverlays(world);
+    showAll_ = true;
     Prune();
     return true;
 }
+
+namespace {
+
+// The sprite's rectangle in the texture's pixels, top-left origin, as DrawQuad takes it.
+void SpriteSourceRect(const Sprite& sprite, int src[4]) {
+    const Rect& pr = sprite.PixelRect();
+    const int texH = sprite.GetTexture()->Height();
+    src[0] = static_cast<int>(pr.x);
+    src[1] = static_cast<int>(static_cast<float>(texH) - (pr.y + pr.height));
+    src[2] = static_cast<int>(pr.width);
+    src[3] = static_cast<int>(pr.height);
+}
+
+}  // namespace
 
 void Renderer::DrawSprites(World& world) {
     sprites::Camera* camera = world.MainCamera();
@@ -510,11 +516,8 @@ void Renderer::DrawSprites(World& world) {
         }
         const Sprite& sprite = *s->sprite;
         const TextureEntry* info = UploadEntry(*sprite.GetTexture());
-        const Rect& pr = sprite.PixelRect();
-        int texH = sprite.GetTexture()->Height();
-        int src[4] = {static_cast<int>(pr.x),
-                      static_cast<int>(static_cast<float>(texH) - (pr.y + pr.height)),
-                      static_cast<int>(pr.width), static_cast<int>(pr.height)};
+        int src[4];
+        SpriteSourceRect(sprite, src);
         Vec2 size = sprite.UnitSize();
         Vec2 min = -sprite.Pivot().Scale(size);
         Affine m = view * s->GetNode()->LocalToWorld();
@@ -527,8 +530,16 @@ void Renderer::DrawSprites(World& world) {
             continue;
         }
         float half = emitter->size * 0.5f;
+        // A particle with a picture draws it; only one without draws a flat square.
+        const Sprite* sprite = emitter->sprite.get();
+        const TextureEntry* info =
+            sprite && sprite->GetTexture() ? UploadEntry(*sprite->GetTexture()) : nullptr;
+        int src[4];
+        if (info) {
+            SpriteSourceRect(*sprite, src);
+        }
         for (const auto& p : emitter->Particles()) {
-            DrawQuad(white_, nullptr, nullptr,
+            DrawQuad(info ? nullptr : white_, info, info ? src : nullptr,
                      Rect(p.position.x - half, p.position.y - half, emitter->size, emitter->size),
                      view, emitter->ParticleColor(p), false, false);
         }
@@ -822,6 +833,8 @@ void Renderer::Prune() {
 
 void Renderer::Present() {
     if (!window_) {
+        showAll_ = false;
+        unshown_.clear();
         return;
     }
     if (!surface_) {
@@ -833,6 +846,12 @@ void Renderer::Present() {
     }
     SDL_RenderFlush(renderer_);
     if (SDL_Surface* target = SDL_GetWindowSurface(window_)) {
+        // A new window surface holds nothing of the frames before.
+        const bool all = showAll_ || target->pixels != shownTarget_ || target->w != surface_->w ||
+                         target->h != surface_->h || unshown_.size() > 64;
+        const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+        const SDL_Rect* rects = all ? &whole : unshown_.data();
+        const int count = all ? 1 : static_cast<int>(unshown_.size());
         // A window in the frame's own layout (B, G, R and an alpha or unused byte) takes the
         // rows as they are; SDL's blit would convert pixel by pixel to the same colours.
         const Uint32 format = target->format->format;
@@ -840,16 +859,30 @@ void Renderer::Present() {
             target->w == surface_->w && target->h == surface_->h && !SDL_MUSTLOCK(target)) {
             const auto* from = static_cast<const uint8_t*>(surface_->pixels);
             auto* to = static_cast<uint8_t*>(target->pixels);
-            const size_t row = static_cast<size_t>(surface_->w) * 4;
-            for (int y = 0; y < surface_->h; ++y) {
-                std::memcpy(to + static_cast<ptrdiff_t>(y) * target->pitch,
-                            from + static_cast<ptrdiff_t>(y) * surface_->pitch, row);
+            for (int i = 0; i < count; ++i) {
+                const SDL_Rect& r = rects[i];
+                const size_t row = static_cast<size_t>(r.w) * 4;
+                for (int y = r.y; y < r.y + r.h; ++y) {
+                    std::memcpy(to + static_cast<ptrdiff_t>(y) * target->pitch + r.x * 4,
+                                from + static_cast<ptrdiff_t>(y) * surface_->pitch + r.x * 4, row);
+                }
             }
         } else {
-            SDL_BlitSurface(surface_, nullptr, target, nullptr);
+            for (int i = 0; i < count; ++i) {
+                SDL_Rect at = rects[i];
+                SDL_BlitSurface(surface_, &rects[i], target, &at);
+            }
         }
-        SDL_UpdateWindowSurface(window_);
+        if (all) {
+            SDL_UpdateWindowSurface(window_);
+        } else if (count > 0) {
+            // Only the rectangles that changed go to the window.
+            SDL_UpdateWindowSurfaceRects(window_, rects, count);
+        }
+        shownTarget_ = target->pixels;
     }
+    showAll_ = false;
+    unshown_.clear();
 }
 
 SDL_Surface* Renderer::ReadBack() const {

@@ -57,6 +57,9 @@ struct RenderStats {
     uint64_t frames = 0;
     // Frames not drawn because they would have drawn what the output already shows.
     uint64_t unchangedFrames = 0;
+    // Frames drawn only where they changed, and the pixels those frames drew.
+    uint64_t partialFrames = 0;
+    uint64_t partialPixels = 0;
 };
 
 // Draws a world with SDL2's renderer: the camera's clear colour, scene sprites by draw order,
@@ -99,12 +102,23 @@ class Renderer {
     // Off by default. On, each frame is first looked through for what it would draw (every
     // picture, fill and text with its pixel rectangle, colour and clip) and not drawn when that
     // is what the output already holds: a still screen costs the look alone.
+    // Drawing in memory, a frame that changed is then drawn only inside the rectangles where
+    // its draws differ from the last frame's, and only those reach the window.
     void SetSkipUnchanged(bool on) {
         skipUnchanged_ = on;
         Invalidate();
     }
+    // With SetSkipUnchanged on: off draws every changed frame whole (on by default).
+    void SetDrawChangedOnly(bool on) {
+        changedOnly_ = on;
+        Invalidate();
+    }
     // The next frame is drawn whatever it holds (the window's contents were lost).
-    void Invalidate() { lastSignature_.reset(); }
+    void Invalidate() {
+        lastSignature_.reset();
+        recordsValid_ = false;
+        showAll_ = true;
+    }
     // Writes what was drawn last as a PNG: with SetKeepShown on, on the GPU renderer, the
     // frame last presented (after a present the GPU's drawing buffer holds nothing defined).
     bool SavePng(const std::filesystem::path& file) const;
@@ -142,6 +156,7 @@ class Renderer {
     struct ScaledEntry;
     struct TextPixels;
     struct ScaleJob;
+    struct DrawRecord;
 
     // What was learnt about a picture's pixels (null if it has none).
     const TextureEntry* UploadEntry(const Texture& texture);
@@ -164,6 +179,25 @@ class Renderer {
     // Translucent fills of whole-pixel rectangles, clipped.
     void BlendFillRects(const SDL_Rect* rects, int count, const uint8_t rgba[4]);
     void ApplyClip(const Rect* clip);
+    // While only changed rectangles are drawn: the one drawn into (null: none).
+    void SetLimit(const SDL_Rect* limit);
+    void SyncSdlClip();
+    // The output's pixels a draw may touch: within the UI clip, and (DrawArea) the limit.
+    bool UiArea(SDL_Rect& area) const;
+    bool DrawArea(SDL_Rect& area) const;
+    // The quad as DrawQuad takes it, drawn now (within the limit, if any).
+    void DrawQuadNow(SDL_Texture* texture, const TextureEntry* info, const int* src, Vec2 p0,
+                     Vec2 ex, Vec2 ey, bool flipX, bool snap, const uint8_t mod[4],
+                     const TextPixels* text);
+    // The output pixels a quad may touch, within the UI clip (false: none), and whether SDL
+    // would sample it afresh for a clip that cuts it.
+    bool QuadBounds(SDL_Texture* texture, const TextureEntry* info, const int* src, Vec2 p0,
+                    Vec2 ex, Vec2 ey, bool axisAligned, bool flipX, bool snap, SDL_Rect& bounds,
+                    bool& whole) const;
+    // From last frame's draws and this frame's: the disjoint rectangles to draw again, false
+    // when the frame is better drawn whole.
+    bool FindChangedRects();
+    void AddChanged(SDL_Rect r);
     void DrawOverlays(World& world);
     // Offscreen: an image drawn opaque over the whole output, unclipped, in this state (then
     // nothing drawn before it shows).
@@ -200,7 +234,11 @@ class Renderer {
     uint64_t SignFrame(World& world);
     void Sign(uint64_t value) { signature_ = (signature_ ^ value) * 0x100000001b3ull; }
     void SignQuad(SDL_Texture* texture, const TextureEntry* info, const int* src, Vec2 p0, Vec2 ex,
-                  Vec2 ey, bool axisAligned, const uint8_t mod[4], bool flipX, bool snap);
+                  Vec2 ey, bool axisAligned, const uint8_t mod[4], bool flipX, bool snap,
+                  const TextPixels* text);
+    // Draws the frame signed last inside the changed rectangles: its records in order, each
+    // into the rectangles it reaches.
+    void DrawChanged();
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -221,6 +259,24 @@ class Renderer {
     bool signing_ = false;
     bool signChanged_ = false;
     bool skipUnchanged_ = false;
+    bool changedOnly_ = true;
+    // This frame's draws as signed, and those of the last frame drawn (valid: they are what
+    // the output holds).
+    std::vector<DrawRecord> records_;
+    std::vector<DrawRecord> lastRecords_;
+    bool recordsValid_ = false;
+    // While drawing only changed rectangles: those rectangles (disjoint).
+    bool partial_ = false;
+    Ref<ui::Image> signedCover_;  // the image the signed frame draws over the whole output
+    std::vector<SDL_Rect> changed_;
+    bool limitOn_ = false;
+    int limit_[4] = {0, 0, 0, 0};
+    // What the window has not been shown yet: everything, or these rectangles.
+    bool showAll_ = true;
+    std::vector<SDL_Rect> unshown_;
+    const void* shownTarget_ = nullptr;
+    uint64_t textSerial_ = 0;
+    uint64_t signText_ = 0;  // while signing a text's pieces: its rasterisation
     uint64_t signature_ = 0;
     std::optional<uint64_t> lastSignature_;
     std::vector<ScaleJob> wanted_;

@@ -15,8 +15,8 @@ namespace engine::render {
 void Renderer::ApplyClip(const Rect* clip) {
     if (!clip) {
         if (clipOn_) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
             clipOn_ = false;
+            SyncSdlClip();
         }
         return;
     }
@@ -33,13 +33,70 @@ void Renderer::ApplyClip(const Rect* clip) {
         // SDL treats an empty clip as "no clip"; an off-screen one clips everything.
         r = SDL_Rect{-10, -10, 1, 1};
     }
-    SDL_RenderSetClipRect(renderer_, &r);
     clipOn_ = true;
     clip_ = *clip;
     clipPixels_[0] = r.x;
     clipPixels_[1] = r.y;
     clipPixels_[2] = r.w;
     clipPixels_[3] = r.h;
+    SyncSdlClip();
+}
+
+void Renderer::SetLimit(const SDL_Rect* limit) {
+    if (!limit) {
+        if (limitOn_) {
+            limitOn_ = false;
+            SyncSdlClip();
+        }
+        return;
+    }
+    if (limitOn_ && limit_[0] == limit->x && limit_[1] == limit->y && limit_[2] == limit->w &&
+        limit_[3] == limit->h) {
+        return;
+    }
+    limitOn_ = true;
+    limit_[0] = limit->x;
+    limit_[1] = limit->y;
+    limit_[2] = limit->w;
+    limit_[3] = limit->h;
+    SyncSdlClip();
+}
+
+void Renderer::SyncSdlClip() {
+    if (!clipOn_ && !limitOn_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect r{clipPixels_[0], clipPixels_[1], clipPixels_[2], clipPixels_[3]};
+    if (limitOn_) {
+        const SDL_Rect limit{limit_[0], limit_[1], limit_[2], limit_[3]};
+        if (!clipOn_) {
+            r = limit;
+        } else if (!SDL_IntersectRect(&limit, &r, &r)) {
+            r = SDL_Rect{-10, -10, 1, 1};
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+bool Renderer::UiArea(SDL_Rect& area) const {
+    area = SDL_Rect{0, 0, surface_->w, surface_->h};
+    if (clipOn_) {
+        SDL_Rect clip{clipPixels_[0], clipPixels_[1], clipPixels_[2], clipPixels_[3]};
+        return SDL_IntersectRect(&area, &clip, &area) == SDL_TRUE;
+    }
+    return true;
+}
+
+bool Renderer::DrawArea(SDL_Rect& area) const {
+    if (!UiArea(area)) {
+        return false;
+    }
+    if (limitOn_) {
+        SDL_Rect limit{limit_[0], limit_[1], limit_[2], limit_[3]};
+        return SDL_IntersectRect(&area, &limit, &area) == SDL_TRUE;
+    }
+    return true;
 }
 
 void Renderer::BlendFillRects(const SDL_Rect* rects, int count, const uint8_t rgba[4]) {
@@ -57,12 +114,9 @@ void Renderer::BlendFillRects(const SDL_Rect* rects, int count, const uint8_t rg
     if (a == 0) {
         return;  // keep = 255 leaves every byte as it is
     }
-    SDL_Rect area{0, 0, surface_->w, surface_->h};
-    if (clipOn_) {
-        SDL_Rect clip{clipPixels_[0], clipPixels_[1], clipPixels_[2], clipPixels_[3]};
-        if (!SDL_IntersectRect(&area, &clip, &area)) {
-            return;
-        }
+    SDL_Rect area;
+    if (!DrawArea(area)) {
+        return;
     }
     // ARGB8888 lies in memory as B, G, R, A.
     const BlendFill fill(rgba);
@@ -190,12 +244,9 @@ bool Renderer::CopyInMemory(const TextureEntry* info, const SDL_Rect* src, const
     if (w <= 0 || h <= 0) {
         return false;
     }
-    SDL_Rect area{0, 0, surface_->w, surface_->h};
-    if (clipOn_) {
-        SDL_Rect clip{clipPixels_[0], clipPixels_[1], clipPixels_[2], clipPixels_[3]};
-        if (!SDL_IntersectRect(&area, &clip, &area)) {
-            return true;
-        }
+    SDL_Rect area;
+    if (!UiArea(area)) {
+        return true;
     }
     const uint8_t* pixels = picture.Pixels().data();
     int pitch = picture.Width() * 4;
@@ -204,7 +255,8 @@ bool Renderer::CopyInMemory(const TextureEntry* info, const SDL_Rect* src, const
     if (w != cut.w || h != cut.h) {
         // Inside the output SDL scales only the part a clip leaves, sampling it afresh, which a
         // kept copy would not repeat; across the output's edge it scales the whole picture
-        // and then cuts, as the copy does.
+        // and then cuts, as the copy does. (The limit of a partial frame never cuts such a
+        // draw: it is drawn whole or not at all.)
         const bool inside = x >= 0 && y >= 0 && x + w <= surface_->w && y + h <= surface_->h;
         const bool clipped =
             x < area.x || y < area.y || x + w > area.x + area.w || y + h > area.y + area.h;
@@ -242,12 +294,9 @@ bool Renderer::BlitPixels(const uint8_t* pixels, int pitch, int w, int h, const 
         return false;
     }
     SDL_Rect r{x, y, w, h};
-    SDL_Rect area{0, 0, surface_->w, surface_->h};
-    if (clipOn_) {
-        SDL_Rect clip{clipPixels_[0], clipPixels_[1], clipPixels_[2], clipPixels_[3]};
-        if (!SDL_IntersectRect(&area, &clip, &area)) {
-            return true;
-        }
+    SDL_Rect area;
+    if (!DrawArea(area)) {
+        return true;
     }
     if (!SDL_IntersectRect(&r, &area, &r)) {
         return true;
@@ -274,22 +323,19 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
     Vec2 p0 = m.Apply(local.Min());
     Vec2 ex = m.ApplyVector({local.width, 0});
     Vec2 ey = m.ApplyVector({0, local.height});
-    bool flipY = false;
     if (m.Determinant() < 0.0f) {
         // Mirrored by a negative scale: draw unmirrored and flip the picture instead.
         flipX = !flipX;
         p0 = p0 + ex;
         ex = -ex;
     }
-    float w = ex.Length();
-    float h = ey.Length();
-    if (w < 0.01f || h < 0.01f) {
+    if (ex.Length() < 0.01f || ey.Length() < 0.01f) {
         return;
     }
     bool axisAligned = std::abs(ex.y) < 0.001f && std::abs(ey.x) < 0.001f && ex.x > 0 && ey.y > 0;
     uint8_t mod[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     if (signing_) {
-        SignQuad(texture, info, src, p0, ex, ey, axisAligned, mod, flipX, snap);
+        SignQuad(texture, info, src, p0, ex, ey, axisAligned, mod, flipX, snap, text);
         return;
     }
     if (planning_) {
@@ -301,6 +347,18 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
         }
         return;
     }
+    DrawQuadNow(texture, info, src, p0, ex, ey, flipX, snap, mod, text);
+}
+
+void Renderer::DrawQuadNow(SDL_Texture* texture, const TextureEntry* info, const int* src, Vec2 p0,
+                           Vec2 ex, Vec2 ey, bool flipX, bool snap, const uint8_t mod[4],
+                           const TextPixels* text) {
+    const float screenH = static_cast<float>(Height());
+    const bool flipY = false;
+    const float w = ex.Length();
+    const float h = ey.Length();
+    const bool axisAligned =
+        std::abs(ex.y) < 0.001f && std::abs(ey.x) < 0.001f && ex.x > 0 && ey.y > 0;
     ++stats_.drawCalls;
     if (texture == white_ || (info && info->flat)) {
         // The tint folded into the picture's colour as a colour-modulated copy would do it.
@@ -366,55 +424,6 @@ void Renderer::DrawQuad(SDL_Texture* texture, const TextureEntry* info, const in
     SDL_FRect dst{centre.x - w * 0.5f, screenH - centre.y - h * 0.5f, w, h};
     if (SDL_Texture* t = sdl()) {
         SDL_RenderCopyExF(renderer_, t, srcPtr, &dst, -angle, nullptr, flip);
-    }
-}
-
-void Renderer::SignQuad(SDL_Texture* texture, const TextureEntry* info, const int* src, Vec2 p0,
-                        Vec2 ex, Vec2 ey, bool axisAligned, const uint8_t mod[4], bool flipX,
-                        bool snap) {
-    Sign(reinterpret_cast<uintptr_t>(texture));
-    if (info) {
-        Sign(info->id);
-        Sign(info->version);
-    }
-    if (src) {
-        for (int i = 0; i < 4; ++i) {
-            Sign(static_cast<uint64_t>(static_cast<uint32_t>(src[i])));
-        }
-    }
-    Sign(uint64_t{mod[0]} | uint64_t{mod[1]} << 8 | uint64_t{mod[2]} << 16 |
-         uint64_t{mod[3]} << 24 | uint64_t{flipX} << 32 | uint64_t{snap} << 33 |
-         uint64_t{axisAligned} << 34 | uint64_t{clipOn_} << 35);
-    if (clipOn_) {
-        for (int v : clipPixels_) {
-            Sign(static_cast<uint64_t>(static_cast<uint32_t>(v)));
-        }
-    }
-    const auto bits = [](float f) {
-        uint32_t u = 0;
-        std::memcpy(&u, &f, sizeof u);
-        return uint64_t{u};
-    };
-    if (!axisAligned || !surface_) {
-        // Turned, or drawn by a GPU (which places quads to a fraction of a pixel): the
-        // corners as drawn, to the bit.
-        for (float f : {p0.x, p0.y, ex.x, ex.y, ey.x, ey.y}) {
-            Sign(bits(f));
-        }
-        return;
-    }
-    // Axis-aligned quads reach the output in whole pixels: the rectangle as every path below
-    // takes it (truncated, or rounded where snapped), so that a picture drifting by part of a
-    // pixel leaves the frame unchanged until it lands on another pixel.
-    const float screenH = static_cast<float>(Height());
-    float x = p0.x;
-    float y = screenH - (p0.y + ey.y);
-    if (snap) {
-        x = std::round(x);
-        y = std::round(y);
-    }
-    for (float f : {x, y, ex.x, ey.y}) {
-        Sign(static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int>(f))));
     }
 }
 

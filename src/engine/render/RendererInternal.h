@@ -66,6 +66,30 @@ struct Renderer::ScaleJob {
     bool scaled = false;
 };
 
+// One draw of a signed frame: what it draws, as one number, the output pixels it may touch, and
+// the draw itself, to be made again inside the rectangles that changed.
+struct Renderer::DrawRecord {
+    uint64_t hash = 0;
+    SDL_Rect bounds{0, 0, 0, 0};
+    // SDL samples it afresh for a clip that cuts it: redrawn whole or not at all.
+    bool whole = false;
+    // The camera's clear (in mod); else a quad as DrawQuadNow takes it.
+    bool clear = false;
+    bool hasSrc = false;
+    bool flipX = false;
+    bool snap = false;
+    bool clipOn = false;
+    uint8_t mod[4] = {0, 0, 0, 0};
+    int src[4] = {0, 0, 0, 0};
+    SDL_Texture* texture = nullptr;
+    const TextureEntry* info = nullptr;
+    const TextPixels* text = nullptr;
+    Vec2 p0;
+    Vec2 ex;
+    Vec2 ey;
+    Rect clip;
+};
+
 struct Renderer::TextPixels {
     std::vector<uint8_t> rgba;  // rows from the top
     int w = 0;
@@ -75,6 +99,8 @@ struct Renderer::TextPixels {
 struct Renderer::TextEntry {
     std::weak_ptr<char> alive;
     uint64_t generation = 0;
+    // Which rasterisation the pieces are (a new one may reuse a freed texture's address).
+    uint64_t serial = 0;
     struct Piece {
         SDL_Texture* texture = nullptr;
         int w = 0;
@@ -103,6 +129,9 @@ struct Renderer::DrawState {
 // The cut of a picture scaled to w x h RGBA pixels (rows from the top) at `out` with the linear
 // filter SDL's software renderer scales with before it blends. Safe on any thread.
 bool ScaleLinear(const Texture& picture, const SDL_Rect& cut, int w, int h, uint8_t* out);
+
+// Whether SDL's software renderer scales with its linear filter (the one a kept copy repeats).
+bool LinearScaleHint();
 
 // Screen bounds (pixels, y-up) of a rectangle of local space mapped by m.
 Rect ScreenBounds(const Affine& m, const Rect& r);

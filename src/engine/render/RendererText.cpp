@@ -53,22 +53,16 @@ void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
     }
     auto found = texts_.find(text.InstanceId());
     const bool fresh = found == texts_.end() || found->second->alive.expired();
-    if (signing_) {
-        // A text new or changed since it was last rasterised changes the frame; one unchanged
-        // signs its pieces as they would be drawn.
-        const ui::TextLayoutResult& layout = text.LayoutFor(ppu, rect.Size());
-        if (fresh || found->second->generation != text.LayoutGeneration() ||
-            found->second->pieces.size() != layout.pieces.size()) {
-            signChanged_ = true;
-            return;
-        }
-    }
-    const bool budgeted = fresh && newTextBudget_ > 0.0 && !signing_;
+    const bool budgeted = fresh && newTextBudget_ > 0.0;
     if (budgeted) {
         // A screen full of new texts (a scene or panel appearing) is laid out and rasterised
         // over a few frames instead of one long one; a text that only changed never waits.
         if (newTextsThisFrame_ > 0 && newTextSeconds_ > newTextBudget_) {
-            ++stats_.textsDeferred;
+            if (signing_) {
+                signChanged_ = true;  // cannot be signed before it is rasterised
+            } else {
+                ++stats_.textsDeferred;
+            }
             return;
         }
         ++newTextsThisFrame_;
@@ -84,6 +78,7 @@ void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
         entry->Release();
         entry->alive = text.Liveness();
         entry->generation = text.LayoutGeneration();
+        entry->serial = ++textSerial_;
         for (const ui::TextPiece& piece : layout.pieces) {
             TextEntry::Piece out;
             if (piece.font) {
@@ -140,9 +135,11 @@ void Renderer::DrawText(ui::Text& text, const DrawState& state, Vec2 offset,
         float h = static_cast<float>(tex.h) / ppu;
         float x = rect.x + piece.x / ppu + offset.x;
         float top = rect.y + rect.height - piece.y / ppu + offset.y;
+        signText_ = entry->serial;
         DrawQuad(tex.texture, nullptr, nullptr, Rect(x, top - h, w, h), state.matrix, c, false,
                  true, tex.pixels.rgba.empty() ? nullptr : &tex.pixels);
     }
+    signText_ = 0;
 }
 
 }  // namespace engine::render

@@ -13,6 +13,7 @@ void ParticleEmitter::VisitFields(FieldVisitor& v) {
     v.Field("size", size);
     v.Field("maxParticles", maxParticles);
     v.Field("color", color);
+    v.Field("sprite", sprite);
     v.Field("emissionRate", emissionRate);
     v.Field("sortingLayer", sortingLayer);
     v.Field("sortingOrder", sortingOrder);

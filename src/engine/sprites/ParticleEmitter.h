@@ -1,15 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/sprites/Sprite.h"
 #include "platform/Random.h"
 
 namespace engine::sprites {
 
-// A small burst of square particles in scene space, flying out from the node in random
-// directions and fading over their lifetime.
+// A small burst of particles in scene space, flying out from the node in random directions and
+// fading over their lifetime. Each particle draws `sprite` squeezed into a `size` square; without
+// one it is a flat square of `color`.
 class ParticleEmitter final : public Component {
   public:
     const char* TypeName() const override { return "ParticleEmitter"; }
@@ -21,6 +24,7 @@ class ParticleEmitter final : public Component {
     float size = 0.08f;
     int32_t maxParticles = 80;
     Color color = Color::White();
+    std::shared_ptr<Sprite> sprite;
     // Particles per second while enabled; 0 emits only on Emit().
     float emissionRate = 0.0f;
     int32_t sortingLayer = 0;

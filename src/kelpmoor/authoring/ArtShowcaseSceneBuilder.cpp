@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -150,10 +151,10 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
         s.Sprite("Moon", sky, Listed(art::SkyPictures, "moon"), {0.0f, 3.0f}, 0.8f, 160);
     SpriteRenderer& glow = s.Sprite("HorizonGlow", sky, Listed(art::SkyPictures, "horizon_glow"),
                                     {0.0f, 0.95f}, 1.0f, -58);
-    // It spans the sky's width (a 9:16 phone shows more than a tall one) and reaches the bottom
-    // of the view, so no strip of undarkened sea shows beside or below the job cards.
+    // It spans the sky's width (a 9:16 phone shows more than a tall one) and reaches down to the
+    // HUD's opaque action area on the tallest phone, so no strip of undarkened sea shows.
     SpriteRenderer& shade =
-        s.Block("NightShade", root, {0.0f, -2.1f}, {9.7f, 9.7f}, Color::Clear(), 150);
+        s.Block("NightShade", root, {0.0f, 0.0f}, {9.7f, 5.6f}, Color::Clear(), 150);
     auto* controller = sky.AddComponent<DayNightSkyController>();
     controller->nightShadeRenderer = &shade;
     controller->targetRenderer = &gradient;
@@ -208,12 +209,14 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
 
     // --- the sea: an opaque body (the night shade darkens it; an opaque fill is the cheapest
     // thing the software renderer draws) and wave strips that drift.
+    // Below the scene's band the HUD's action area stands on its own opaque ground (down to the
+    // screen's edge, a notch's gesture bar included): the sea ends under its top edge.
     Node& sea = s.Group("Sea", root);
-    s.Block("Wave_SeaBody", sea, {0.0f, -3.65f}, {9.0f, 7.8f}, Hex(SeaBody), -50);
+    s.Block("Wave_SeaBody", sea, {0.0f, -1.3f}, {9.0f, 3.1f}, Hex(SeaBody), -50);
     s.Block("Wave_SeaHorizon", sea, {0.0f, 0.22f}, {9.0f, 0.08f}, Hex(SeaLight, 0.8f), -48);
-    const Vec2 wavePositions[] = {{-2.2f, 0.02f},  {0.9f, -0.12f}, {2.5f, -0.35f}, {-1.1f, -0.55f},
-                                  {-2.6f, -1.45f}, {2.45f, -1.6f}, {-1.9f, -3.6f}, {1.0f, -3.85f},
-                                  {2.2f, -4.5f},   {-0.6f, -4.6f}, {-2.3f, -5.3f}, {1.4f, -5.5f}};
+    const Vec2 wavePositions[] = {{-2.2f, 0.02f},   {0.9f, -0.12f},  {2.5f, -0.35f},
+                                  {-1.1f, -0.55f},  {-2.6f, -1.45f}, {2.45f, -1.6f},
+                                  {-2.75f, -2.35f}, {2.6f, -2.45f},  {-0.6f, -2.5f}};
     int wave = 0;
     for (const Vec2 p : wavePositions) {
         // Nearer strips are larger and brighter.
@@ -232,16 +235,20 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
         s.Sprite("BaseVisual", root, art::BaseStagePath(0), BaseAnchor, BaseScale, 40);
 
     // --- buildings, each on its own raft; the shelter's house and the crane are always there.
+    // They moor close under the shelter in two staggered rows, so that the whole base fits the
+    // band a 9:16 phone shows between the HUD's status line and its action area.
     Node& buildings = s.Group("Buildings", root);
     constexpr float buildingScale = 0.36f;
+    constexpr float mooredScale = 0.8f;
     const Placed placed[] = {
-        {"Greenhouse", {-1.78f, -2.02f}, 60},   {"Shelter", {-0.6f, -2.12f}, 61},
-        {"Medical", {0.6f, -2.12f}, 61},        {"Storage", {1.78f, -2.02f}, 60},
-        {"Waterstation", {-1.18f, -3.02f}, 70}, {"Workshop", {0.0f, -3.12f}, 71},
-        {"Radar", {1.18f, -3.02f}, 70},         {"Crane", {1.72f, -0.98f}, 55},
+        {"Greenhouse", {-1.62f, -1.3f}, 60},    {"Shelter", {-0.54f, -1.36f}, 61},
+        {"Medical", {0.54f, -1.36f}, 61},       {"Storage", {1.62f, -1.3f}, 60},
+        {"Waterstation", {-1.08f, -1.64f}, 70}, {"Workshop", {0.0f, -1.7f}, 71},
+        {"Radar", {1.08f, -1.64f}, 70},         {"Crane", {1.72f, -0.98f}, 55},
     };
     for (const Placed& p : placed) {
-        Node& group = s.Group(p.name, buildings, p.position);
+        const bool crane = std::string_view(p.name) == "Crane";
+        Node& group = s.Group(p.name, buildings, p.position, crane ? 1.0f : mooredScale);
         s.Raft(group, 0.92f, p.order - 2);
         // Drawn a little below white, so that the chosen function's highlight and a new
         // building's glow (both multiply the tint) have room to brighten it.
@@ -259,14 +266,15 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     // --- floating props; the boat is the beacon's.
     Node& props = s.Group("Props", root);
     s.Sprite("Boat", props, Listed(art::PropPictures, "Boat"), {-1.95f, -1.05f}, 0.3f, 45);
-    s.Sprite("Barrel", props, Listed(art::PropPictures, "Barrel"), {2.35f, -2.75f}, 0.22f, 64);
-    s.Sprite("CrateBlue", props, Listed(art::PropPictures, "CrateBlue"), {-2.45f, -2.8f}, 0.24f,
+    // The drift floats in the open water beside the moored rafts.
+    s.Sprite("Barrel", props, Listed(art::PropPictures, "Barrel"), {2.0f, -2.0f}, 0.22f, 64);
+    s.Sprite("CrateBlue", props, Listed(art::PropPictures, "CrateBlue"), {-2.45f, -1.85f}, 0.24f,
              64);
-    s.Sprite("CrateGold", props, Listed(art::PropPictures, "CrateGold"), {-0.55f, -3.85f}, 0.2f,
+    s.Sprite("CrateGold", props, Listed(art::PropPictures, "CrateGold"), {-2.75f, -1.45f}, 0.2f,
              74);
-    s.Sprite("Buoy", props, Listed(art::PropPictures, "Buoy"), {2.3f, -3.7f}, 0.26f, 74);
-    s.Sprite("LifeRing", props, Listed(art::PropPictures, "LifeRing"), {-2.3f, -3.75f}, 0.24f, 74);
-    s.Sprite("Driftwood", props, Listed(art::PropPictures, "Driftwood"), {0.75f, -3.9f}, 0.26f, 74);
+    s.Sprite("Buoy", props, Listed(art::PropPictures, "Buoy"), {2.55f, -1.45f}, 0.26f, 74);
+    s.Sprite("LifeRing", props, Listed(art::PropPictures, "LifeRing"), {-1.85f, -2.0f}, 0.24f, 74);
+    s.Sprite("Driftwood", props, Listed(art::PropPictures, "Driftwood"), {1.6f, -2.02f}, 0.26f, 74);
     props.AddComponent<GentleFloatGroup>()->rotationAmplitude = 0.0f;
 
     // --- the worker and the gain anchor (the presenter places both).
@@ -297,8 +305,13 @@ void ArtShowcaseSceneBuilder::BuildInto(Node& root) {
     presenter->workerIdleLocalPosition = {-0.25f, -0.7f};
     presenter->workerSeaEdgeLocalPosition = {0.62f, -0.72f};
     presenter->workerResourceGainAnchorPadding = 0.12f;
-    presenter->pirateShipStartOffset = {3.7f, 0.6f};
-    presenter->pirateShipEndOffset = {1.25f, -1.05f};
+    // The ship sails in from the left, where the sea stays open beside the raft at every
+    // stage: the crane stands to the right and the HUD's button column covers the right edge.
+    // It stops just behind the beacon's boat and left of the grown raft, on the narrowest phone
+    // too.
+    presenter->pirateShipStartOffset = {-4.0f, 0.3f};
+    presenter->pirateShipEndOffset = {-2.45f, 0.01f};
+    presenter->pirateShipEndScale = 0.8f;
     // The base picture is the largest sprite of the scene; rolling it (and the worker with it)
     // every frame costs the software renderer more than the frame budget allows, so here it
     // bobs and drifts without rolling.

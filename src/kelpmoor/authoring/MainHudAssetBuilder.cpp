@@ -139,15 +139,16 @@ void BuildTopBar(Node& hud) {
 void BuildUpperArea(Node& hud) {
     Node* area = Ui(hud, "HUD_UpperArea", Span({0, 1}, {1, 1}, {16, -452}, {-16, -312}));
     auto* energy =
-        ButtonPanel(*area, "EnergyBotton", Span({0, 0}, {0, 1}, {4, 0}, {184, 0}), kAccent);
+        ButtonPanel(*area, "EnergyBotton", Span({0, 0}, {0, 1}, {4, 0}, {160, 0}), kAccent);
     Node& energyNode = *energy->GetNode();
     Icon(energyNode, "EnergyIcon", At({0.5f, 1}, {0.5f, 1}, {0, -10}, {56, 56}), "UI/Icons/energy");
     Label(energyNode, "RewardText", Span({0, 0}, {1, 0.55f}, {6, 6}, {-6, 0}), "能量UP",
           TextStyle{32, true, TextAnchor::MiddleCenter, kInk, 28});
 
-    auto* badge = Panel(*area, "FunctionBadge", Span({0, 0}, {0.4f, 1}, {196, 0}, {-6, 0}), kPanel);
+    // Wide enough for the longest base name with its level on a 9:21 phone.
+    auto* badge = Panel(*area, "FunctionBadge", Span({0, 0}, {0.4f, 1}, {172, 0}, {-6, 0}), kPanel);
     Node& badgeNode = *badge->GetNode();
-    Label(badgeNode, "FunctionText", Span({0, 0.5f}, {1, 1}, {16, 0}, {-12, -8}), "漂流木筏 Lv.1",
+    Label(badgeNode, "FunctionText", Span({0, 0.5f}, {1, 1}, {12, 0}, {-8, -8}), "漂流木筏 Lv.1",
           TextStyle{30, true, TextAnchor::MiddleLeft, kInk, 28});
     Label(badgeNode, "BaseExpText", Span({0, 0.22f}, {1, 0.5f}, {16, 0}, {-12, 0}), "0/40",
           TextStyle{28, true, TextAnchor::MiddleRight, kMuted, 0});

@@ -35,6 +35,9 @@ constexpr float kColumnTop = -568.0f;
 constexpr float kColumnBottom = kTabsTop + 8.0f;
 constexpr float kColumnWidth = 132.0f;
 
+// Opaque, a shade under the panels drawn on it.
+constexpr Color kGround{0.035f, 0.106f, 0.153f, 1.0f};
+
 // Tab captions are dark: they sit on the light tab picture.
 constexpr Color kTabInk{0.055f, 0.161f, 0.227f, 1.0f};
 // Dark enough on the light tab (about 6:1) for a locked or unchosen scene's name to be read.
@@ -64,6 +67,12 @@ constexpr std::array<UtilityButton, 7> kUtilityButtons = {{
 }  // namespace
 
 void BuildSideColumns(Node& hud) {
+    // The action area's own ground: the scene's sea and its drift never show between the cards.
+    // It reaches below the HUD's bottom edge, over a notched phone's gesture bar too.
+    auto* ground =
+        Panel(hud, "ActionGround", Span({0, 0}, {1, 0}, {0, -240}, {0, kTabsTop + 8}), kGround);
+    Panel(*ground->GetNode(), "Edge", Span({0, 1}, {1, 1}, {0, -4}, {0, 0}), kPanelLight);
+
     // The nine work functions share one row along the bottom edge, each a finger wide even on
     // the narrowest screen (a 9:21 phone leaves 1034 units: 114 per item).
     Node* nav = Ui(hud, "LeftNavigation",

@@ -105,11 +105,14 @@ void MainHudPresenter::Bind(GameplayRuntime& runtime) {
     CacheWidgets();
     WireButtons();
     MessagesArea& messages = *messages_;
+    PiratesArea& pirates = *pirates_;
     feedbackSubscription_ = runtime.FeedbackIssued.Subscribe(
         [&messages](const std::string& m) { messages.HandleFeedback(m); });
     resourceGainedSubscription_ = runtime.ResourceGained.Subscribe(
-        [&messages](const runtime::systems::ResourceGainNotice& n) {
-            messages.HandleResourceGained(n);
+        [&messages, &pirates](const runtime::systems::ResourceGainNotice& n) {
+            if (!pirates.HoldBattleGain(n)) {
+                messages.HandleResourceGained(n);
+            }
         });
     achievementSubscription_ =
         runtime.AchievementUnlocked.Subscribe([&messages](const data::AchievementDefinition& a) {

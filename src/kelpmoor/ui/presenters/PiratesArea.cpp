@@ -15,6 +15,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
+#include "kelpmoor/ui/presenters/MessagesArea.h"
 #include "kelpmoor/ui/presenters/PiratesArea.h"
 #include "kelpmoor/ui/presenters/TopBarArea.h"
 
@@ -156,6 +157,8 @@ void PiratesArea::CachePirateResourceChips(PiratePanelWidget& w, engine::Node* r
 
 void PiratesArea::CachePirateWidgets() {
     engine::Node* hud = hud_.Root();
+    // A new binding starts without the last game's loot.
+    heldGains_.clear();
     pirateStatus_ = {};
     engine::Node* chip = engine::ui::FindWidget(hud, "StatusBar/PirateStatusChip");
     if (!chip) {
@@ -253,6 +256,7 @@ void PiratesArea::RefreshPiratePanel() {
         panel->SetActive(visible);
     }
     if (!show) {
+        ReleaseBattleGains();
         pirateReverseRequestInFlight_ = false;
         heldPirateResultWave_ = -1;
         heldPirateResultRevealed_ = true;
@@ -408,7 +412,9 @@ void PiratesArea::HandlePirateReverse() {
         pirateReverseRequestInFlight_ = false;
         if (ok && hud_.gameplay) {
             std::string message;
+            reversing_ = true;
             hud_.gameplay->TryConvertPirateDefeatToVictoryByAd(message);
+            reversing_ = false;
             hud_.Refresh();
             return;
         }
@@ -432,6 +438,32 @@ void PiratesArea::WireButtons() {
                           [this] { HandlePirateConfirm(); });
     engine::ui::BindClick(piratePanelWidget_.failConfirmButton.Get(),
                           [this] { HandlePirateConfirm(); });
+}
+
+bool PiratesArea::HoldBattleGain(const runtime::systems::ResourceGainNotice& notice) {
+    if (!hud_.gameplay || !notice.SourceAnchorId().empty()) {
+        return false;
+    }
+    // While a wave is being resolved its result is already pending but the state's wave count
+    // has not yet moved on to it.
+    const runtime::state::PirateBattleResultState& result = hud_.gameplay->CurrentPirateResult();
+    const bool resolving = result.pending && result.wave > hud_.gameplay->State().pirateWave;
+    if (!resolving && !reversing_) {
+        return false;
+    }
+    heldGains_.push_back(notice);
+    return true;
+}
+
+void PiratesArea::ReleaseBattleGains() {
+    if (heldGains_.empty()) {
+        return;
+    }
+    const std::vector<runtime::systems::ResourceGainNotice> gains = std::move(heldGains_);
+    heldGains_.clear();
+    for (const runtime::systems::ResourceGainNotice& gain : gains) {
+        hud_.messages->HandleResourceGained(gain);
+    }
 }
 
 void PiratesArea::HoldResult(int32_t wave) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "kelpmoor/ui/presenters/HudContext.h"
@@ -25,6 +26,13 @@ class PiratesArea {
     void HoldResult(int32_t wave);
     void RevealResult(int32_t wave);
 
+    // The loot of a battle comes as gains the moment the wave is resolved, while the ship is
+    // still far out. Those gains (and a reversal's) are kept here and handed to the messages
+    // once the panel that shows them is closed, so they fly to their chips only then. True when
+    // `notice` was kept.
+    bool HoldBattleGain(const runtime::systems::ResourceGainNotice& notice);
+    size_t HeldBattleGainCount() const { return heldGains_.size(); }
+
     const PiratePanelWidget& Panel() const { return piratePanelWidget_; }
     const PirateStatusWidget& Status() const { return pirateStatus_; }
     int32_t HeldResultWave() const { return heldPirateResultWave_; }
@@ -35,6 +43,7 @@ class PiratesArea {
     void RefreshPirateResourceChips(const runtime::state::PirateBattleResultState& result);
     void HandlePirateReverse();
     void HandlePirateConfirm();
+    void ReleaseBattleGains();
 
     HudContext& hud_;
     int32_t heldPirateResultWave_ = -1;
@@ -45,6 +54,8 @@ class PiratesArea {
     PiratePanelWidget piratePanelWidget_;
     bool pirateReverseRequestInFlight_ = false;
     std::string pirateResourceScrollKey_;
+    std::vector<runtime::systems::ResourceGainNotice> heldGains_;
+    bool reversing_ = false;
 };
 
 }  // namespace kelpmoor::ui::presenters

@@ -241,7 +241,13 @@ void SeaSceneStatePresenter::ApplyPirateShipPose(float p) {
     const float s1 = std::max(pirateShipEndScale, 0.05f);
     const float scale = s0 + e * (s1 - s0);
     ship->SetLocalScale({scale, scale, 1.0f});
-    ship->SetLocalRotation(2.0f * std::sin(pi * p) + 6.0f * e - 8.0f);
+    // The picture's bow points left; a course to the right mirrors it, and its roll with it.
+    const bool mirrored = end.x > start.x;
+    if (SpriteRenderer* renderer = pirateShipSprite_.Get()) {
+        renderer->flipX = mirrored;
+    }
+    const float roll = 2.0f * std::sin(pi * p) + 6.0f * e - 8.0f;
+    ship->SetLocalRotation(mirrored ? -roll : roll);
 }
 
 std::shared_ptr<engine::Sprite> SeaSceneStatePresenter::GetPirateShipSprite() {

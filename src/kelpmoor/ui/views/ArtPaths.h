@@ -16,6 +16,8 @@ inline constexpr std::string_view PirateShip = "Generated/prop_pirate_ship_q";
 // The pirate ship is drawn for this many pixels per scene unit (the presenter's default).
 inline constexpr float PirateShipPixelsPerUnit = 760.0f;
 inline constexpr std::string_view WhiteSquare = "Sprites/KelpmoorWhiteSquare";
+// Every particle of the celebration burst is drawn with this picture.
+inline constexpr std::string_view CelebrationSpark = "Scene/Effects/spark";
 
 // Folders the HUD loads whole: work icons by the function's Chinese name, job card art by job
 // name (or the alias of the job's name).

@@ -8,6 +8,7 @@
 #include "engine/sprites/ParticleEmitter.h"
 #include "kelpmoor/context/ProjectContext.h"
 #include "kelpmoor/runtime/systems/GameplayRuntime.h"
+#include "kelpmoor/ui/views/ArtPaths.h"
 
 namespace kelpmoor::core {
 
@@ -89,6 +90,8 @@ void AudioVfxComponent::SpawnCelebrationBurst() {
     emitter->size = Settings::Size;
     emitter->maxParticles = Settings::MaxParticles;
     emitter->sortingOrder = 1000;
+    // Without its picture a particle would be a flat square.
+    emitter->sprite = engine::Resources::LoadSprite(ui::views::art::CelebrationSpark);
     emitter->destroyWhenDone = true;
     emitter->Emit(Settings::BurstCount);
 }
