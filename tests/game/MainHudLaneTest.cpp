@@ -141,34 +141,8 @@ TEST(MainHudLane, GainsCutShortByADialogRiseAgainAfterIt) {
     EXPECT_GT(group->alpha, 0.9f);  // from the start
 }
 
-// A pirate wave's result on its way (the ship sailing in, then its panel): the loot and any tip
-// wait for it, and rise and show once the result is acknowledged.
-TEST(MainHudLane, APirateResultHoldsTheLootUntilItIsAcknowledged) {
-    LaneHud app;
-    app.Bind();
-    app.shelter.state.pirateResult.pending = true;
-    app.shelter.state.pirateResult.wave = 1;
-    app.presenter->HoldPirateResultPresentation(1);  // the ship is still sailing in
-    app.Frames(1);
-    app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 12, ""));
-    app.Messages().HandleFeedback("海盗来袭");
-    app.Frames(30);
-    EXPECT_TRUE(app.Messages().ActiveResourceGainPopups().empty());
-    EXPECT_EQ(app.Messages().HeldTipCount(), 1u);
-    EXPECT_FALSE(app.Messages().TipPopup()->IsAnimating());
-    // The battle panel opens: the tip has a place below it; the loot still waits.
-    app.presenter->RevealPirateResultPresentation(1);
-    app.Frames(2);
-    EXPECT_TRUE(app.Messages().TipPopup()->IsAnimating());
-    EXPECT_EQ(app.Messages().TipPopup()->messageText->text, "海盗来袭");
-    EXPECT_EQ(app.Messages().HeldTipCount(), 0u);
-    EXPECT_TRUE(app.Messages().ActiveResourceGainPopups().empty());
-    app.shelter.state.pirateResult.pending = false;
-    app.Frames(2);
-    EXPECT_EQ(app.GainedShown("wood"), 12);
-}
-
-// Many gains of one resource from one source that wait together rise as one popup.
+// Many gains of one resource from the worker that wait together rise as one popup; everything
+// that waited rises together in one stack.
 TEST(MainHudLane, GainsThatWaitTogetherShowAsOne) {
     LaneHud app;
     app.Bind();
@@ -178,12 +152,21 @@ TEST(MainHudLane, GainsThatWaitTogetherShowAsOne) {
         app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 2, "workerHead"));
     }
     app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("rope", 1, "workerHead"));
-    EXPECT_EQ(app.Messages().HeldGainCount(), 2u);
+    // One-off gains keep their entries, and from another source they still join the stack.
+    app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 3, ""));
+    app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("wood", 4, ""));
+    EXPECT_EQ(app.Messages().HeldGainCount(), 4u);
     app.CloseDialog();
     app.Frames(1);
-    ASSERT_EQ(app.Messages().ActiveResourceGainPopups().size(), 2u);
-    EXPECT_EQ(app.GainedShown("wood"), 60);
+    const auto& popups = app.Messages().ActiveResourceGainPopups();
+    ASSERT_EQ(popups.size(), 4u);
+    EXPECT_EQ(app.GainedShown("wood"), 67);
     EXPECT_EQ(app.GainedShown("rope"), 1);
+    for (size_t i = 0; i < popups.size(); ++i) {
+        for (size_t j = i + 1; j < popups.size(); ++j) {
+            EXPECT_FALSE(Overlap(ScreenRect(*popups[i]), ScreenRect(*popups[j]))) << i << j;
+        }
+    }
 }
 
 // A tip (often the answer to a tap in the dialog) shows at once, below the dialog's box and

@@ -202,11 +202,6 @@ bool MessagesArea::LaneBlocked() const {
     if (hud_.intro && hud_.intro->IsVisible()) {
         return true;
     }
-    // A pirate wave's result: the ship sails in, the battle panel opens, and only after it the
-    // loot rises and flies to the chips.
-    if (hud_.gameplay && hud_.gameplay->HasPendingPirateResult()) {
-        return true;
-    }
     if (infoOverlay_.root && infoOverlay_.root->ActiveInHierarchy()) {
         return true;
     }

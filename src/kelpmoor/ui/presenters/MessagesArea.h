@@ -27,7 +27,7 @@ namespace kelpmoor::ui::presenters {
 // drawn over the dialog: a tip (often the answer to a tap in the dialog) shows in the dialog's
 // own area, below its box; toasts and gains wait in order, and what was showing goes back to
 // the front of its queue, so nothing is lost and all of it appears once the dialog closes.
-// While the intro plays or a pirate wave's result is on its way, tips wait too. Each kind has its
+// While the intro plays, tips wait too. Each kind has its
 // own place: the toast under the pirate chip, the tip just above the action area, the gains in the
 // band between them (clear of the status line, the pirate chip and the top bar's numbers). Gains of
 // one source stack; another source's gains wait until those are gone. Each gain's icon then flies
@@ -137,8 +137,10 @@ class MessagesArea {
     void EnsureInfoOverlay();
     void BuildInfoOverlay();
     void CacheResourceGainPopupRoot();
+    // `stackAnchor`: the source whose stack it joins and rises from (its own, or the first of
+    // the gains that waited with it).
     void ShowResourceGainPopup(const std::string& resourceId, int32_t amount,
-                               const std::string& anchorId);
+                               const std::string& anchorId, const std::string& stackAnchor);
     engine::Node* EnsureResourceGainPopupLayer();
     engine::Vec2 ResourceGainBasePosition(const std::string& anchorId) const;
     void ReleaseResourceGainSlot(const std::string& sourceKey);
@@ -176,6 +178,8 @@ class MessagesArea {
     std::map<const engine::Node*, Gain> liveGains_;
     // Where each source's stack stands while it has live popups.
     std::map<std::string, Stack> stackOrigins_;
+    // While held gains are let go together: how many, so that their stack is sized for all.
+    size_t batchSize_ = 0;
     engine::Vec2 toastHome_;
 };
 

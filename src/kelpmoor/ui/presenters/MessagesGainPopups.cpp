@@ -100,7 +100,8 @@ void MessagesArea::HandleResourceGained(const runtime::systems::ResourceGainNoti
         HoldGain({notice.ResourceId(), notice.Amount(), notice.SourceAnchorId()});
         return;
     }
-    ShowResourceGainPopup(notice.ResourceId(), notice.Amount(), notice.SourceAnchorId());
+    ShowResourceGainPopup(notice.ResourceId(), notice.Amount(), notice.SourceAnchorId(),
+                          notice.SourceAnchorId());
 }
 
 // One source's stack at a time: another source's gains would rise into it.
@@ -114,10 +115,14 @@ bool MessagesArea::CanShowGainNow(const std::string& anchorId) const {
     return true;
 }
 
-// Gains of one resource from one source that wait together show as one: a long dialog over
-// a running job gives one "+60", not thirty "+2".
+// Gains of one resource from one scene anchor that wait together show as one: a long dialog
+// over a running job gives one "+60", not thirty "+2". One-off gains (a claim, an event, a
+// battle's loot) keep their own entries.
 void MessagesArea::HoldGain(Gain gain) {
     for (Gain& held : heldGains_) {
+        if (text::IsBlank(gain.anchorId)) {
+            break;
+        }
         if (held.resourceId == gain.resourceId && held.anchorId == gain.anchorId) {
             const int64_t sum = static_cast<int64_t>(held.amount) + gain.amount;
             held.amount = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
@@ -128,10 +133,26 @@ void MessagesArea::HoldGain(Gain gain) {
 }
 
 void MessagesArea::FlushHeldGains() {
+    if (heldGains_.empty()) {
+        return;
+    }
+    if (activeResourceGainPopupSlots_.empty()) {
+        // What waited together (a dialog's gains, a battle's loot) rises together: one stack,
+        // where the first of them rises, sized for all of them.
+        const std::string stackAnchor = heldGains_.front().anchorId;
+        batchSize_ = heldGains_.size();
+        while (!heldGains_.empty()) {
+            const Gain gain = std::move(heldGains_.front());
+            heldGains_.pop_front();
+            ShowResourceGainPopup(gain.resourceId, gain.amount, gain.anchorId, stackAnchor);
+        }
+        batchSize_ = 0;
+        return;
+    }
     while (!heldGains_.empty() && CanShowGainNow(heldGains_.front().anchorId)) {
         const Gain gain = std::move(heldGains_.front());
         heldGains_.pop_front();
-        ShowResourceGainPopup(gain.resourceId, gain.amount, gain.anchorId);
+        ShowResourceGainPopup(gain.resourceId, gain.amount, gain.anchorId, gain.anchorId);
     }
 }
 
@@ -216,7 +237,8 @@ MessagesArea::Stack MessagesArea::FitStackInBand(engine::Vec2 base, engine::Vec2
     const float rise = std::max(hud_.settings.resourceGainPopupRiseDistance, 10.0f);
     const Band band = GainBand();
     const float width = resourceGainPopupRoot_->GetRect().width;
-    const int slots = std::max<int>(static_cast<int>(MainHudTables::TopResourceIds.size()), 1);
+    const int slots =
+        static_cast<int>(std::max<size_t>({MainHudTables::TopResourceIds.size(), batchSize_, 1}));
     Stack stack{base, 3};
     for (const int rows : {3, 2}) {
         engine::Vec2 lo{0, 0};
@@ -388,7 +410,8 @@ engine::Vec2 MessagesArea::ResourceGainBasePosition(const std::string& anchorId)
 }
 
 void MessagesArea::ShowResourceGainPopup(const std::string& resourceId, int32_t amount,
-                                         const std::string& anchorId) {
+                                         const std::string& anchorId,
+                                         const std::string& stackAnchor) {
     if (amount <= 0 || text::IsBlank(resourceId)) {
         return;
     }
@@ -419,13 +442,13 @@ void MessagesArea::ShowResourceGainPopup(const std::string& resourceId, int32_t 
     popup->SetPivot({0.5f, 0.5f});
 
     const std::string sourceKey =
-        text::IsBlank(anchorId) ? MainHudTables::CenterSourceKey : anchorId;
+        text::IsBlank(stackAnchor) ? MainHudTables::CenterSourceKey : stackAnchor;
     const int slot = activeResourceGainPopupSlots_[sourceKey]++;
     auto stack = stackOrigins_.find(sourceKey);
     if (stack == stackOrigins_.end()) {
         stack = stackOrigins_
-                    .emplace(sourceKey,
-                             FitStackInBand(ResourceGainBasePosition(anchorId), popup->SizeDelta()))
+                    .emplace(sourceKey, FitStackInBand(ResourceGainBasePosition(stackAnchor),
+                                                       popup->SizeDelta()))
                     .first;
     }
     const float duration = std::max(hud_.settings.resourceGainPopupDuration, 0.2f);
