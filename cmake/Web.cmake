@@ -42,7 +42,7 @@ if(TARGET kelpmoor)
     "-sPTHREAD_POOL_SIZE=(navigator.hardwareConcurrency||4)*2+4"
     -sENVIRONMENT=web,worker
     -sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ENV\",\"IDBFS\",\"UTF8ToString\"]
-    -sEXPORTED_FUNCTIONS=[\"_main\",\"_kelpmoor_web_pause\",\"_kelpmoor_web_resume\",\"_kelpmoor_web_ui\"]
+    -sEXPORTED_FUNCTIONS=[\"_main\",\"_kelpmoor_web_pause\",\"_kelpmoor_web_resume\",\"_kelpmoor_web_layout\",\"_kelpmoor_web_ui\"]
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
     ${web_preload})
   set_property(TARGET kelpmoor APPEND PROPERTY LINK_DEPENDS

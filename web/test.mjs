@@ -131,9 +131,12 @@ async function ui(page) {
   return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._kelpmoor_web_ui())));
 }
 
+// A node of the listing, with the screen's size in pixels (the page's CSS pixels times the
+// device pixel ratio) beside it.
 function node(listing, suffix) {
-  return (listing.nodes || []).find((n) => n.active && (n.path === suffix ||
+  const n = (listing.nodes || []).find((n) => n.active && (n.path === suffix ||
     n.path.endsWith('/' + suffix)));
+  return n && { ...n, size: listing.size };
 }
 
 async function waitForNode(page, suffix, timeout = 60000) {
@@ -147,10 +150,17 @@ async function waitForNode(page, suffix, timeout = 60000) {
   }
 }
 
-async function tap(page, n) {
+// The middle of a node, in the page's CSS pixels.
+async function centre(page, n) {
   const box = await page.locator('#canvas').boundingBox();
+  const scale = n.size && n.size[0] ? box.width / n.size[0] : 1;
   const [x, y, w, h] = n.rect;
-  await page.mouse.click(box.x + x + w / 2, box.y + y + h / 2);
+  return { x: box.x + (x + w / 2) * scale, y: box.y + (y + h / 2) * scale };
+}
+
+async function tap(page, n) {
+  const p = await centre(page, n);
+  await page.mouse.click(p.x, p.y);
 }
 
 async function running(page) {
@@ -266,9 +276,8 @@ async function playPath(browser, url) {
     check(Number.isFinite(before), 'no wood chip on the main screen');
     const card = await waitForNode(page, 'BottomCards/Viewport/Content/Card_0');
     // A touch, as on a phone.
-    const box = await page.locator('#canvas').boundingBox();
-    const [x, y, w, h] = card.rect;
-    await page.touchscreen.tap(box.x + x + w / 2, box.y + y + h / 2);
+    const at = await centre(page, card);
+    await page.touchscreen.tap(at.x, at.y);
     let wood = before;
     const until = Date.now() + 30000;
     while (wood <= before && Date.now() < until) {
@@ -409,6 +418,139 @@ async function backAfterHours(browser, url) {
   }
 }
 
+// Audio starts on the first tap (the browser's rule): the page's AudioContext is made suspended
+// and runs only after a click or a touch. Playwright's page.evaluate counts as a user gesture, so
+// until the tap the page is only watched: an init script records each AudioContext's state when
+// made and each change, and the first real input; the game's log says when it is up.
+function watchAudio() {
+  const record = { made: [], changes: [], firstInput: null };
+  window.kelpmoorAudioWatch = record;
+  const Native = window.AudioContext;
+  window.AudioContext = class extends Native {
+    constructor(...args) {
+      super(...args);
+      record.made.push({ state: this.state, activated: navigator.userActivation.hasBeenActive });
+      this.addEventListener('statechange', () => record.changes.push({
+        state: this.state, at: performance.now() }));
+    }
+  };
+  for (const type of ['pointerdown', 'touchstart', 'mousedown', 'keydown']) {
+    addEventListener(type, (e) => {
+      if (e.isTrusted && record.firstInput === null) record.firstInput = performance.now();
+    }, true);
+  }
+}
+
+async function audioOnFirstTap(browser, url) {
+  for (const input of ['mouse', 'touch']) {
+    const context = await browser.newContext({ viewport, hasTouch: input === 'touch' });
+    await context.addInitScript(watchAudio);
+    const page = await context.newPage();
+    const logs = [];
+    page.on('console', (m) => logs.push(m.text()));
+    try {
+      await page.goto(url);
+      const until = Date.now() + 120000;
+      while (!logs.some((l) => l.includes('[IntroStory] Show intro') ||
+        l.includes('Compliance callback')) && Date.now() < until) {
+        await page.waitForTimeout(250);
+      }
+      await page.waitForTimeout(3000);
+      // The middle of the canvas (the whole window in portrait): the intro, which takes taps.
+      const at = { x: viewport.width / 2, y: viewport.height / 2 };
+      if (input === 'touch') await page.touchscreen.tap(at.x, at.y);
+      else await page.mouse.click(at.x, at.y);
+      await page.waitForTimeout(1500);
+      const watched = await page.evaluate(() => ({ ...window.kelpmoorAudioWatch,
+        now: (window.Module && Module.SDL2 && Module.SDL2.audioContext || {}).state }));
+      results[`audio ${input}`] = watched;
+      check(watched.made.length > 0, 'the game made no AudioContext');
+      const first = watched.made[0];
+      check(first.state === 'suspended' && !first.activated,
+        `the AudioContext was made "${first.state}" (activation ${first.activated})`);
+      check(watched.firstInput !== null, `the ${input} tap reached no listener`);
+      const early = watched.changes.find((c) => c.state === 'running' && c.at < watched.firstInput);
+      check(!early, 'the audio ran before the first tap');
+      check(watched.now === 'running', `after the first ${input} tap the audio is "${watched.now}"`);
+    } catch (e) {
+      await shot(page, `audio-${input}`);
+      throw e;
+    } finally {
+      await context.close();
+    }
+  }
+}
+
+// The page's safe-area insets (a notch and a gesture bar, set here as the probe's padding, as
+// env(safe-area-inset-*) sets it on a phone) keep the HUD out of them: the top bar moves down
+// by the top inset and the bottom row up by the bottom one, at one and at three device pixels
+// per CSS pixel.
+async function edges(page) {
+  const listing = await ui(page);
+  const top = node(listing, 'MainHudOverlayPrototype/TopBar');
+  const bottom = node(listing, 'MainHudOverlayPrototype/LeftNavigation');
+  check(top && bottom, 'no top bar or bottom row in the listing');
+  const scale = 845 / listing.size[1];
+  return { top: top.rect[1] * scale, bottom: (bottom.rect[1] + bottom.rect[3]) * scale };
+}
+
+async function safeArea(browser, url) {
+  for (const deviceScaleFactor of [1, 3]) {
+    const context = await browser.newContext({ viewport, deviceScaleFactor });
+    const page = await openGame(context, url, '?arg=--no-gate');
+    try {
+      await running(page);
+      await tap(page, await waitForNode(page, 'HUD_IntroStoryPanel/SkipButton', 120000));
+      await waitForNode(page, 'BottomCards/Viewport/Content/Card_0');
+      const plain = await edges(page);
+      await page.addStyleTag({ content: '#safe-probe { padding: 47px 0 34px 0 !important; }' });
+      await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+      await page.waitForTimeout(1000);
+      const inset = await edges(page);
+      results[`safe area at ${deviceScaleFactor}x`] = { plain, inset };
+      check(inset.top >= 47 && Math.abs(inset.top - plain.top - 47) <= 1,
+        `the top bar at ${inset.top} CSS px with a 47 px inset, ${plain.top} without`);
+      check(inset.bottom <= 845 - 34 && Math.abs(plain.bottom - inset.bottom - 34) <= 1,
+        `the bottom row ends at ${inset.bottom} CSS px with a 34 px inset, ${plain.bottom} without`);
+      await page.screenshot({ path: join(shots, `safe-area-390x845@${deviceScaleFactor}x.png`) });
+    } catch (e) {
+      await shot(page, `safe-area-${deviceScaleFactor}x`);
+      throw e;
+    } finally {
+      await context.close();
+    }
+  }
+}
+
+// On a screen of three device pixels per CSS pixel the game draws every device pixel: the
+// canvas and the game's screen are three times the page's CSS size, and a tap still lands.
+async function highDpi(browser, url) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 3, hasTouch: true });
+  const page = await openGame(context, url, '?arg=--no-gate');
+  try {
+    await running(page);
+    const skip = await waitForNode(page, 'HUD_IntroStoryPanel/SkipButton', 120000);
+    const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    results.highDpi = { canvas, screen: skip.size };
+    check(canvas[0] === 1170 && canvas[1] === 2535, `the canvas is ${canvas.join('x')} pixels`);
+    check(skip.size[0] === 1170 && skip.size[1] === 2535, `the game's screen is ${skip.size.join('x')}`);
+    const at = await centre(page, skip);
+    await page.touchscreen.tap(at.x, at.y);
+    await page.waitForFunction(() => {
+      const l = JSON.parse(Module.UTF8ToString(Module._kelpmoor_web_ui()));
+      return !l.nodes.some((n) => n.active && n.path.endsWith('HUD_IntroStoryPanel/SkipButton'));
+    }, null, { timeout: 20000 }).catch(() => { throw new Error('a touch on the skip button at 3x missed'); });
+    await waitForNode(page, 'BottomCards/Viewport/Content/Card_0');
+    await page.waitForTimeout(1000);
+    await page.screenshot({ path: join(shots, 'main-390x845@3x.png') });
+  } catch (e) {
+    await shot(page, 'high-dpi');
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
 // Frame times and screenshots at a second size.
 async function frames(browser, url) {
   for (const size of [{ width: 390, height: 845 }, { width: 1280, height: 800 }]) {
@@ -464,22 +606,35 @@ async function bench(browser, url) {
 }
 
 await step('cli', cliSame);
+// The server and the browser are stopped on every path, also when a step or the launch fails.
 const { server, url } = await startServer();
-const browser = await chromium.launch({
-  executablePath: process.env.KELPMOOR_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--ignore-gpu-blocklist', '--autoplay-policy=user-gesture-required'],
-});
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.on(signal, () => {
+    server.kill();
+    process.exit(1);
+  });
+}
+let browser;
 try {
+  browser = await chromium.launch({
+    executablePath: process.env.KELPMOOR_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--ignore-gpu-blocklist',
+      // Desktop Chrome's rule for sound ("user-gesture-required" lets Web Audio run at once).
+      '--autoplay-policy=document-user-activation-required'],
+  });
   await step('dump-ui', () => dumpsSame(browser, url));
   await step('play', () => playPath(browser, url));
+  await step('audio', () => audioOnFirstTap(browser, url));
+  await step('safe-area', () => safeArea(browser, url));
+  await step('high-dpi', () => highDpi(browser, url));
   await step('last-moment-save', () => lastMomentSave(browser, url));
   await step('back-after-hours', () => backAfterHours(browser, url));
   await step('frames', () => frames(browser, url));
   await step('bench', () => bench(browser, url));
 } finally {
-  await browser.close();
+  if (browser) await browser.close();
   server.kill();
 }
 writeFileSync(join(testDir, 'results.json'), JSON.stringify(results, null, 1) + '\n');

@@ -47,6 +47,47 @@ TEST(Screen, PresetsLeaveTheNotchAndTheGestureBarOut) {
     EXPECT_EQ(SafeAreaFor(SafeAreaPreset::LandscapeNotch, 2340, 1080), Rect(132, 48, 2076, 1032));
 }
 
+TEST(Screen, PageInsetsBecomeASafeAreaInScreenPixels) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        PageInsets insets;
+        int width;
+        int height;
+        Rect expected;
+    };
+    for (const Case& c : {
+             Case{"none", {390, 845, 0, 0, 0, 0}, 390, 845, {0, 0, 390, 845}},
+             // A notched phone at three device pixels per CSS pixel.
+             Case{
+                 "notch and bar at 3x", {390, 845, 47, 0, 34, 0}, 1170, 2535, {0, 102, 1170, 2292}},
+             // 44 CSS px at 2.625 is 115.5: rounded outwards.
+             Case{"rounded outwards", {412, 915, 44, 0, 0, 0}, 1082, 2402, {0, 0, 1082, 2286}},
+             Case{"a hair over a whole pixel is that pixel",
+                  {100, 100, 10.0001f, 0, 0, 0},
+                  300,
+                  300,
+                  {0, 0, 300, 270}},
+             Case{"landscape sides", {844, 390, 0, 47, 21, 47}, 844, 390, {47, 21, 750, 369}},
+             Case{"negative and not-a-number edges count as none",
+                  {390, 845, -5, nan, inf, 0},
+                  390,
+                  845,
+                  {0, 0, 390, 845}},
+             Case{"no canvas size", {0, 845, 47, 0, 34, 0}, 390, 845, {0, 0, 390, 845}},
+             Case{"an infinite canvas", {inf, 845, 47, 0, 34, 0}, 390, 845, {0, 0, 390, 845}},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SafeAreaFromInsets(c.insets, c.width, c.height), c.expected);
+    }
+    // Insets as large as the canvas leave nothing: the screen keeps its whole area then.
+    Screen screen;
+    screen.SetSize(390, 845);
+    screen.SetSafeArea(SafeAreaFromInsets({390, 845, 500, 0, 400, 0}, 390, 845));
+    EXPECT_EQ(screen.safeArea, Rect(0, 0, 390, 845));
+}
+
 TEST(Screen, SafeAreaTextIsFourNumbersOrAPresetName) {
     struct Case {
         const char* text;

@@ -192,10 +192,10 @@ TEST(EventPanel, TitlesLoseLeadingPictographsButKeepTheExplorationPrefix) {
 namespace kelpmoor::testing {
 namespace {
 
-// The HP a choice cost (or gave) is told under the HP bar, as much as it really changed, in red
-// for a loss and green for a heal; it rises, fades and is gone after two seconds. A choice that
-// leaves HP alone tells nothing.
-TEST(EventPanel, TheHpAChoiceChangedIsToldUnderTheHpBar) {
+// The HP a choice cost (or gave) is told beside the survivor, as much as it really changed, in
+// red for a loss and green for a heal; it rises, fades and is gone after two seconds. A choice
+// that leaves HP alone tells nothing.
+TEST(EventPanel, TheHpAChoiceChangedIsToldBesideTheSurvivor) {
     struct Case {
         int option;
         int hpBefore;
@@ -226,16 +226,16 @@ TEST(EventPanel, TheHpAChoiceChangedIsToldUnderTheHpBar) {
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text, c.told);
         EXPECT_EQ(text->color.r > text->color.g, c.loss);
-        // Under the bar, centred on it (corners are screen pixels, y up).
-        Node* bar = app.hud->FindPath("TopBar/HpBar");
-        ASSERT_NE(bar, nullptr);
-        engine::Vec2 b[4];
+        // Left of the middle, where the survivor stands, above it (corners are screen pixels,
+        // y up).
         engine::Vec2 t[4];
-        bar->WorldCorners(b);
+        engine::Vec2 h[4];
         told->WorldCorners(t);
-        EXPECT_LE(t[2].y, b[0].y);
-        EXPECT_GT(t[2].y, b[0].y - 40.0f);
-        EXPECT_NEAR(0.5f * (t[0].x + t[2].x), 0.5f * (b[0].x + b[2].x), 1.0f);
+        app.hud->WorldCorners(h);
+        const engine::Vec2 middle = (h[0] + h[2]) * 0.5f;
+        EXPECT_LT(t[2].x, middle.x);
+        EXPECT_GT(t[0].y, middle.y);
+        EXPECT_LT(t[2].y, middle.y + 0.25f * (h[2].y - h[0].y));
         const float startTop = t[2].y;
         app.world.Step(1.5f);
         app.presenter->Refresh();

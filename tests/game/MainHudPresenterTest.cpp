@@ -706,5 +706,35 @@ TEST(MainHudPresenterBinding, MissingPanelsAreReportedOnceAndAHudWithoutWidgetsS
     EXPECT_EQ(log.Count("AchievementPanel requires a configured AchievementPanelView"), 0u);
 }
 
+// ---------------------------------------------------------------- guide
+
+// Start-up may reach the main scene a frame sooner or later (the login stand-in answers from
+// its own thread). The HUD binds there and frames the first card before the intro covers it; the
+// pointer it then hides must look the same however late that was, or listings of the screen
+// differ from run to run (and between builds).
+TEST(MainHudGuide, AHiddenPointerKeepsNothingOfTheFrameItWasShownOn) {
+    std::vector<std::vector<float>> hidden;
+    for (const int framesBeforeBind : {4, 5, 6}) {
+        SCOPED_TRACE(framesBeforeBind);
+        BoundHud game;
+        for (int i = 0; i < framesBeforeBind; ++i) {
+            game.world.Step(kFrame);
+        }
+        game.Bind();
+        Node* pointer = game.hud->FindPath(ui::presenters::GuideArea::PointerName);
+        ASSERT_NE(pointer, nullptr);
+        ASSERT_TRUE(pointer->ActiveSelf()) << "no pointer on the first card at bind";
+        ASSERT_TRUE(game.presenter->TryShowFirstEnterIntro());
+        game.Frames(1);
+        ASSERT_FALSE(pointer->ActiveSelf()) << "the pointer stayed over the intro";
+        const engine::RectLayout& layout = pointer->Layout();
+        hidden.push_back({layout.anchorMin.x, layout.anchorMin.y, layout.anchorMax.x,
+                          layout.anchorMax.y, layout.offsetMin.x, layout.offsetMin.y,
+                          layout.offsetMax.x, layout.offsetMax.y});
+    }
+    EXPECT_EQ(hidden[0], hidden[1]);
+    EXPECT_EQ(hidden[1], hidden[2]);
+}
+
 }  // namespace
 }  // namespace kelpmoor::testing

@@ -569,6 +569,14 @@ TEST(SeaSceneAnchor, TheWorkerHeadAnchorSitsAboveTheBaseAndIsRegisteredOnce) {
 
 // ---------------------------------------------------------------- authored scene
 
+// The sea scene the game ships, loaded as the main scene loads it; null when it does not load.
+SeaSceneStatePresenter* LoadShippedScene(engine::World& world) {
+    Node* holder = world.CreateNode("SeaScene");
+    auto* loader = holder->AddComponent<ui::views::ScenePrototypeLoader>();
+    Node* root = loader->sceneInstance.Get();
+    return root ? root->GetComponent<SeaSceneStatePresenter>() : nullptr;
+}
+
 TEST(SeaSceneAuthored, TheShippedSceneHasEveryNodeThePresenterLooksFor) {
     core::GameScenes::RegisterComponents();
     platform::LogCapture log;
@@ -606,11 +614,7 @@ TEST(SeaSceneAuthored, TheShippedSceneHasEveryNodeThePresenterLooksFor) {
 TEST(SeaSceneAuthored, ThePicturesShownForASaveAreThoseTheSceneShows) {
     core::GameScenes::RegisterComponents();
     engine::World world;
-    Node* holder = world.CreateNode("SeaScene");
-    auto* loader = holder->AddComponent<ui::views::ScenePrototypeLoader>();
-    Node* root = loader->sceneInstance.Get();
-    ASSERT_NE(root, nullptr);
-    auto* presenter = root->GetComponent<SeaSceneStatePresenter>();
+    SeaSceneStatePresenter* presenter = LoadShippedScene(world);
     ASSERT_NE(presenter, nullptr);
     const auto pathOf = [](const std::shared_ptr<engine::Texture>& texture) {
         return texture ? texture->ResourcePath() : std::string("<none>");
@@ -710,12 +714,9 @@ TEST(SeaSceneAuthored, ThePirateShipWaitsOnOpenWaterBesideTheRaft) {
         }
         shelter.Build();
         engine::World world;
-        Node* holder = world.CreateNode("SeaScene");
-        auto* loader = holder->AddComponent<ui::views::ScenePrototypeLoader>();
-        Node* root = loader->sceneInstance.Get();
-        ASSERT_NE(root, nullptr);
-        auto* presenter = root->GetComponent<SeaSceneStatePresenter>();
+        SeaSceneStatePresenter* presenter = LoadShippedScene(world);
         ASSERT_NE(presenter, nullptr);
+        Node* root = presenter->GetNode();
         presenter->Bind(shelter.rt());
         shelter.state.pirateResult.pending = true;
         shelter.state.pirateResult.wave = 1;

@@ -87,6 +87,20 @@ bool Application::Init(std::string& error) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's safe-area insets over the canvas, as the page measures them (kelpmoorSafeInsets in
+// index.html): CSS width and height, then top, right, bottom and left. 0 when it gives none.
+EM_JS(int, kelpmoor_page_insets, (float* out), {
+    var measure = Module['kelpmoorSafeInsets'];
+    var v = measure ? measure() : null;
+    if (!v || v.length != 6)
+        return 0;
+    for (var i = 0; i < 6; i++)
+        HEAPF32[(out >> 2) + i] = +v[i];
+    return 1;
+});
+#endif
+
 void Application::SyncScreenSize() {
     renderer_->SyncWindowSize();
     Screen& screen = world_->GetScreen();
@@ -94,6 +108,14 @@ void Application::SyncScreenSize() {
     if (options_.safeArea) {
         screen.SetSafeArea(*options_.safeArea);
     }
+#ifdef __EMSCRIPTEN__
+    // A phone's browser leaves its notch and gesture bar out of the page as insets.
+    float v[6] = {};
+    if (!options_.safeArea && !options_.headless && kelpmoor_page_insets(v)) {
+        screen.SetSafeArea(
+            SafeAreaFromInsets({v[0], v[1], v[2], v[3], v[4], v[5]}, screen.width, screen.height));
+    }
+#endif
     screen.orientation = ScreenOrientation::Portrait;
 }
 
@@ -344,6 +366,11 @@ void Application::BrowserFrame(void* self) {
     }
 }
 
+void Application::BrowserLayout() {
+    SyncScreenSize();
+    renderer_->Invalidate();
+}
+
 void Application::BrowserResume() {
     browserLast_ = SDL_GetPerformanceCounter();
     world_->NotifyPause(false);
@@ -378,6 +405,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelpmoor_web_pause() {
 extern "C" EMSCRIPTEN_KEEPALIVE void kelpmoor_web_resume() {
     if (engine::app::Application* app = engine::app::BrowserApplication()) {
         app->BrowserResume();
+    }
+}
+
+// The page's size or safe-area insets changed (a rotation, a resize, the browser's bars).
+extern "C" EMSCRIPTEN_KEEPALIVE void kelpmoor_web_layout() {
+    if (engine::app::Application* app = engine::app::BrowserApplication()) {
+        app->BrowserLayout();
     }
 }
 

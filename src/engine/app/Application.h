@@ -85,6 +85,8 @@ class Application {
     // The tab is shown again: the game comes back to the foreground as a phone app does, and
     // the hours the tab was hidden (no browser frames) are not one frame's time.
     void BrowserResume();
+    // The page's size or safe-area insets changed: the screen takes them on now.
+    void BrowserLayout();
 #endif
 
   private:

@@ -33,6 +33,27 @@ Rect SafeAreaFor(SafeAreaPreset preset, int width, int height) {
     return {0, 0, w, h};
 }
 
+Rect SafeAreaFromInsets(const PageInsets& insets, int width, int height) {
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const bool sized = std::isfinite(insets.cssWidth) && std::isfinite(insets.cssHeight) &&
+                       insets.cssWidth > 0 && insets.cssHeight > 0;
+    if (!sized) {
+        return {0, 0, w, h};
+    }
+    // A hair under a whole pixel is that pixel (44 CSS px at 2.625 is 115.5, not 116.0001).
+    const auto edge = [](float css, float scale) {
+        return std::isfinite(css) && css > 0 ? std::ceil(css * scale - 1e-3f) : 0.0f;
+    };
+    const float sx = w / insets.cssWidth;
+    const float sy = h / insets.cssHeight;
+    const float left = edge(insets.left, sx);
+    const float right = edge(insets.right, sx);
+    const float top = edge(insets.top, sy);
+    const float bottom = edge(insets.bottom, sy);
+    return {left, bottom, w - left - right, h - top - bottom};
+}
+
 std::optional<Rect> ParseSafeArea(std::string_view text, int width, int height) {
     if (text == "notch") {
         return SafeAreaFor(SafeAreaPreset::Notch, width, height);

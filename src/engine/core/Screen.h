@@ -41,6 +41,20 @@ enum class SafeAreaPreset {
 // The preset's safe area on a screen of the given size, whole pixels.
 Rect SafeAreaFor(SafeAreaPreset preset, int width, int height);
 
+// The edges a page leaves out of its canvas (a browser's safe-area insets), in CSS pixels over a
+// canvas `cssWidth` x `cssHeight` CSS pixels large, as a safe area of a screen `width` x `height`
+// pixels: whole pixels, each edge rounded outwards so nothing lands under a notch. A bad or
+// missing measure leaves that edge whole.
+struct PageInsets {
+    float cssWidth = 0;
+    float cssHeight = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+    float left = 0;
+};
+Rect SafeAreaFromInsets(const PageInsets& insets, int width, int height);
+
 // A safe area as written on a command line: "X,Y,W,H" in pixels, bottom-left based (W and H at
 // least 0), or a preset name, "notch" or "landscape-notch". nullopt for anything else.
 std::optional<Rect> ParseSafeArea(std::string_view text, int width, int height);

@@ -6,7 +6,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/RectUtility.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/presenters/EventArea.h"
@@ -23,21 +22,14 @@ namespace build = views::build;
 constexpr const char* kEventPanelError =
     "EventPanel requires a configured EventPanelView on the Resources prefab root.";
 
-// The HP bar's colours: a loss in the danger red, a heal in the gain green.
-const engine::Color kHpLossColor = engine::Color::FromBytes(226, 58, 50);
-const engine::Color kHpGainColor = engine::Color::FromBytes(40, 190, 70);
-constexpr float kHpChangeRise = 40.0f;
-constexpr float kHpChangeGap = 8.0f;
-
-engine::Node* FindHpBar(engine::Node* root) {
-    for (const char* path : {"TopBar/HpBar", "TopBar/Hpbar"}) {
-        if (engine::Node* bar = root->FindPath(path)) {
-            return bar;
-        }
-    }
-    engine::Node* bar = engine::ui::FindBelow(root, "HpBar");
-    return bar ? bar : engine::ui::FindBelow(root, "Hpbar");
-}
+// Light enough to read over the sea inside their ink outline: a loss in coral red, a heal in
+// leaf green.
+const engine::Color kHpLossColor = engine::Color::FromBytes(255, 112, 98);
+const engine::Color kHpGainColor = engine::Color::FromBytes(132, 226, 120);
+const engine::Color kHpChangeOutline = engine::Color::FromBytes(23, 50, 61);
+constexpr float kHpChangeRise = 60.0f;
+// From the middle of the HUD.
+constexpr engine::Vec2 kHpChangeAt{-200.0f, 80.0f};
 
 }  // namespace
 
@@ -93,14 +85,14 @@ engine::Node* EventArea::EnsureHpChange() {
     group->blocksRaycasts = false;
     group->interactable = false;
     build::LabelStyle style;
-    style.fontSize = 40;
+    style.fontSize = 44;
     style.bold = true;
     style.font = hud_.FindUiFont();
     engine::ui::Text* text =
         build::CreateLabel(*node, "Text", build::Stretched(), std::string(), style);
     text->raycastTarget = false;
     text->horizontalOverflow = engine::ui::HorizontalWrapMode::Overflow;
-    build::AddOutline(*text->GetNode(), engine::Color(0.09f, 0.2f, 0.24f, 0.9f), {2.0f, -2.0f});
+    build::AddOutline(*text->GetNode(), kHpChangeOutline, {3.0f, -3.0f});
     node->SetActive(false);
     hpChange_ = node;
     hpChangeText_ = text;
@@ -117,22 +109,9 @@ void EventArea::ShowHpChange(int32_t change) {
     if (!node || !root) {
         return;
     }
-    // Just below the HP bar, centred on it; the top of the screen when there is no bar.
-    const engine::Rect r = root->GetRect();
-    hpChangeBase_ = {0.0f, 0.5f * r.height - 200.0f};
-    if (engine::Node* bar = FindHpBar(root)) {
-        engine::Vec2 corners[4];
-        bar->WorldCorners(corners);
-        engine::Vec2 lo;
-        engine::Vec2 hi;
-        if (engine::ui::ScreenPointToLocalPointInRectangle(*root, corners[0], lo) &&
-            engine::ui::ScreenPointToLocalPointInRectangle(*root, corners[2], hi)) {
-            const float height = node->SizeDelta().y;
-            hpChangeBase_ = engine::Vec2{0.5f * (lo.x + hi.x),
-                                         std::min(lo.y, hi.y) - kHpChangeGap - 0.5f * height} -
-                            r.Center();
-        }
-    }
+    // The scene's camera keeps the raft in the middle of the screen: this is beside the
+    // survivor's head, on open water, and clear of the chips and of where gains rise from.
+    hpChangeBase_ = kHpChangeAt;
     hpChangeText_->text = fmt::format("HP{:+}", change);
     hpChangeText_->color = change < 0 ? kHpLossColor : kHpGainColor;
     hpChangeTimer_ = HpChangeSeconds;

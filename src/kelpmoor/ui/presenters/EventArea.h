@@ -14,8 +14,8 @@ class Text;
 namespace kelpmoor::ui::presenters {
 
 // The pending event in its panel: shown while the runtime has one; an option chosen by touch
-// resolves it. What the choice did to HP is told just below the HP bar ("HP-5"), since the
-// panel closes with the choice and the tip only says the event was settled.
+// resolves it. What the choice did to HP is told beside the survivor ("HP-5"), since the panel
+// closes with the choice and the tip only says the event was settled.
 class EventArea {
   public:
     static constexpr const char* HpChangeName = "EventHpChange";
@@ -26,7 +26,8 @@ class EventArea {
     void CacheEventPanel();
     void RefreshEventPanel();
     views::EventPanelView* View() const { return eventPanelView_.Get(); }
-    // Shows `change` (HP after the choice minus before) under the HP bar; 0 shows nothing.
+    // Shows `change` (HP after the choice minus before) beside the survivor's head, rising and
+    // fading; 0 shows nothing.
     void ShowHpChange(int32_t change);
     engine::Node* HpChange() const { return hpChange_.Get(); }
 

@@ -22,6 +22,24 @@ constexpr engine::Color kFrame{0.996f, 0.835f, 0.310f, 1.0f};
 constexpr float kFrameWidth = 8.0f;
 constexpr float kMargin = 10.0f;
 
+// The pointer's size when made and whenever it is hidden: a hidden pointer keeps nothing of the
+// frame it was last shown on (its breath follows the clock), so what a listing of the screen
+// holds never depends on the frame start-up reached the main scene.
+constexpr engine::Vec2 kParkedSize{100, 100};
+
+void Hide(engine::Node& pointer) {
+    if (!pointer.ActiveSelf()) {
+        return;
+    }
+    engine::RectLayout parked = pointer.Layout();
+    parked.anchorMin = {0.5f, 0.5f};
+    parked.anchorMax = {0.5f, 0.5f};
+    parked.offsetMin = {-0.5f * kParkedSize.x, -0.5f * kParkedSize.y};
+    parked.offsetMax = {0.5f * kParkedSize.x, 0.5f * kParkedSize.y};
+    pointer.SetLayout(parked);
+    pointer.SetActive(false);
+}
+
 bool ActiveInHierarchy(const engine::Node* node) {
     for (const engine::Node* n = node; n; n = n->Parent()) {
         if (!n->ActiveSelf()) {
@@ -80,7 +98,7 @@ engine::Node* GuideArea::EnsurePointer() {
     if (!root) {
         return nullptr;
     }
-    engine::Node* pointer = build::CreateUiNode(*root, PointerName, build::Centered({100, 100}));
+    engine::Node* pointer = build::CreateUiNode(*root, PointerName, build::Centered(kParkedSize));
     auto* group = pointer->AddComponent<engine::ui::CanvasGroup>();
     // A guide shows the way; it never takes the tap it asks for.
     group->blocksRaycasts = false;
@@ -129,7 +147,7 @@ void GuideArea::RefreshGuide(bool introVisible) {
     engine::Node* target = path.empty() ? nullptr : root->FindPath(path);
     const bool covered = hud_.CoveringDialogOpen();
     if (!target || covered || !ActiveInHierarchy(target)) {
-        pointer->SetActive(false);
+        Hide(*pointer);
         return;
     }
     // The target's screen rectangle, in the HUD root's space.
@@ -139,7 +157,7 @@ void GuideArea::RefreshGuide(bool introVisible) {
     engine::Vec2 hi;
     if (!engine::ui::ScreenPointToLocalPointInRectangle(*root, corners[0], lo) ||
         !engine::ui::ScreenPointToLocalPointInRectangle(*root, corners[2], hi)) {
-        pointer->SetActive(false);
+        Hide(*pointer);
         return;
     }
     const engine::Rect r = root->GetRect();
