@@ -63,7 +63,8 @@ constexpr const char* kCoveringDialogs[] = {"OfflineRewardPanel",
                                             "AchievementPanel",
                                             "PrivilegePanel",
                                             "InfoOverlay",
-                                            "HUD_energyPanel"};
+                                            "HUD_energyPanel",
+                                            "energyPanel"};
 
 bool ActiveInHierarchy(const engine::Node* node) {
     for (const engine::Node* n = node; n; n = n->Parent()) {

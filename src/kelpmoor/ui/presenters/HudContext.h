@@ -108,7 +108,7 @@ class HudContext {
     engine::Ref<engine::Component> OwnerRef() const;
 
   private:
-    static constexpr size_t CoveringDialogCount = 10;
+    static constexpr size_t CoveringDialogCount = 11;
     engine::Component* owner_;
     mutable std::array<engine::Ref<engine::Node>, CoveringDialogCount> dialogs_;
 };
