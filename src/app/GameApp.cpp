@@ -319,9 +319,13 @@ int RunFixedFrames(engine::app::Application& app, const GameOptions& options,
         const auto t0 = Clock::now();
         world.BeginFrame(options.dt);
         const auto t1 = Clock::now();
-        // The GPU's drawing buffer is undefined after a present: the last frame is read back
-        // before it is shown.
-        renderer.SetKeepShown(frame == options.frames && !options.screenshot.empty());
+        // The GPU's drawing buffer is undefined after a present: the last frame is drawn (a
+        // window skips a frame that would show what it shows) and read back before it is shown.
+        const bool shot = frame == options.frames && !options.screenshot.empty();
+        renderer.SetKeepShown(shot);
+        if (shot && renderer.Accelerated()) {
+            renderer.Invalidate();
+        }
         if (renderer.Render(world)) {
             renderer.Present();
         }
@@ -484,10 +488,6 @@ int RunGameMode(int argc, char** argv) {
     // Entering the main scene lays out and rasterises every text of the HUD at once: spread
     // that over a few frames rather than drop one.
     app.GetRenderer().SetNewTextBudget(kNewTextBudgetSeconds);
-    if (options.fixedFrames) {
-        // Every frame drawn, as headless: its screenshot and frame times are the drawing's.
-        app.GetRenderer().SetSkipUnchanged(false);
-    }
     engine::ui::FontLibrary::Preload();
 
     // Without a display SDL falls back to a driver that draws nowhere; a window nobody can see
