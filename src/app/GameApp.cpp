@@ -316,9 +316,13 @@ int RunFixedFrames(engine::app::Application& app, const GameOptions& options,
         const auto t0 = Clock::now();
         world.BeginFrame(options.dt);
         const auto t1 = Clock::now();
-        // The GPU's drawing buffer is undefined after a present: the last frame is read back
-        // before it is shown.
-        renderer.SetKeepShown(frame == options.frames && !options.screenshot.empty());
+        // The GPU's drawing buffer is undefined after a present: the last frame is drawn (a
+        // window skips a frame that would show what it shows) and read back before it is shown.
+        const bool shot = frame == options.frames && !options.screenshot.empty();
+        renderer.SetKeepShown(shot);
+        if (shot && renderer.Accelerated()) {
+            renderer.Invalidate();
+        }
         if (renderer.Render(world)) {
             renderer.Present();
         }
@@ -392,6 +396,8 @@ int RunFixedFrames(engine::app::Application& app, const GameOptions& options,
                 static_cast<unsigned long long>(now.textureUploads - mainStats.textureUploads));
         }
         std::printf("longest frame before the main scene: %.3f ms\n", entryWorstMs);
+        std::printf("pictures' pixels held at the end: %.1f MiB\n",
+                    static_cast<double>(engine::Resources::PixelBytesHeld()) / (1024.0 * 1024.0));
         std::printf("before the first frame: %.1f ms; frames before the main scene (ms):",
                     firstFrameMs);
         for (double ms : entryFrames) {
@@ -457,7 +463,7 @@ int RunGameMode(int argc, char** argv) {
     appOptions.vsync = !options.fixedFrames;
     // Decoding the pictures start-up shows is most of its work: it runs on other cores while
     // the window, the fonts, the content and the gate start, and a load waits for its picture.
-    engine::Resources::DecodeLater(core::GameScenes::PicturesDecodedLater());
+    engine::Resources::DecodeWhenAsked(core::GameScenes::PicturesDecodedWhenAsked());
     engine::Resources::PrefetchPictures(core::GameScenes::PicturesAhead());
     engine::app::Application app(appOptions);
     std::string error;
@@ -472,10 +478,6 @@ int RunGameMode(int argc, char** argv) {
     // Entering the main scene lays out and rasterises every text of the HUD at once: spread
     // that over a few frames rather than drop one.
     app.GetRenderer().SetNewTextBudget(kNewTextBudgetSeconds);
-    if (options.fixedFrames) {
-        // Every frame drawn, as headless: its screenshot and frame times are the drawing's.
-        app.GetRenderer().SetSkipUnchanged(false);
-    }
     engine::ui::FontLibrary::Preload();
 
     // Without a display SDL falls back to a driver that draws nowhere; a window nobody can see

@@ -47,7 +47,7 @@ struct ClockJumpAt {
 struct GameOptions {
     bool headless = false;
     // A window that plays --frames fixed steps as a headless run does (virtual clock, seeded
-    // draws, every frame drawn), then quits: what either renderer shows, from outside.
+    // draws; drawn as a window draws), then quits: what either renderer shows, from outside.
     bool fixedFrames = false;
     engine::render::RendererKind renderer = engine::render::RendererKind::Auto;
     int width = 540;

@@ -165,6 +165,85 @@ TEST(PictureDecodeLater, APictureLoadsWithItsSizeAndItsPixelsComeLater) {
     Resources::DecodeLater({});
 }
 
+// Pictures of folders decoded when asked load with their size and are decoded only once asked
+// for (or used); their pixels can be given up and come back the same from the file, with the
+// picture's id and version kept, so that drawing sees the same picture.
+TEST(PictureDecodeWhenAsked, PixelsComeWhenAskedAndGoWhenGivenUp) {
+    Folder f;
+    Resources::DecodeWhenAsked({"Scene/Sky"});
+    Resources::PrefetchPictures({"Prefabs/Sea"});
+    ASSERT_TRUE(Resources::WaitForDecodingAhead(5.0));
+    std::shared_ptr<Texture> sky = Resources::LoadTexture("Scene/Sky/sky");
+    std::shared_ptr<Texture> moon = Resources::LoadTexture("Scene/Sky/moon");
+    std::shared_ptr<Texture> ship = Resources::LoadTexture("Scene/ship");
+    ASSERT_TRUE(sky && moon && ship);
+    // Not decoded ahead for the prefab, nor by a thread on its own.
+    EXPECT_TRUE(sky->PixelsPending());
+    EXPECT_FALSE(Resources::PictureHeld("Scene/Sky/sky"));
+    EXPECT_FALSE(Resources::PictureHeld("Scene/Sky/moon"));
+    EXPECT_TRUE(Resources::PictureHeld("Scene/ship"));
+    const size_t shipBytes = 17 * 9 * 4;
+    EXPECT_EQ(Resources::PixelBytesHeld(), shipBytes);
+
+    Resources::DecodeSoon({"Scene/Sky/sky", "Scene/missing"});
+    EXPECT_TRUE(Resources::PictureHeld("Scene/Sky/sky"));
+    EXPECT_FALSE(Resources::PictureHeld("Scene/Sky/moon"));
+    std::shared_ptr<Texture> want = DecodePicture(f.root / "Scene" / "Sky" / "sky.png", nullptr);
+    ASSERT_NE(want, nullptr);
+    EXPECT_EQ(sky->Pixels(), want->Pixels());
+    EXPECT_EQ(Resources::PixelBytesHeld(), shipBytes + 40 * 30 * 4);
+
+    const uint64_t id = sky->Id();
+    const uint64_t version = sky->Version();
+    const Texture::Traits traits = sky->PixelTraits();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Resources::GiveUpPixels("Scene/Sky/sky"));
+        EXPECT_TRUE(sky->PixelsPending());
+        EXPECT_FALSE(Resources::PictureHeld("Scene/Sky/sky"));
+        EXPECT_EQ(Resources::PixelBytesHeld(), shipBytes);
+        // What drawing learnt of the pixels holds without decoding them again.
+        EXPECT_EQ(sky->PixelTraits().opaque, traits.opaque);
+        EXPECT_TRUE(sky->PixelsPending());
+        // Asked for again on a thread (the second round) or decoded at their use.
+        if (round == 1) {
+            Resources::DecodeSoon({"Scene/Sky/sky"});
+            EXPECT_TRUE(Resources::PictureHeld("Scene/Sky/sky"));
+        }
+        EXPECT_EQ(sky->Pixels(), want->Pixels());
+        EXPECT_EQ(sky->Id(), id);
+        EXPECT_EQ(sky->Version(), version);
+        EXPECT_EQ(Resources::LoadTexture("Scene/Sky/sky"), sky);
+    }
+
+    // Asked for and no longer wanted before its use: let go as well.
+    Resources::DecodeSoon({"Scene/Sky/moon"});
+    EXPECT_TRUE(Resources::PictureHeld("Scene/Sky/moon"));
+    EXPECT_TRUE(Resources::GiveUpPixels("Scene/Sky/moon"));
+    EXPECT_FALSE(Resources::PictureHeld("Scene/Sky/moon"));
+    std::shared_ptr<Texture> moonWant =
+        DecodePicture(f.root / "Scene" / "Sky" / "moon.png", nullptr);
+    ASSERT_NE(moonWant, nullptr);
+    EXPECT_EQ(moon->Pixels(), moonWant->Pixels());
+    ASSERT_TRUE(Resources::GiveUpPixels("Scene/Sky/moon"));
+
+    // Nothing is given up that could not come back the same or was never asked for: still to
+    // come, outside those folders, changed since it was decoded, or no longer loaded.
+    EXPECT_FALSE(Resources::GiveUpPixels("Scene/Sky/moon"));
+    EXPECT_TRUE(moon->PixelsPending());
+    EXPECT_FALSE(Resources::GiveUpPixels("Scene/ship"));
+    EXPECT_FALSE(ship->PixelsPending());
+    sky->SetPixel(0, 0, engine::Color::Black());
+    sky->Apply();
+    EXPECT_FALSE(Resources::GiveUpPixels("Scene/Sky/sky"));
+    EXPECT_FALSE(sky->PixelsPending());
+    EXPECT_EQ(sky->GetPixel(0, 0).a, 1.0f);
+    sky.reset();
+    EXPECT_FALSE(Resources::GiveUpPixels("Scene/Sky/sky"));
+    EXPECT_FALSE(Resources::PictureHeld("Scene/Sky/sky"));
+    Resources::DecodeWhenAsked({});
+}
+
 TEST(PicturePrefetch, APrefabRewrittenAfterItWasReadAheadIsReadAgain) {
     Folder f;
     Resources::PrefetchPictures({"Prefabs/Sea"});

@@ -16,10 +16,12 @@
 #include "engine/app/UiDump.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/input/EventSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/sprites/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/game/GameScenes.h"
@@ -163,13 +165,16 @@ struct ShippedScreen {
             std::make_unique<runtime::systems::GameplayRuntime>(config, state, clock, random);
         presenter->Bind(*gameplay);
     }
-    void Frames(int count) {
+    // `draw`: through the renderer too, as the game does (off where only layout matters).
+    void Frames(int count, bool draw = true) {
         for (int i = 0; i < count; ++i) {
             clock.AdvanceSeconds(kFrame);
             world.BeginFrame(kFrame);
             gameplay->Tick(kFrame);
             presenter->Refresh();
-            renderer->Render(world);
+            if (draw) {
+                renderer->Render(world);
+            }
             world.EndFrame();
         }
     }
@@ -328,6 +333,73 @@ TEST(HudBadges, AClaimableQuestAndAnUnseenAchievementAreMarked) {
     ASSERT_TRUE(screen.Press("QuestPanel/ClaimButton"));
     screen.Frames(1);
     EXPECT_FALSE(screen.Shown(questBadge)) << screen.gameplay->GetCurrentQuestButtonText();
+}
+
+// The dungeon list holds more cards than it shows: a finger dragging it up brings the last one
+// whole into view, where a touch finds it, and the drag itself starts no expedition.
+TEST(HudExplore, TheLastDungeonScrollsIntoViewWholeAndTouchable) {
+    for (const auto& [w, h] : {std::pair{1080, 2340}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(w);
+        ShippedScreen screen(w, h);
+        screen.Bind();
+        ASSERT_TRUE(screen.gameplay->TrySelectFunction("explore"));
+        screen.Frames(10, false);
+        const std::string last = fmt::format("dungeonListContent/dungeonCard_{}",
+                                             screen.config.ExplorationDungeons().size() - 1);
+        Node* viewport = engine::ui::FindWidget(screen.hud, "dungeonScrollView");
+        Node* card = engine::ui::FindWidget(screen.hud, last);
+        ASSERT_TRUE(viewport && card) << last;
+        const auto inside = [&] {
+            const Rect v = engine::app::ScreenRectFromTop(screen.world, *viewport);
+            const Rect c = engine::app::ScreenRectFromTop(screen.world, *card);
+            return c.y >= v.y - 0.5f && c.y + c.height <= v.y + v.height + 0.5f;
+        };
+        ASSERT_FALSE(inside()) << "the list shows every card without scrolling";
+
+        // Drags in screen pixels from the bottom-left, up over the list, a step a frame.
+        const Rect v = engine::app::ScreenRectFromTop(screen.world, *viewport);
+        const float x = v.x + v.width / 2;
+        auto& events = screen.world.Events();
+        for (int drag = 0; drag < 3; ++drag) {
+            float y = static_cast<float>(h) - (v.y + v.height - 40);
+            events.PointerDown(1, {x, y});
+            for (int step = 0; step < 8; ++step) {
+                y += v.height / 10;
+                events.PointerMove(1, {x, y});
+                screen.Frames(1, false);
+            }
+            events.PointerUp(1, {x, y});
+            screen.Frames(30, false);
+        }
+        EXPECT_TRUE(inside()) << engine::app::ScreenRectFromTop(screen.world, *card).y;
+        EXPECT_FALSE(screen.Shown("explorationRunRoot"));
+        const Rect c = engine::app::ScreenRectFromTop(screen.world, *card);
+        engine::ui::Graphic* hit =
+            events.Raycast({c.x + c.width / 2, static_cast<float>(h) - (c.y + c.height / 2)});
+        ASSERT_NE(hit, nullptr);
+        bool onCard = false;
+        for (Node* n = hit->GetNode(); n; n = n->Parent()) {
+            onCard = onCard || n == card;
+        }
+        EXPECT_TRUE(onCard) << hit->GetNode()->Name();
+    }
+}
+
+// The first-play pointer frames the first job card, and waits while any panel the player can
+// open from the HUD's buttons is over it.
+TEST(HudGuide, ThePointerWaitsUnderEveryPanelTheButtonsOpen) {
+    for (const char* button :
+         {"HUD_UpperArea/EnergyBotton", "specialBottom/Nav_成就", "specialBottom/Nav_特权",
+          "specialBottom/Nav_日志", "specialBottom/Nav_排行", "specialBottom/Nav_设置"}) {
+        SCOPED_TRACE(button);
+        ShippedScreen screen(540, 1170);
+        screen.Bind();
+        screen.Frames(3, false);
+        ASSERT_TRUE(screen.Shown("GuidePointer"));
+        ASSERT_TRUE(screen.Press(button));
+        screen.Frames(3, false);
+        EXPECT_FALSE(screen.Shown("GuidePointer"));
+    }
 }
 
 // The gate's first frames: while its status box shows, the box holds its drawn status line,

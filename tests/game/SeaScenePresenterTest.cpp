@@ -646,6 +646,109 @@ TEST(SeaSceneAuthored, ThePicturesShownForASaveAreThoseTheSceneShows) {
     }
 }
 
+// In a game the base's stages and the worker's sheets are decoded only when about to show: the
+// stage shown and the next, and the sheets of idling, walking, the running job and the function
+// chosen. Those left behind let their pixels go; shown again, they come back the same.
+TEST(SeaSceneAuthored, OnlyTheStagesAndSheetsAboutToShowAreDecoded) {
+    core::GameScenes::RegisterComponents();
+    engine::Resources::ClearCache();  // the scene's pictures load again, with their size only
+    engine::Resources::DecodeWhenAsked(core::GameScenes::PicturesDecodedWhenAsked());
+    {
+        Shelter shelter;
+        shelter.Build();
+        shelter.state.baseLevel = 12;  // stage 2
+        shelter.state.selectedFunctionId = "medical";
+        engine::World world;
+        Node* holder = world.CreateNode("SeaScene");
+        Node* root = holder->AddComponent<ui::views::ScenePrototypeLoader>()->sceneInstance.Get();
+        ASSERT_NE(root, nullptr);
+        auto* presenter = root->GetComponent<SeaSceneStatePresenter>();
+        ASSERT_NE(presenter, nullptr);
+        const auto stage = [&](int i) {
+            return presenter->baseLevelSprites[static_cast<size_t>(i)]->GetTexture();
+        };
+        const std::vector<std::string> clips = {
+            SeaSceneStatePresenter::WorkerIdleKey,
+            SeaSceneStatePresenter::WorkerMoveKey,
+            SeaSceneStatePresenter::WorkerSalvageKey,
+            SeaSceneStatePresenter::WorkerFishingKey,
+            SeaSceneStatePresenter::WorkerPlantKey,
+            SeaSceneStatePresenter::WorkerPurifyKey,
+            SeaSceneStatePresenter::WorkerMedicalKey,
+            SeaSceneStatePresenter::WorkerCraftExpandDefenseKey};
+        const auto sheet = [&](const std::string& clip) {
+            return presenter->GetWorkerClipSettings(clip).texture;
+        };
+        const auto expectHeld = [&](std::vector<int> stages, std::vector<std::string> sheets) {
+            sheets.insert(sheets.end(), {SeaSceneStatePresenter::WorkerIdleKey,
+                                         SeaSceneStatePresenter::WorkerMoveKey});
+            for (int i = 0; i < SeaSceneStatePresenter::ExpectedBaseVisualStageCount; ++i) {
+                const bool want = std::find(stages.begin(), stages.end(), i) != stages.end();
+                EXPECT_EQ(engine::Resources::PictureHeld(stage(i)->ResourcePath()), want)
+                    << "stage " << i;
+            }
+            for (const std::string& clip : clips) {
+                const bool want = std::find(sheets.begin(), sheets.end(), clip) != sheets.end();
+                EXPECT_EQ(engine::Resources::PictureHeld(sheet(clip)->ResourcePath()), want)
+                    << clip;
+            }
+        };
+        const auto frame = [&] {
+            world.Step(kFrame);
+            presenter->Refresh();
+        };
+        presenter->Bind(shelter.rt());
+        frame();
+        {
+            SCOPED_TRACE("opened at stage 2, medical chosen");
+            expectHeld({2, 3}, {SeaSceneStatePresenter::WorkerMedicalKey});
+        }
+        // Drawn: its pixels are taken by their use.
+        const std::shared_ptr<engine::Texture> shown = stage(2);
+        const std::vector<uint8_t> pixels = shown->Pixels();
+        {
+            SCOPED_TRACE("a plant job runs");
+            JobRuntimeState job;
+            job.functionId = "plant";
+            job.jobId = "plant_food";
+            shelter.state.activeJobs["plant_food"] = job;
+            frame();
+            expectHeld({2, 3}, {SeaSceneStatePresenter::WorkerMedicalKey,
+                                SeaSceneStatePresenter::WorkerPlantKey});
+        }
+        {
+            SCOPED_TRACE("salvage chosen instead of medical");
+            shelter.state.selectedFunctionId = "salvage";
+            frame();
+            expectHeld({2, 3}, {SeaSceneStatePresenter::WorkerSalvageKey,
+                                SeaSceneStatePresenter::WorkerPlantKey});
+        }
+        {
+            SCOPED_TRACE("the base grows to stage 3");
+            shelter.state.baseLevel = 15;
+            frame();
+            EXPECT_EQ(presenter->DisplayedBaseVisualStage(), 3);
+            expectHeld({3, 4}, {SeaSceneStatePresenter::WorkerSalvageKey,
+                                SeaSceneStatePresenter::WorkerPlantKey});
+            EXPECT_TRUE(shown->PixelsPending());
+        }
+        {
+            SCOPED_TRACE("back at stage 2 (a new game)");
+            shelter.state.baseLevel = 1;
+            frame();
+            EXPECT_EQ(presenter->DisplayedBaseVisualStage(), 0);
+            shelter.state.baseLevel = 10;
+            frame();
+            expectHeld({2, 3}, {SeaSceneStatePresenter::WorkerSalvageKey,
+                                SeaSceneStatePresenter::WorkerPlantKey});
+            EXPECT_EQ(stage(2), shown);
+            EXPECT_EQ(shown->Pixels(), pixels);
+        }
+    }
+    engine::Resources::DecodeWhenAsked({});
+    engine::Resources::ClearCache();
+}
+
 }  // namespace
 }  // namespace kelpmoor::testing
 

@@ -155,7 +155,8 @@ for scene in "${scenes[@]}"; do
   fi
   if [ "$scene" = day ]; then
     result=""
-    # The software window shows what a headless run draws, byte for byte.
+    # The software window shows what a headless run draws, byte for byte (the window draws
+    # only where a frame changed and copies only that to the window).
     data="$work/$scene/headless"
     rm -rf "$data"; cp -r "$work/$scene/save" "$data"
     # shellcheck disable=SC2086

@@ -905,6 +905,15 @@ void Renderer::KeepShown() {
 }
 
 bool Renderer::SavePng(const std::filesystem::path& file) const {
+    if (surface_ && window_) {
+        // What reached the window (only the rectangles that changed are copied to it).
+        SDL_Surface* shown = SDL_GetWindowSurface(window_);
+        SDL_Surface* shot =
+            shown ? SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        const bool ok = shot && IMG_SavePNG(shot, file.string().c_str()) == 0;
+        SDL_FreeSurface(shot);
+        return ok;
+    }
     if (surface_) {
         return IMG_SavePNG(surface_, file.string().c_str()) == 0;
     }

@@ -119,8 +119,9 @@ class Renderer {
         recordsValid_ = false;
         showAll_ = true;
     }
-    // Writes what was drawn last as a PNG: with SetKeepShown on, on the GPU renderer, the
-    // frame last presented (after a present the GPU's drawing buffer holds nothing defined).
+    // Writes what was drawn last as a PNG: for a window drawn in memory, what reached the
+    // window; on the GPU renderer with SetKeepShown on, the frame last presented (after a
+    // present the GPU's drawing buffer holds nothing defined).
     bool SavePng(const std::filesystem::path& file) const;
     // GPU renderer: each Present first reads the frame back, for SavePng (a full-frame read,
     // so only for the frame a screenshot is wanted of). In memory the output is kept anyway.

@@ -111,7 +111,8 @@ std::string TooLarge(uint32_t w, uint32_t h) {
 }
 
 // Pictures whose loads come back at once with their size, the pixels decoded on one
-// background thread after everything else, or by the first use that comes sooner.
+// background thread after everything else (or only once asked for), or by the first use that
+// comes sooner.
 class LateDecoder {
   public:
     struct Job {
@@ -119,7 +120,8 @@ class LateDecoder {
         std::string key;
         std::mutex m;
         std::condition_variable done;
-        enum class State { Queued, Decoding, Done, Taken } state = State::Queued;
+        // Waiting: decoded only once asked for (Soon) or used.
+        enum class State { Waiting, Queued, Decoding, Done, Taken } state = State::Queued;
         std::vector<uint8_t> pixels;
     };
 
@@ -133,26 +135,59 @@ class LateDecoder {
         idle_.wait(lock, [&] { return !running_; });
     }
 
-    std::shared_ptr<Job> Add(const fs::path& file, const std::string& key) {
+    // `background`: decoded on a thread in its turn; otherwise it waits until Soon or its use.
+    std::shared_ptr<Job> Add(const fs::path& file, const std::string& key, bool background) {
         auto job = std::make_shared<Job>();
         job->file = file;
         job->key = key;
+        if (!background) {
+            job->state = Job::State::Waiting;
+            return job;
+        }
         std::lock_guard lock(m_);
         queue_.push_back(job);
-        if (!running_ && !stopping_) {
-            // One picture at a time, when a thread of the pool is idle; none to spare leaves
-            // it to the first use.
-            running_ =
-                WorkerPool::Shared().Submit(WorkerPool::Lane::Background, [this] { DecodeNext(); });
-        }
+        Start();
         return job;
+    }
+
+    // A waiting job decoded on a thread before the others still queued.
+    void Soon(const std::shared_ptr<Job>& job) {
+        {
+            std::lock_guard own(job->m);
+            if (job->state != Job::State::Waiting) {
+                return;
+            }
+            job->state = Job::State::Queued;
+        }
+        std::lock_guard lock(m_);
+        queue_.push_front(job);
+        Start();
+    }
+
+    // Lets go of what was done for a job no use will collect: a queued one is skipped, pixels
+    // decoded already are handed back (to free), one decoding goes with its thread.
+    static std::vector<uint8_t> Drop(Job& job) {
+        std::lock_guard lock(job.m);
+        if (job.state == Job::State::Queued || job.state == Job::State::Waiting) {
+            job.state = Job::State::Taken;
+        } else if (job.state == Job::State::Done) {
+            job.state = Job::State::Taken;
+            return std::move(job.pixels);
+        }
+        return {};
+    }
+
+    // Whether its pixels are on their way or here: not waiting to be asked for.
+    static bool Asked(Job& job) {
+        std::lock_guard lock(job.m);
+        return job.state != Job::State::Waiting;
     }
 
     // The job's pixels: decoded already, waited for, or decoded here (then the thread skips
     // it). Empty when the picture does not decode (reported).
     static std::vector<uint8_t> Collect(Job& job) {
         std::unique_lock lock(job.m);
-        if (job.state == Job::State::Queued) {
+        if (job.state == Job::State::Queued || job.state == Job::State::Waiting) {
             job.state = Job::State::Taken;
             lock.unlock();
             return Decode(job);
@@ -163,6 +198,16 @@ class LateDecoder {
     }
 
   private:
+    // Locked.
+    void Start() {
+        if (!running_ && !stopping_) {
+            // One picture at a time, when a thread of the pool is idle; none to spare leaves
+            // it to the first use.
+            running_ =
+                WorkerPool::Shared().Submit(WorkerPool::Lane::Background, [this] { DecodeNext(); });
+        }
+    }
+
     static std::vector<uint8_t> Decode(const Job& job) {
         std::string error;
         int w = 0;
@@ -320,6 +365,20 @@ class Prefetcher {
         return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](auto& e) {
             return e.second.state == State::Done && e.second.texture;
         }));
+    }
+
+    // Bytes of the pictures decoded and kept here, but for those already counted.
+    size_t PixelBytes(const std::set<const Texture*>& counted) const {
+        std::lock_guard lock(m_);
+        size_t bytes = 0;
+        for (const auto& [key, entry] : entries_) {
+            if (entry.state == State::Done && entry.texture &&
+                !counted.contains(entry.texture.get())) {
+                bytes += static_cast<size_t>(entry.texture->Width()) *
+                         static_cast<size_t>(entry.texture->Height()) * 4;
+            }
+        }
+        return bytes;
     }
 
     // Forgets everything; waits for the decodes under way.
@@ -563,6 +622,9 @@ struct State {
     // pixels hold its jobs.
     LateDecoder late;
     std::vector<std::string> decodeLater;
+    std::vector<std::string> decodeWhenAsked;
+    // The jobs of loaded pictures whose pixels wait to be asked for, by path.
+    std::map<std::string, std::weak_ptr<LateDecoder::Job>, std::less<>> waiting;
     fs::path root = SourceResources();
     std::vector<fs::path> searchPath = DefaultSearchPath(root);
     std::map<std::string, std::weak_ptr<Texture>, std::less<>> textures;
@@ -683,17 +745,108 @@ void Resources::PrefetchPictures(const std::vector<std::string>& paths, bool fir
             prefabs.push_back(*prefab);
         }
     }
-    S().prefetch.Add(pictures, prefabs, S().searchPath, S().decodeLater, first);
+    std::vector<std::string> later = S().decodeLater;
+    later.insert(later.end(), S().decodeWhenAsked.begin(), S().decodeWhenAsked.end());
+    S().prefetch.Add(pictures, prefabs, S().searchPath, std::move(later), first);
 }
 
-void Resources::DecodeLater(std::vector<std::string> folders) {
+namespace {
+
+std::vector<std::string> Folders(std::vector<std::string> folders) {
     for (std::string& folder : folders) {
         folder = Normalise(folder);
         if (!folder.empty() && folder.back() != '/') {
             folder += '/';
         }
     }
-    S().decodeLater = std::move(folders);
+    return folders;
+}
+
+// The pixels of a picture of a DecodeWhenAsked folder, to come from its file when first used.
+Texture::PixelSource WaitingPixels(const fs::path& file, const std::string& key) {
+    std::shared_ptr<LateDecoder::Job> job = S().late.Add(file, key, false);
+    S().waiting[key] = job;
+    return [job] { return LateDecoder::Collect(*job); };
+}
+
+// Hands bytes to a thread of the pool to free: megabytes given back to the system take the
+// main thread a good part of a frame. Refused, they are freed here.
+void FreeElsewhere(std::vector<uint8_t> bytes) {
+    if (bytes.empty()) {
+        return;
+    }
+    auto held = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+    WorkerPool::Shared().Submit(WorkerPool::Lane::Background,
+                                [held = std::move(held)]() mutable { held.reset(); });
+}
+
+}  // namespace
+
+void Resources::DecodeLater(std::vector<std::string> folders) {
+    S().decodeLater = Folders(std::move(folders));
+}
+
+void Resources::DecodeWhenAsked(std::vector<std::string> folders) {
+    S().decodeWhenAsked = Folders(std::move(folders));
+}
+
+void Resources::DecodeSoon(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        const std::string key = Normalise(path);
+        auto it = S().waiting.find(key);
+        if (it == S().waiting.end()) {
+            continue;
+        }
+        std::shared_ptr<LateDecoder::Job> job = it->second.lock();
+        auto texture = S().textures.find(key);
+        if (!job || texture == S().textures.end() || texture->second.expired()) {
+            S().waiting.erase(it);
+            continue;
+        }
+        S().late.Soon(job);
+    }
+}
+
+bool Resources::GiveUpPixels(std::string_view path) {
+    const std::string key = Normalise(path);
+    if (!UnderAny(key, S().decodeWhenAsked)) {
+        return false;
+    }
+    auto it = S().textures.find(key);
+    std::shared_ptr<Texture> texture = it == S().textures.end() ? nullptr : it->second.lock();
+    // A picture changed since it was decoded would not come back the same from its file.
+    if (!texture || texture->Version() != 1) {
+        return false;
+    }
+    if (texture->PixelsPending()) {
+        // Still to come: only pixels asked for (decoding or decoded, not yet used) to let go.
+        auto waiting = S().waiting.find(key);
+        std::shared_ptr<LateDecoder::Job> job =
+            waiting == S().waiting.end() ? nullptr : waiting->second.lock();
+        if (!job || !LateDecoder::Asked(*job)) {
+            return false;
+        }
+        FreeElsewhere(LateDecoder::Drop(*job));
+    }
+    auto file = FindFile(key, {".png", ".jpg"});
+    if (!file) {
+        return false;
+    }
+    FreeElsewhere(texture->GiveUpPixels(WaitingPixels(*file, key)));
+    return true;
+}
+
+size_t Resources::PixelBytesHeld() {
+    std::set<const Texture*> counted;
+    size_t bytes = 0;
+    for (const auto& [key, weak] : S().textures) {
+        if (std::shared_ptr<Texture> texture = weak.lock();
+            texture && !texture->PixelsPending() && counted.insert(texture.get()).second) {
+            bytes +=
+                static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()) * 4;
+        }
+    }
+    return bytes + S().prefetch.PixelBytes(counted);
 }
 
 bool Resources::DecodingAhead() {
@@ -710,8 +863,17 @@ size_t Resources::PrefetchedPictures() {
 
 bool Resources::PictureHeld(std::string_view path) {
     const std::string key = Normalise(path);
-    if (auto it = S().textures.find(key); it != S().textures.end() && !it->second.expired()) {
-        return true;
+    if (auto it = S().textures.find(key); it != S().textures.end()) {
+        if (std::shared_ptr<Texture> texture = it->second.lock()) {
+            if (!texture->PixelsPending()) {
+                return true;
+            }
+            // Loaded with its size only: held once its pixels are asked for.
+            auto job = S().waiting.find(key);
+            std::shared_ptr<LateDecoder::Job> waiting =
+                job == S().waiting.end() ? nullptr : job->second.lock();
+            return !waiting || LateDecoder::Asked(*waiting);
+        }
     }
     return S().prefetch.Holds(key);
 }
@@ -846,10 +1008,16 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
         }
         int w = 0;
         int h = 0;
-        if (UnderAny(key, S().decodeLater) && PngSize(*file, w, h)) {
-            std::shared_ptr<LateDecoder::Job> job = S().late.Add(*file, key);
-            texture = std::make_shared<Texture>(w, h, file->stem().string(),
-                                                [job] { return LateDecoder::Collect(*job); });
+        const bool whenAsked = UnderAny(key, S().decodeWhenAsked);
+        if ((whenAsked || UnderAny(key, S().decodeLater)) && PngSize(*file, w, h)) {
+            Texture::PixelSource pixels;
+            if (whenAsked) {
+                pixels = WaitingPixels(*file, key);
+            } else {
+                std::shared_ptr<LateDecoder::Job> job = S().late.Add(*file, key, true);
+                pixels = [job] { return LateDecoder::Collect(*job); };
+            }
+            texture = std::make_shared<Texture>(w, h, file->stem().string(), std::move(pixels));
             texture->SetResourcePath(key);
             cache[key] = texture;
             return texture;
@@ -992,6 +1160,7 @@ std::optional<fs::path> Resources::FindFont(std::string_view path) {
 void Resources::ClearCache() {
     S().prefetch.Stop();
     S().textures.clear();
+    S().waiting.clear();
     S().sprites.clear();
     S().reportedBroken.clear();
     S().json.clear();

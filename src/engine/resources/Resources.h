@@ -75,10 +75,28 @@ class Resources {
     // prefab's pictures in them are not decoded ahead. For large pictures of which few show at
     // a time (stages of a building, animation sheets).
     static void DecodeLater(std::vector<std::string> folders);
+    // Pictures in these folders load as DecodeLater's do, but no thread decodes them unless
+    // DecodeSoon asks: their pixels are decoded when about to show, and given up again when no
+    // longer shown (GiveUpPixels). For large pictures of which one shows at a time and the next
+    // is known (the stages of a building).
+    static void DecodeWhenAsked(std::vector<std::string> folders);
+    // Starts decoding these loaded pictures' pixels on a background thread, before the other
+    // late ones, where they are still to come (decoded later or given up); others are left as
+    // they are.
+    static void DecodeSoon(const std::vector<std::string>& paths);
+    // Lets go of a loaded picture's pixels while it stays loaded (size, id and version kept):
+    // its next use decodes them again from its file. Only for a picture of a DecodeWhenAsked
+    // folder whose pixels nobody changed; false when nothing was let go. The bytes are freed on
+    // a background thread.
+    static bool GiveUpPixels(std::string_view path);
+    // Bytes of pictures' pixels in memory that Resources loaded and can still reach (held by a
+    // caller, or decoded ahead and kept), counting a picture still to decode as none.
+    static size_t PixelBytesHeld();
     // Pictures decoded ahead (or held) and not loaded yet.
     static size_t PrefetchedPictures();
-    // Whether a picture's pixels are in memory or on their way: held by a caller, or asked for
-    // ahead (queued, decoding, or kept for a load to come).
+    // Whether a picture's pixels are in memory or on their way: held by a caller (a picture of
+    // a DecodeWhenAsked folder once its pixels are asked for), or asked for ahead (queued,
+    // decoding, or kept for a load to come).
     static bool PictureHeld(std::string_view path);
     // Whether pictures asked for ahead are still queued or decoding (prefabs still scanned).
     static bool DecodingAhead();

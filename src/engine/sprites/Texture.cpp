@@ -46,11 +46,26 @@ void Texture::TakeLater() const {
     }
 }
 
+std::vector<uint8_t> Texture::GiveUpPixels(PixelSource again) {
+    if (!again) {
+        return {};
+    }
+    if (!later_) {
+        // Worked out now, while the pixels are here: drawing asks for them every version.
+        PixelTraits();
+    }
+    std::vector<uint8_t> pixels = std::move(pixels_);
+    pixels_ = {};
+    later_ = std::move(again);
+    return pixels;
+}
+
 const Texture::Traits& Texture::PixelTraits() const {
-    Settle();
+    // Known for this version even while pixels given up are still to come back.
     if (traitsVersion_ == version_) {
         return traits_;
     }
+    Settle();
     Traits t;
     t.flat = true;
     t.opaque = true;

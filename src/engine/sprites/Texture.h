@@ -23,6 +23,11 @@ class Texture {
     Texture(int width, int height, std::string name, PixelSource later);
     // True while the pixels have not been asked for yet.
     bool PixelsPending() const { return static_cast<bool>(later_); }
+    // Gives the pixels up, to come from `again` (the same bytes) at the next use, as before they
+    // were first asked for; size, id, version and what drawing learnt of them stay. For a
+    // picture that decodes again from its file. Returns the bytes given up (for the caller to
+    // free where it suits); while they are still to come, `again` replaces their source.
+    std::vector<uint8_t> GiveUpPixels(PixelSource again);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -19,7 +19,8 @@ constexpr Color kLocked{0.294f, 0.349f, 0.392f, 1.0f};
 constexpr Color kCurrent{0.886f, 0.702f, 0.298f, 1.0f};
 constexpr Color kDone{0.431f, 0.863f, 1.0f, 1.0f};
 
-constexpr float kDungeonCardHeight = 136.0f;
+// Name, two lines of description and the cost or the requirement.
+constexpr float kDungeonCardHeight = 172.0f;
 constexpr float kRoomCardHeight = 124.0f;
 
 // A clipped scroll area over a content node; the view sets its direction and layout.
@@ -91,9 +92,9 @@ void BuildDungeonSelection(Node& panel, ExplorePanelView& view) {
                   TextStyle{32, true, TextAnchor::MiddleLeft, kInk, 28}));
     Label(node, "dungeonFloorText", Span({1, 1}, {1, 1}, {-106, -56}, {-14, -10}), "",
           TextStyle{28, true, TextAnchor::MiddleRight, kGold, 0});
-    Label(node, "dungeonDescriptionText", Span({0, 0}, {1, 1}, {132, 44}, {-14, -58}), "",
+    Label(node, "dungeonDescriptionText", Span({0, 0}, {1, 1}, {132, 42}, {-24, -56}), "",
           TextStyle{28, false, TextAnchor::UpperLeft, kMuted, 0});
-    Label(node, "dungeonRequirementText", Span({0, 0}, {1, 0}, {132, 8}, {-14, 42}), "",
+    Label(node, "dungeonRequirementText", Span({0, 0}, {1, 0}, {132, 6}, {-24, 40}), "",
           TextStyle{28, true, TextAnchor::MiddleLeft, kAccentInk, 0});
 }
 

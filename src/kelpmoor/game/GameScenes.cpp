@@ -137,9 +137,11 @@ void GameScenes::RegisterComponents() {
     registry.Register<views::EventEffectItemView>("EventEffectItemView");
 }
 
-std::vector<std::string> GameScenes::PicturesDecodedLater() {
-    // Ten stages of the base and eight worker sheets, of which a save shows one and three:
-    // some 360 ms of decoding a start-up waits for needlessly on a phone's few fast cores.
+std::vector<std::string> GameScenes::PicturesDecodedWhenAsked() {
+    // Ten stages of the base (3 MB each decoded), of which one shows, and eight worker sheets
+    // (3.4 to 6.8 MB), of which three or four may: the scene's presenter asks for those it shows
+    // and may show next, and lets the others go. Decoding them all would also be some 360 ms a
+    // start-up waits for needlessly on a phone's few fast cores.
     return {"Scene/Base/", "Scene/Worker/"};
 }
 

@@ -43,9 +43,9 @@ struct GameScenes {
     // intro story's background, the prefabs of the sea scene and the HUD, and the pictures the
     // HUD's code loads when it binds.
     static std::vector<std::string> PicturesAhead();
-    // Folders of pictures decoded in the background after those ahead (see
-    // engine::Resources::DecodeLater); a save's own are decoded ahead by the start-up.
-    static std::vector<std::string> PicturesDecodedLater();
+    // Folders of pictures decoded only when about to show (see
+    // engine::Resources::DecodeWhenAsked); a save's own are decoded ahead by the start-up.
+    static std::vector<std::string> PicturesDecodedWhenAsked();
     // The HUD's canvas, scaled from the reference resolution, matching width and height evenly.
     static engine::Node* CreateHudCanvas(engine::World& world);
     // The authored HUD loaded onto a new HUD canvas, as the main scene loads it; its root node

@@ -32,7 +32,8 @@ constexpr const char* kCovering[] = {"OfflineRewardPanel",
                                      "AchievementPanel",
                                      "PrivilegePanel",
                                      "InfoOverlay",
-                                     "HUD_energyPanel"};
+                                     "HUD_energyPanel",
+                                     "energyPanel"};
 
 // The pointer's size when made and whenever it is hidden: a hidden pointer keeps nothing of the
 // frame it was last shown on (its breath follows the clock), so what a listing of the screen

@@ -5,7 +5,9 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/resources/Resources.h"
 #include "engine/sprites/SpriteRenderer.h"
+#include "engine/sprites/Texture.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
 #include "platform/Log.h"
 
@@ -271,7 +273,28 @@ void SeaSceneStatePresenter::RefreshBaseLevelVisual() {
         renderer->sprite = picture;
         displayedBaseVisualStage_ = stage;
         renderer->GetNode()->SetActive(true);
+        HoldOnlyStagesNear(stage);
     }
+}
+
+void SeaSceneStatePresenter::HoldOnlyStagesNear(int stage) {
+    // The stage shown and the next, decoded on a thread before they show; the others' pixels
+    // (3 MB each) let go. Stages loaded some other way than from their files keep theirs.
+    std::vector<std::string> soon;
+    for (size_t i = 0; i < baseLevelSprites.size(); ++i) {
+        const std::shared_ptr<engine::Texture> texture =
+            baseLevelSprites[i] ? baseLevelSprites[i]->GetTexture() : nullptr;
+        if (!texture || texture->ResourcePath().empty()) {
+            continue;
+        }
+        const int at = static_cast<int>(i);
+        if (at == stage || at == stage + 1) {
+            soon.push_back(texture->ResourcePath());
+        } else {
+            engine::Resources::GiveUpPixels(texture->ResourcePath());
+        }
+    }
+    engine::Resources::DecodeSoon(soon);
 }
 
 void SeaSceneStatePresenter::CacheBaseVisualAnchor() {

@@ -203,6 +203,8 @@ class SeaSceneStatePresenter final : public engine::Component, public core::ISce
     void CacheBaseVisualAnchor();
     engine::Vec3 GetWorkerVisualAnchor() const;
     void RefreshBaseLevelVisual();
+    void HoldOnlyStagesNear(int stage);
+    void HoldOnlyWorkerSheetsInUse();
     void UpdateBaseVisualBobbing();
     void RefreshBuildingVisibility();
     void UpdateFunctionHighlight(const std::string& functionId,
@@ -265,6 +267,9 @@ class SeaSceneStatePresenter final : public engine::Component, public core::ISce
     bool workerConfigurationWarningLogged_ = false;
     std::string workerStateKey_;
     std::string workerTargetActionKey_;
+    // The clips whose sheets were last kept decoded: the running one and the chosen function's.
+    std::string workerSheetsHeldRunning_;
+    std::string workerSheetsHeldChosen_;
     std::string workerCurrentClipCacheKey_;
     engine::Vec3 workerMoveStartLocalPosition_;
     engine::Vec3 workerMoveTargetLocalPosition_;

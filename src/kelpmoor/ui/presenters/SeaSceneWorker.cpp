@@ -7,6 +7,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/resources/Resources.h"
 #include "engine/sprites/SpriteRenderer.h"
 #include "engine/sprites/Texture.h"
 #include "kelpmoor/ui/presenters/SeaSceneStatePresenter.h"
@@ -192,12 +193,44 @@ void SeaSceneStatePresenter::UpdateWorkerAnimation(float dt) {
     } else if (target.stateKey != workerStateKey_) {
         BeginWorkerTransition(target);
     }
+    HoldOnlyWorkerSheetsInUse();
     if (workerMoveTimer_ > 0.0f) {
         TickWorkerMove(dt);
         return;
     }
     ApplyWorkerLocalPosition(workerMoveTargetLocalPosition_);
     PlayWorkerClip(workerTargetActionKey_, dt);
+}
+
+void SeaSceneStatePresenter::HoldOnlyWorkerSheetsInUse() {
+    // What the worker plays and may play next: idle, walking, the running job's clip and that of
+    // the function the player has chosen (its job may start at a tap). Each action without a
+    // sheet of its own plays salvage's.
+    const auto sheetOf = [](const std::string& action) {
+        return IsClipKey(action) ? action : std::string(WorkerSalvageKey);
+    };
+    const std::string running = sheetOf(workerTargetActionKey_);
+    const std::string chosen = sheetOf(ResolveWorkerActionKey(
+        GameplayRuntime::NormalizeFunctionId(gameplay_->State().selectedFunctionId)));
+    if (running == workerSheetsHeldRunning_ && chosen == workerSheetsHeldChosen_) {
+        return;
+    }
+    workerSheetsHeldRunning_ = running;
+    workerSheetsHeldChosen_ = chosen;
+    std::vector<std::string> soon;
+    for (const char* key : ClipKeys) {
+        const std::shared_ptr<engine::Texture> texture = GetWorkerClipSettings(key).texture;
+        if (!texture || texture->ResourcePath().empty()) {
+            continue;
+        }
+        if (key == std::string_view(WorkerIdleKey) || key == std::string_view(WorkerMoveKey) ||
+            key == running || key == chosen) {
+            soon.push_back(texture->ResourcePath());
+        } else {
+            engine::Resources::GiveUpPixels(texture->ResourcePath());
+        }
+    }
+    engine::Resources::DecodeSoon(soon);
 }
 
 void SeaSceneStatePresenter::RestartWorkerPlayback() {
