@@ -442,5 +442,22 @@ TEST(PiratePanel, TheLootOfAWaveRisesOnlyOnceItsPanelIsClosed) {
     EXPECT_EQ(app.presenter->Pirates().HeldBattleGainCount(), 0u);
 }
 
+// A HUD without the battle panel has nothing that would close to let the loot go: it rises at
+// once.
+TEST(PiratePanel, WithoutAPanelTheLootRisesAtOnce) {
+    engine::World world;
+    core::GameScenes::RegisterComponents();
+    auto* presenter = world.CreateUiNode("HudOverlayView")->AddComponent<MainHudPresenter>();
+    Shelter shelter;
+    shelter.state.defenseValue = 100000;
+    shelter.Build();
+    presenter->Bind(shelter.rt());
+    shelter.rt().ProcessPirateAttack();
+    ASSERT_FALSE(shelter.rt().CurrentPirateResult().rewards.empty());
+    EXPECT_EQ(presenter->Pirates().HeldBattleGainCount(), 0u);
+    EXPECT_EQ(presenter->Messages().ActiveResourceGainPopups().size(),
+              shelter.rt().CurrentPirateResult().rewards.size());
+}
+
 }  // namespace
 }  // namespace kelpmoor::testing

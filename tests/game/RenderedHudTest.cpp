@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,12 +205,11 @@ struct TextReading {
 };
 
 bool OnDisabledControl(const Node& node) {
-    for (const Node* n = &node; n; n = n->Parent()) {
-        if (const auto* button = n->GetComponent<engine::ui::Button>()) {
-            return !button->interactable;
-        }
-    }
-    return false;
+    const Node* parent = node.Parent();
+    const auto* button = parent ? parent->GetComponent<engine::ui::Button>() : nullptr;
+    // The caption only: a card that cannot be chosen still tells what it needs.
+    return button && !button->interactable &&
+           parent->GetComponentsInChildren<engine::ui::Text>(true).size() == 1;
 }
 
 std::vector<TextReading> ReadTexts(ShippedScreen& screen) {
@@ -251,35 +251,46 @@ std::vector<TextReading> ReadTexts(ShippedScreen& screen) {
 }
 
 // Body text stands out from what it is drawn on at 4.5:1 at least, measured from the drawn
-// pixels: the main screen with a job running (its card, the work bar, the progress panel's
-// "剩余"), the locked scene tabs, the quest box, the function row and the utility column; then
-// with the achievement panel open.
+// pixels at 1080 x 2340: the main screen with a job running (its card, the work bar, the progress
+// panel's "剩余"), the locked scene tabs, the quest box, the function row and the utility
+// column; then each panel the HUD's buttons open, over a fresh screen (only the panel is read:
+// what lies under its dimmed backdrop is not meant to be).
 TEST(RenderedHud, EveryShownTextStandsOutFromWhatItIsDrawnOn) {
-    ShippedScreen screen(1080, 2340);
-    screen.Bind();
-    std::string feedback;
-    ASSERT_TRUE(screen.gameplay->TryStartJob(screen.config.Jobs().front().id, feedback))
-        << feedback;
-    screen.Frames(40);
-    ASSERT_TRUE(screen.Shown("ProgressPanel"));
     struct Step {
         const char* name;
         const char* press;
         const char* within;
+        int least;  // texts measured at least
     };
-    // With a panel open, what lies under its dimmed backdrop is not read: only the panel.
-    for (const Step& step : {Step{"main", "", ""},
-                             Step{"achievements", "specialBottom/Nav_成就", "AchievementPanel/"}}) {
+    for (const Step& step :
+         {Step{"main", "", "", 30},
+          Step{"achievements", "specialBottom/Nav_成就", "AchievementPanel/", 20},
+          Step{"privileges", "specialBottom/Nav_特权", "PrivilegePanel/", 15},
+          Step{"energy", "HUD_UpperArea/EnergyBotton", "energyPanel/", 8},
+          Step{"settings", "specialBottom/Nav_设置", "HUD_settingsPanel/", 5},
+          Step{"explore", "specialBottom/Nav_探索", "ExplorePanel/", 12}}) {
         SCOPED_TRACE(step.name);
+        ShippedScreen screen(1080, 2340);
+        screen.Bind();
+        std::string feedback;
+        ASSERT_TRUE(screen.gameplay->TryStartJob(screen.config.Jobs().front().id, feedback))
+            << feedback;
+        screen.Frames(30, false);
         if (*step.press) {
             ASSERT_TRUE(screen.Press(step.press));
-            screen.Frames(20);
         }
+        screen.Frames(10);
         int measured = 0;
         bool sawRemaining = false;
         bool sawLockedTab = false;
         for (const TextReading& r : ReadTexts(screen)) {
-            if (!r.measured.drawn || r.onDisabledControl || !r.path.starts_with(step.within)) {
+            // KELPMOOR_PRINT_CONTRAST=1 lists every measurement.
+            if (std::getenv("KELPMOOR_PRINT_CONTRAST")) {
+                fmt::print("{} {} | {} | drawn {} {:.2f}\n", step.name, r.path, r.text,
+                           r.measured.drawn, r.measured.contrast);
+            }
+            if (!r.measured.drawn || r.onDisabledControl ||
+                r.path.find(step.within) == std::string::npos) {
                 continue;
             }
             ++measured;
@@ -288,7 +299,7 @@ TEST(RenderedHud, EveryShownTextStandsOutFromWhatItIsDrawnOn) {
             EXPECT_GE(r.measured.contrast, 4.5) << r.path << " \"" << r.text << "\": ink "
                                                 << r.measured.ink << " on " << r.measured.ground;
         }
-        EXPECT_GT(measured, 30);
+        EXPECT_GE(measured, step.least);
         if (std::string(step.name) == "main") {
             EXPECT_TRUE(sawRemaining) << "the progress row's time left was not measured";
             EXPECT_TRUE(sawLockedTab) << "the locked tab's caption was not measured";

@@ -186,21 +186,22 @@ void BuildStatusBar(Node& hud) {
           TextStyle{28, false, TextAnchor::MiddleLeft, kInk, 0});
     // The pirate countdown hangs below the line, over the top of the scene: a chip like the
     // resource chips, a red edge marking it as the pirates'. Skull and days, then the
-    // shelter's defence (shield) against the next wave's strength (red skull).
+    // shelter's defence (shield) against the next wave's strength (red skull), each with room
+    // for six digits.
     auto* chip =
-        Panel(hud, "PirateStatusChip", At({0.5f, 1}, {0.5f, 1}, {0, -572}, {480, 68}), kPanel);
+        Panel(hud, "PirateStatusChip", At({0.5f, 1}, {0.5f, 1}, {0, -572}, {540, 68}), kPanel);
     Node& chipNode = *chip->GetNode();
     Panel(chipNode, "Edge", Span({0, 0}, {0, 1}, {0, 0}, {6, 0}),
           Color{0.722f, 0.196f, 0.173f, 1.0f});
     Icon(chipNode, "PirateIcon", At({0, 0.5f}, {0, 0.5f}, {14, 0}, {48, 48}), "UI/Icons/pirate");
-    Label(chipNode, "CountdownText", Span({0, 0}, {0, 1}, {66, 4}, {190, -4}), "",
+    Label(chipNode, "CountdownText", Span({0, 0}, {0, 1}, {66, 4}, {186, -4}), "",
           TextStyle{28, true, TextAnchor::MiddleLeft, kInk, 0});
-    Icon(chipNode, "DefenseIcon", At({0, 0.5f}, {0, 0.5f}, {196, 0}, {40, 40}), "UI/Icons/defense");
-    Label(chipNode, "DefenseText", Span({0, 0}, {0, 1}, {240, 4}, {334, -4}), "",
+    Icon(chipNode, "DefenseIcon", At({0, 0.5f}, {0, 0.5f}, {190, 0}, {40, 40}), "UI/Icons/defense");
+    Label(chipNode, "DefenseText", Span({0, 0}, {0, 1}, {234, 4}, {360, -4}), "",
           TextStyle{28, true, TextAnchor::MiddleLeft, Color{0.35f, 0.85f, 1, 1}, 0});
-    Icon(chipNode, "StrengthIcon", At({0, 0.5f}, {0, 0.5f}, {340, 0}, {40, 40}), "UI/Icons/pirate")
+    Icon(chipNode, "StrengthIcon", At({0, 0.5f}, {0, 0.5f}, {366, 0}, {40, 40}), "UI/Icons/pirate")
         ->color = Color{1.0f, 0.45f, 0.42f, 1.0f};
-    Label(chipNode, "NextPirateText", Span({0, 0}, {0, 1}, {384, 4}, {472, -4}), "",
+    Label(chipNode, "NextPirateText", Span({0, 0}, {0, 1}, {410, 4}, {532, -4}), "",
           TextStyle{28, true, TextAnchor::MiddleLeft, Color{1.0f, 0.45f, 0.42f, 1.0f}, 0});
     chipNode.SetActive(false);
 }

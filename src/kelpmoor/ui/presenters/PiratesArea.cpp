@@ -441,7 +441,8 @@ void PiratesArea::WireButtons() {
 }
 
 bool PiratesArea::HoldBattleGain(const runtime::systems::ResourceGainNotice& notice) {
-    if (!hud_.gameplay || !notice.SourceAnchorId().empty()) {
+    // Without a panel nothing would close it to let them go.
+    if (!hud_.gameplay || !piratePanelWidget_.root || !notice.SourceAnchorId().empty()) {
         return false;
     }
     // While a wave is being resolved its result is already pending but the state's wave count
