@@ -138,6 +138,59 @@ TEST(RenderUnchanged, AFrameIsSkippedOnlyWhenItsPixelsWouldBeTheSame) {
     EXPECT_EQ(s.every->Stats().partialFrames, 0u);
 }
 
+Color Level(int r, int g, int b, int a) {
+    return Color::FromBytes(static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                            static_cast<uint8_t>(b), static_cast<uint8_t>(a));
+}
+
+// While calm, the small colour steps of large draws (the light of the hour) wait up to 15
+// frames and are then drawn together; every other change is drawn at once, and what waits
+// stays within 3 levels of what was asked for.
+TEST(RenderUnchanged, WhileCalmSmallColourStepsOfLargeDrawsWaitAndAreDrawnTogether) {
+    Scene s;
+    ASSERT_NE(s.skipping, nullptr);
+    Node* dot = s.f.Panel("Dot", nullptr, {0.45f, 0.45f}, {0.5f, 0.5f});
+    auto* small = dot->AddComponent<ui::Image>();
+    small->color = Level(200, 60, 60, 255);
+    s.panel->color = Level(100, 150, 60, 255);
+    s.Frame();
+    s.Frame();
+    s.skipping->SetCalm(true);
+    // Inside the panel's rectangle (0.1..0.6 by 0.1..0.3 of the output, from the bottom).
+    const int px = kW * 3 / 10;
+    const int py = kH - kH / 5;
+    const auto shown = [&] { return ToByte(s.skipping->ReadPixel(px, py).r); };
+    ASSERT_EQ(shown(), 100);
+
+    // A step of one level waits, frame after frame, while a small draw's step shows at once.
+    s.panel->color = Level(101, 150, 60, 255);
+    int waited = 0;
+    for (; waited < 20 && shown() == 100; ++waited) {
+        small->color = Level(200, 60 + waited, 60, 255);
+        s.Frame();
+        EXPECT_EQ(ToByte(s.skipping->ReadPixel(kW * 47 / 100, kH * 52 / 100).g), 60 + waited);
+        if (shown() == 100) {
+            s.panel->color = Level(100 + 1 + waited % 2, 150, 60, 255);  // the sky's wobble
+        }
+    }
+    EXPECT_GE(waited, 2);
+    EXPECT_LE(waited, 16);
+    EXPECT_EQ(Output(*s.skipping), Output(*s.every)) << "all steps drawn together";
+
+    // A step of more than 3 levels never waits.
+    s.panel->color = Level(120, 150, 60, 255);
+    s.Frame();
+    EXPECT_EQ(shown(), 120);
+    EXPECT_EQ(Output(*s.skipping), Output(*s.every));
+
+    // Touched (no longer calm): every step is drawn in its frame.
+    s.skipping->SetCalm(false);
+    s.panel->color = Level(121, 150, 60, 255);
+    s.Frame();
+    EXPECT_EQ(shown(), 121);
+    EXPECT_EQ(Output(*s.skipping), Output(*s.every));
+}
+
 std::shared_ptr<Texture> Picture(int w, int h, uint8_t alpha, int seed) {
     auto picture = std::make_shared<Texture>(w, h);
     for (int y = 0; y < h; ++y) {

@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +78,30 @@ TEST(ChangedFrames, TheMainSceneDrawnWhereItChangedHoldsTheBytesOfWholeFrames) {
     EXPECT_GT(stats.partialFrames, 60u);
     // The sea moves in small parts of the screen.
     EXPECT_LT(stats.partialPixels, stats.partialFrames * kW * kH / 4);
+
+    // Calm: the sky's colour steps wait and are drawn together. What is shown stays within a
+    // few levels of the whole frame (each waiting draw within 3 of its colour; the sky and the
+    // light over it may wait at once), and every so often it is the whole frame exactly.
+    changed->SetCalm(true);
+    int worst = 0;
+    int exact = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        app.clock->AdvanceSeconds(kCalm);
+        app.world->BeginFrame(kCalm);
+        changed->Render(*app.world);
+        whole->Render(*app.world);
+        app.world->EndFrame();
+        const std::vector<uint8_t> a = Output(*changed);
+        const std::vector<uint8_t> b = Output(*whole);
+        int frameWorst = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            frameWorst = std::max(frameWorst, std::abs(int{a[i]} - int{b[i]}));
+        }
+        worst = std::max(worst, frameWorst);
+        exact += frameWorst == 0;
+    }
+    EXPECT_LE(worst, 6);
+    EXPECT_GE(exact, 9) << "the steps waiting are drawn at least every 16 frames";
 }
 
 }  // namespace

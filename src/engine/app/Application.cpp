@@ -314,6 +314,7 @@ double Application::Step() {
         world_->BeginFrame(dt);
         world_->EndFrame();
     } else {
+        renderer_->SetCalm(!away && Calm(now));
         RunFrame(dt);
     }
     const uint64_t after = SDL_GetPerformanceCounter();

@@ -113,6 +113,11 @@ class Renderer {
         changedOnly_ = on;
         Invalidate();
     }
+    // Calm (nobody touched the window for a while): drawing only what changed, a draw over a
+    // sixteenth of the output or more whose only change is a colour step of at most 3 levels a
+    // channel may wait up to 15 frames (a second at the calm pace), so that such steps (the sky
+    // through the day) are drawn together in one frame. Off, every change is drawn at once.
+    void SetCalm(bool calm) { calm_ = calm; }
     // The next frame is drawn whatever it holds (the window's contents were lost).
     void Invalidate() {
         lastSignature_.reset();
@@ -199,6 +204,8 @@ class Renderer {
     // when the frame is better drawn whole.
     bool FindChangedRects();
     void AddChanged(SDL_Rect r);
+    // Whether this colour step of a large draw may wait (see SetCalm).
+    bool HoldsColour(const DrawRecord& before, const DrawRecord& now) const;
     void DrawOverlays(World& world);
     // Offscreen: an image drawn opaque over the whole output, unclipped, in this state (then
     // nothing drawn before it shows).
@@ -273,6 +280,8 @@ class Renderer {
     bool limitOn_ = false;
     int limit_[4] = {0, 0, 0, 0};
     // What the window has not been shown yet: everything, or these rectangles.
+    bool calm_ = false;
+    int holdAge_ = 0;  // frames compared since colour steps were last all drawn
     bool showAll_ = true;
     std::vector<SDL_Rect> unshown_;
     const void* shownTarget_ = nullptr;

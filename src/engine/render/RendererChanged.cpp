@@ -27,6 +27,11 @@ constexpr size_t kLookAhead = 48;
 constexpr size_t kMaxChangedRects = 24;
 // A frame changed over more than this share of the output is cheaper drawn whole.
 constexpr double kWholeShare = 0.6;
+// While calm: for how many frames a colour step of a large draw may wait (a second at the calm
+// pace), and by how many levels at most (per channel) what is shown may differ meanwhile from
+// the colour asked for.
+constexpr int kHoldFrames = 15;
+constexpr int kHeldLevels = 3;
 
 uint64_t Area(const SDL_Rect& r) {
     return static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
@@ -66,7 +71,8 @@ uint64_t Renderer::SignFrame(World& world) {
         Sign(colour);
         if (surface_) {
             DrawRecord record;
-            record.hash = ((kHashStart ^ size) * kHashStep ^ colour) * kHashStep;
+            record.shape = (kHashStart ^ size) * kHashStep;
+            record.hash = (record.shape ^ colour) * kHashStep;
             record.bounds = SDL_Rect{0, 0, surface_->w, surface_->h};
             record.clear = true;
             record.mod[0] = ToByte(clear.r);
@@ -108,8 +114,7 @@ void Renderer::SignQuad(SDL_Texture* texture, const TextureEntry* info, const in
             mix(static_cast<uint64_t>(static_cast<uint32_t>(src[i])));
         }
     }
-    mix(uint64_t{mod[0]} | uint64_t{mod[1]} << 8 | uint64_t{mod[2]} << 16 | uint64_t{mod[3]} << 24 |
-        uint64_t{flipX} << 32 | uint64_t{snap} << 33 | uint64_t{axisAligned} << 34 |
+    mix(uint64_t{flipX} << 32 | uint64_t{snap} << 33 | uint64_t{axisAligned} << 34 |
         uint64_t{clipOn_} << 35);
     if (clipOn_) {
         for (int v : clipPixels_) {
@@ -142,12 +147,16 @@ void Renderer::SignQuad(SDL_Texture* texture, const TextureEntry* info, const in
             mix(static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int>(f))));
         }
     }
+    // What it draws, and where: the same draw in another colour has the same shape.
+    const uint64_t shape = hash;
+    mix(uint64_t{mod[0]} | uint64_t{mod[1]} << 8 | uint64_t{mod[2]} << 16 | uint64_t{mod[3]} << 24);
     Sign(hash);
     if (!surface_) {
         return;
     }
     DrawRecord record;
     record.hash = hash;
+    record.shape = shape;
     if (!QuadBounds(texture, info, src, p0, ex, ey, axisAligned, flipX, snap, record.bounds,
                     record.whole)) {
         return;
@@ -326,10 +335,35 @@ void Renderer::AddChanged(SDL_Rect r) {
     }
 }
 
+bool Renderer::HoldsColour(const DrawRecord& before, const DrawRecord& now) const {
+    if (before.shape != now.shape ||
+        Area(now.bounds) * 16 < static_cast<uint64_t>(surface_->w) * surface_->h) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(int{before.mod[i]} - int{now.mod[i]}) > kHeldLevels) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Renderer::FindChangedRects() {
     changed_.clear();
+    // While calm, a colour step of a draw over a large part of the output (the sky, the light
+    // of the hour) waits a little, so that the steps of several such draws are drawn in one
+    // frame instead of each in its own.
+    bool holding = false;
+    if (!calm_) {
+        holdAge_ = 0;
+    } else if (++holdAge_ > kHoldFrames) {
+        holdAge_ = 0;  // this frame draws every step waiting
+    } else {
+        holding = true;
+    }
+    bool held = false;
     const std::vector<DrawRecord>& before = lastRecords_;
-    const std::vector<DrawRecord>& now = records_;
+    std::vector<DrawRecord>& now = records_;
     // Draws that both frames make in the same order leave their pixels as they were; every
     // other draw, of either frame, marks its pixels. Outside the marks the same draws reach
     // every pixel in the same order, so the pixel is what the output holds.
@@ -365,6 +399,12 @@ bool Renderer::FindChangedRects() {
                 AddChanged(now[j + k].bounds);
             }
             j += skipNow;
+        } else if (holding && HoldsColour(before[i], now[j])) {
+            // Shown as the output holds it until the colours step together.
+            now[j] = before[i];
+            held = true;
+            ++i;
+            ++j;
         } else {
             AddChanged(before[i++].bounds);
             AddChanged(now[j++].bounds);
@@ -391,6 +431,10 @@ bool Renderer::FindChangedRects() {
                 }
             }
         }
+    }
+    if (held) {
+        // The output is not this frame's: the next frame is compared even if it is the same.
+        lastSignature_.reset();
     }
     uint64_t area = 0;
     for (const SDL_Rect& r : changed_) {

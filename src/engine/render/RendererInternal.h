@@ -70,6 +70,7 @@ struct Renderer::ScaleJob {
 // the draw itself, to be made again inside the rectangles that changed.
 struct Renderer::DrawRecord {
     uint64_t hash = 0;
+    uint64_t shape = 0;  // the hash without the colour
     SDL_Rect bounds{0, 0, 0, 0};
     // SDL samples it afresh for a clip that cuts it: redrawn whole or not at all.
     bool whole = false;
