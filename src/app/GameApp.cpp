@@ -528,10 +528,13 @@ int RunGameMode(int argc, char** argv) {
     engine::World& world = app.GetWorld();
     core::GameScenes::Options scenes;
     scenes.enableComplianceGate = options.complianceGate;
-    // A headless run blocks, so that it takes the same frames every time; a benchmark holds
-    // the gate screen as a window does, to measure the frames a player sees.
-    scenes.pictureWait = fixed && !options.bench ? core::Bootstrapper::PictureWait::Block
-                                                 : core::Bootstrapper::PictureWait::HoldGate;
+    // Fixed frames block, so that a run takes the same frames every time; a headless benchmark
+    // holds the gate screen as a window does, to measure the frames a player sees on the way
+    // in. A window's fixed frames block even then: a frame it need not draw again takes next to
+    // nothing, and a gate held for pictures decoding in real time would use up the frames.
+    const bool holdGate = !fixed || (options.headless && options.bench);
+    scenes.pictureWait = holdGate ? core::Bootstrapper::PictureWait::HoldGate
+                                  : core::Bootstrapper::PictureWait::Block;
     core::GameScenes::Register(world, scenes);
     // The authoring components the shipped game leaves out; a prefab that names one still
     // loads here.
