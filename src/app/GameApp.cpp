@@ -1,6 +1,9 @@
 #include "GameApp.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <csignal>
 
@@ -423,6 +426,13 @@ bool WantsGameMode(int argc, char** argv) {
 
 int RunGameMode(int argc, char** argv) {
     const auto processStart = Clock::now();
+#if defined(__GLIBC__)
+    // A picture's pixels (1 to 10 MB each, decoded on the pool's threads and freed on others)
+    // get pages of their own, handed back as soon as they are freed. Left to itself, glibc raises
+    // this bound to the largest block freed so far, and the pictures let go stay in the heaps:
+    // some 13 MB more at the peak of a new game.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     // A save larger than `ulimit -f` allows must fail like a full disk, not kill the game.
     std::signal(SIGXFSZ, SIG_IGN);
     GameOptions options;
@@ -528,10 +538,13 @@ int RunGameMode(int argc, char** argv) {
     engine::World& world = app.GetWorld();
     core::GameScenes::Options scenes;
     scenes.enableComplianceGate = options.complianceGate;
-    // A headless run blocks, so that it takes the same frames every time; a benchmark holds
-    // the gate screen as a window does, to measure the frames a player sees.
-    scenes.pictureWait = fixed && !options.bench ? core::Bootstrapper::PictureWait::Block
-                                                 : core::Bootstrapper::PictureWait::HoldGate;
+    // Fixed frames block, so that a run takes the same frames every time; a headless benchmark
+    // holds the gate screen as a window does, to measure the frames a player sees on the way
+    // in. A window's fixed frames block even then: a frame it need not draw again takes next to
+    // nothing, and a gate held for pictures decoding in real time would use up the frames.
+    const bool holdGate = !fixed || (options.headless && options.bench);
+    scenes.pictureWait = holdGate ? core::Bootstrapper::PictureWait::HoldGate
+                                  : core::Bootstrapper::PictureWait::Block;
     core::GameScenes::Register(world, scenes);
     // The authoring components the shipped game leaves out; a prefab that names one still
     // loads here.
