@@ -99,10 +99,10 @@ TEST(HeadlessScreen, ThreeWholeCardsThreeRoomsAndReadableTextOnEveryPhone) {
         EXPECT_EQ(ActiveText(work, "QuestPanel/QuestGoText"), "前往 ›");
         ExpectReadable(work, phone.size);
 
-        // Cycles have completed: their gains tell of them, not the status line; the count
-        // follows.
+        // Cycles have completed and the status line tells of them; the quest box's count
+        // follows whatever the status line shows.
         const DumpedUi& later = dumps[70];
-        EXPECT_EQ(ActiveText(later, "StatusBar/StatusText").find(" 完成:"), std::string::npos)
+        EXPECT_NE(ActiveText(later, "StatusBar/StatusText").find(" 完成:"), std::string::npos)
             << ActiveText(later, "StatusBar/StatusText");
         const std::string count = ActiveText(later, "QuestPanel/QuestProgressText");
         EXPECT_TRUE(count.ends_with("/5") && count != "0/5") << count;

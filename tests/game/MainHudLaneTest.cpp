@@ -199,23 +199,22 @@ TEST(MainHudLane, ATipWithADialogOpenShowsBelowItsBox) {
     EXPECT_NEAR(tip->popupRoot->AnchoredPosition().y, home.y, 0.01f);
 }
 
-// A completed work cycle's report leaves the status line its summary (its gains say it);
-// other feedback still holds the line.
-TEST(MainHudLane, AWorkCycleReportLeavesTheStatusLineItsSummary) {
+// Every feedback, a completed work cycle's report too, holds the status line for four seconds;
+// then the summary comes back.
+TEST(MainHudLane, FeedbackHoldsTheStatusLineThenTheSummaryReturns) {
     LaneHud app;
     app.Bind();
     app.Frames(1);
     auto* status = app.Messages().StatusText();
     ASSERT_NE(status, nullptr);
     ASSERT_EQ(status->text.rfind("状态: ", 0), 0u) << status->text;
-    app.Messages().HandleFeedback("打捞木材 完成: 木材+5");
-    app.Frames(1);
-    EXPECT_EQ(status->text.rfind("状态: ", 0), 0u) << status->text;
-    EXPECT_TRUE(MessagesArea::IsWorkCycleReport("打捞木材 完成: 木材+5"));
-    EXPECT_FALSE(MessagesArea::IsWorkCycleReport("任务完成: 第一步，基地经验 +5"));
-    app.Messages().HandleFeedback("任务完成: 第一步，基地经验 +5");
-    app.Frames(1);
-    EXPECT_EQ(status->text, "提示: 任务完成: 第一步，基地经验 +5");
+    for (const char* message : {"打捞木材 完成: 木材+5", "任务完成: 第一步，基地经验 +5"}) {
+        app.Messages().HandleFeedback(message);
+        app.Frames(1);
+        EXPECT_EQ(status->text, std::string("提示: ") + message);
+        app.Frames(static_cast<int>(4.2f / kFrame));
+        EXPECT_EQ(status->text.rfind("状态: ", 0), 0u) << status->text;
+    }
 }
 
 // The band: a stack whose anchor stands high is moved down until all the popups a stack can

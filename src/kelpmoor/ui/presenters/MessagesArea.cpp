@@ -107,12 +107,8 @@ void MessagesArea::CacheStatusLine() {
     statusText_.text = node ? node->GetComponent<engine::ui::Text>() : nullptr;
 }
 
-bool MessagesArea::IsWorkCycleReport(std::string_view message) {
-    return Contains(message, " 完成:");
-}
-
 void MessagesArea::HandleFeedback(const std::string& message) {
-    if (statusText_ && !IsWorkCycleReport(message)) {
+    if (statusText_) {
         statusText_.SetText("提示: " + message);
         statusTimer_ = MainHudTables::FeedbackSeconds;
     }

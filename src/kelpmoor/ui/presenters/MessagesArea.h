@@ -60,8 +60,6 @@ class MessagesArea {
     bool LaneHeld() const { return laneHeld_; }
     size_t HeldTipCount() const { return heldTips_.size(); }
     size_t HeldGainCount() const { return heldGains_.size(); }
-    // A completed work cycle's message: its gains say it, so the status line keeps its summary.
-    static bool IsWorkCycleReport(std::string_view message);
 
     // The gains' flight to their chip: it starts as the popup rises and lands as it fades.
     static constexpr float FlightDelaySeconds = 0.35f;
