@@ -1,6 +1,9 @@
 #include "GameApp.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <csignal>
 
@@ -423,6 +426,13 @@ bool WantsGameMode(int argc, char** argv) {
 
 int RunGameMode(int argc, char** argv) {
     const auto processStart = Clock::now();
+#if defined(__GLIBC__)
+    // A picture's pixels (1 to 10 MB each, decoded on the pool's threads and freed on others)
+    // get pages of their own, handed back as soon as they are freed. Left to itself, glibc raises
+    // this bound to the largest block freed so far, and the pictures let go stay in the heaps:
+    // some 13 MB more at the peak of a new game.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     // A save larger than `ulimit -f` allows must fail like a full disk, not kill the game.
     std::signal(SIGXFSZ, SIG_IGN);
     GameOptions options;

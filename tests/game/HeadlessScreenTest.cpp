@@ -65,7 +65,7 @@ void ExpectReadable(const DumpedUi& ui, const std::string& size) {
 }
 
 // A new game at each size: the first job runs; the list shows three whole cards and the quest
-// box its count while work cycles come and go on the status line; from another function a tap
+// box its count while work cycles come and go; from another function a tap
 // on the quest box goes back to the quest's; then the explore function, a dungeon entered, and
 // the floor's three rooms whole, the third tapped.
 TEST(HeadlessScreen, ThreeWholeCardsThreeRoomsAndReadableTextOnEveryPhone) {
@@ -99,9 +99,10 @@ TEST(HeadlessScreen, ThreeWholeCardsThreeRoomsAndReadableTextOnEveryPhone) {
         EXPECT_EQ(ActiveText(work, "QuestPanel/QuestGoText"), "前往 ›");
         ExpectReadable(work, phone.size);
 
-        // Cycles have completed and the status line tells of them; the count follows.
+        // Cycles have completed: their gains tell of them, not the status line; the count
+        // follows.
         const DumpedUi& later = dumps[70];
-        EXPECT_NE(ActiveText(later, "StatusBar/StatusText").find("完成"), std::string::npos)
+        EXPECT_EQ(ActiveText(later, "StatusBar/StatusText").find(" 完成:"), std::string::npos)
             << ActiveText(later, "StatusBar/StatusText");
         const std::string count = ActiveText(later, "QuestPanel/QuestProgressText");
         EXPECT_TRUE(count.ends_with("/5") && count != "0/5") << count;
@@ -222,51 +223,83 @@ TEST(HeadlessScreen, TheWholeBaseStandsBetweenTheStatusLineAndTheActionArea) {
     }
 }
 
-// Back after ten hours, the offline reward claimed: the panel says the absence reached its cap;
-// the gains rise as a stack whose entries never overlap one another, all on screen, none over
-// the top bar's numbers.
+// Back after ten hours, the offline reward claimed, on three phones: the panel says the absence
+// reached its cap; the gains rise as a stack whose entries never overlap one another, all on
+// screen, none over the top bar's numbers, the status line, the pirate chip or the tip; their
+// icons fly to the top bar.
 TEST(HeadlessScreen, AnOfflineClaimsGainsStackWithoutOverlapping) {
-    TempDir data;
-    std::string output;
-    ASSERT_TRUE(PrepareSave(
-        data.Path(),
-        [](nlohmann::json& save) {
-            save["savedAtTicks"] = save["savedAtTicks"].get<int64_t>() - 36000LL * 10'000'000LL;
-        },
-        output))
-        << output;
-    HeadlessRun run;
-    run.size = "1080x2340";
-    run.frames = 16;
-    run.dumpFrames = {4, 9, 12, 16};
-    run.taps = {"OfflineRewardPanel/Dialog/ClaimRewardButton@5"};
-    std::map<int, DumpedUi> dumps;
-    ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, dumps, output)) << output;
-    ASSERT_NE(FindActive(dumps[4], "OfflineRewardPanel/Dialog"), nullptr) << "no offline reward";
-    // Ten hours count as the three the reward counts at most, and the panel says so.
-    EXPECT_EQ(ActiveText(dumps[4], "OfflineRewardPanel/Dialog/CapText"), "已达上限");
-    const DumpedNode* top = FindActive(dumps[9], "MainHudOverlayPrototype/TopBar");
-    ASSERT_NE(top, nullptr);
-    size_t most = 0;
-    for (const int frame : {9, 12, 16}) {
-        SCOPED_TRACE(frame);
-        std::vector<const DumpedNode*> popups;
-        for (const DumpedNode& node : dumps[frame]) {
-            if (node.active && node.path.ends_with("ResourceGainPopupRoot/ResourceGainPopup")) {
-                popups.push_back(&node);
+    for (const char* size : {"720x1280", "1080x2340", "1440x3200"}) {
+        SCOPED_TRACE(size);
+        TempDir data;
+        std::string output;
+        ASSERT_TRUE(PrepareSave(
+            data.Path(),
+            [](nlohmann::json& save) {
+                save["savedAtTicks"] = save["savedAtTicks"].get<int64_t>() - 36000LL * 10'000'000LL;
+            },
+            output))
+            << output;
+        HeadlessRun run;
+        run.size = size;
+        run.frames = 26;
+        run.dumpFrames = {4, 7, 10, 14, 17, 19, 20, 21, 22, 26};
+        run.taps = {"OfflineRewardPanel/Dialog/ClaimRewardButton@5"};
+        std::map<int, DumpedUi> dumps;
+        ASSERT_TRUE(PlayHeadlessRun(data.Path(), run, dumps, output)) << output;
+        ASSERT_NE(FindActive(dumps[4], "OfflineRewardPanel/Dialog"), nullptr)
+            << "no offline reward";
+        // Ten hours count as the three the reward counts at most, and the panel says so.
+        EXPECT_EQ(ActiveText(dumps[4], "OfflineRewardPanel/Dialog/CapText"), "已达上限");
+        EXPECT_EQ(FindActive(dumps[7], "OfflineRewardPanel/Dialog"), nullptr);
+        const DumpedNode* top = FindActive(dumps[7], "MainHudOverlayPrototype/TopBar");
+        ASSERT_NE(top, nullptr);
+        size_t most = 0;
+        bool flewHome = false;
+        for (const auto& [frame, ui] : dumps) {
+            if (frame < 7) {
+                continue;
+            }
+            SCOPED_TRACE(frame);
+            std::vector<const DumpedNode*> popups;
+            std::vector<const DumpedNode*> keepClear;
+            for (const DumpedNode& node : ui) {
+                if (!node.active) {
+                    continue;
+                }
+                if (node.path.ends_with("ResourceGainPopupRoot/ResourceGainPopup")) {
+                    popups.push_back(&node);
+                } else if (node.path.ends_with("ResourceGainPopupRoot/GainFlyer")) {
+                    flewHome = flewHome || Overlap(node.rect, top->rect);
+                } else if (node.path.ends_with("MainHudOverlayPrototype/StatusBar") ||
+                           node.path.ends_with("MainHudOverlayPrototype/PirateStatusChip") ||
+                           node.path.ends_with("HUD_TipPopup/PopupRoot") ||
+                           node.path.ends_with("TopBar/HpBar") ||
+                           node.path.ends_with("TopBar/dayTimePanel") ||
+                           (node.path.find("TopBar/ResourceChip_") != std::string::npos &&
+                            node.path.ends_with("/Text"))) {
+                    keepClear.push_back(&node);
+                }
+            }
+            EXPECT_GE(keepClear.size(), 14u);
+            most = std::max(most, popups.size());
+            for (size_t i = 0; i < popups.size(); ++i) {
+                const auto& r = popups[i]->rect;
+                EXPECT_GE(r[0], 0.0f);
+                EXPECT_GE(r[1], 0.0f);
+                EXPECT_LE(r[0] + r[2], std::stof(size));
+                for (const DumpedNode* clear : keepClear) {
+                    EXPECT_FALSE(Overlap(r, clear->rect))
+                        << Describe(r) << " over " << clear->path << " " << Describe(clear->rect);
+                }
+                for (size_t j = i + 1; j < popups.size(); ++j) {
+                    EXPECT_FALSE(Overlap(r, popups[j]->rect))
+                        << Describe(r) << " and " << Describe(popups[j]->rect);
+                }
             }
         }
-        most = std::max(most, popups.size());
-        for (size_t i = 0; i < popups.size(); ++i) {
-            EXPECT_FALSE(Overlap(popups[i]->rect, top->rect)) << Describe(popups[i]->rect);
-            EXPECT_GE(popups[i]->rect[1], 0.0f);
-            for (size_t j = i + 1; j < popups.size(); ++j) {
-                EXPECT_FALSE(Overlap(popups[i]->rect, popups[j]->rect))
-                    << Describe(popups[i]->rect) << " and " << Describe(popups[j]->rect);
-            }
-        }
+        EXPECT_GE(most, 6u) << "the claim raised too few gains to stack";
+        EXPECT_TRUE(flewHome) << "no gain reached the top bar";
     }
-    EXPECT_GE(most, 3u) << "the claim raised too few gains to stack";
 }
 
 // The pointer of the first-play guide frames a node: its rectangle holds the node's.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,9 +23,11 @@
 #include "kelpmoor/services/ads/TakuRewardedAdService.h"
 #include "kelpmoor/ui/presenters/MainHudAreas.h"
 #include "kelpmoor/ui/presenters/MainHudPresenter.h"
+#include "kelpmoor/ui/views/AchievementUnlockToastView.h"
 #include "kelpmoor/ui/views/AudioVfxComponent.h"
 #include "kelpmoor/ui/views/OfflineRewardPanelView.h"
 #include "kelpmoor/ui/views/PrivilegePanelView.h"
+#include "kelpmoor/ui/views/TipPopupView.h"
 #include "platform/MainThreadDispatcher.h"
 #include "platform/PreferenceStore.h"
 #include "runtime/RuntimeFixture.h"
@@ -570,6 +574,55 @@ TEST(MainHudPrivileges, ClosedEarlyOrRefusedTheCardStaysToTryAgainWithTheReason)
     EXPECT_FALSE(app.Active("priv_raft"));
     EXPECT_TRUE(app.ButtonAt("privilegeCard01/ActivateButton")->interactable);
     EXPECT_EQ(app.Text("privilegeCard01/ActivateButton/Text"), "解锁");
+}
+
+// A screen rectangle in pixels: x, y (up), width, height.
+engine::Rect OnScreen(const Node& node) {
+    engine::Vec2 c[4];
+    node.WorldCorners(c);
+    return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::abs(c[2].x - c[0].x),
+            std::abs(c[2].y - c[0].y)};
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// An achievement unlocked while the privilege panel is open waits: nothing draws over the
+// cards' "解锁"; the refusal's tip shows below the panel's box. Closed, the toast slides in.
+TEST(MainHudPrivileges, NothingDrawsOverThePanelAndTheToastComesAfterIt) {
+    PrivilegeHud app;
+    app.Bind();
+    app.Tap("Nav_特权");
+    app.Frames(1);
+    data::AchievementDefinition first;
+    first.id = "ach_first";
+    first.name = "初来乍到";
+    app.shelter.rt().AchievementUnlocked.Raise(first);
+    app.Tap("privilegeCard01/ActivateButton");
+    app.FinishVideo(false);
+    app.Frames(30);
+    auto* toast = app.presenter->Messages().AchievementToast();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_FALSE(toast->IsPlaying());
+    EXPECT_FLOAT_EQ(toast->canvasGroup->alpha, 0.0f);
+    EXPECT_EQ(toast->PendingCount(), 1u);
+    auto* tip = app.presenter->Messages().TipPopup();
+    ASSERT_TRUE(tip->IsAnimating());
+    EXPECT_EQ(tip->messageText->text, MessagesArea::CompactTip("广告未完成，特权未激活。"));
+    const engine::Rect box = OnScreen(*app.At("PrivilegePanel/Dialog"));
+    const engine::Rect tipRect = OnScreen(*tip->popupRoot);
+    EXPECT_FALSE(Overlap(tipRect, box));
+    EXPECT_GE(tipRect.y, 0.0f);
+    EXPECT_FALSE(Overlap(tipRect, OnScreen(*app.At("privilegeCard01/ActivateButton"))));
+
+    app.Tap("PrivilegePanel/Dialog/closeButton");
+    app.Frames(15);
+    EXPECT_TRUE(toast->IsPlaying());
+    EXPECT_FLOAT_EQ(toast->canvasGroup->alpha, 1.0f);
+    EXPECT_EQ(toast->detailText->text, "初来乍到");
+    EXPECT_EQ(toast->PendingCount(), 0u);
 }
 
 TEST(MainHudPrivileges, ACardLeftOverFromAHigherBaseLevelIsRefusedByTheRuntime) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BoundHud.h"
 #include "HudFixture.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -33,43 +34,6 @@ using ui::presenters::MessagesArea;
 using ui::presenters::TopBarArea;
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-// The authored HUD, loaded as the main scene loads it, with its presenter bound to a runtime
-// over the small test shelter.
-struct BoundHud {
-    Shelter shelter;
-    engine::World world;
-    Node* hud = nullptr;
-    MainHudPresenter* presenter = nullptr;
-
-    BoundHud() {
-        hud = LoadHud(world);
-        presenter = hud->GetComponent<MainHudPresenter>();
-    }
-    void Bind() {
-        shelter.Build();
-        presenter->Bind(shelter.rt());
-    }
-    void Frames(int count, float dt = kFrame) {
-        for (int i = 0; i < count; ++i) {
-            world.Step(dt);
-            presenter->Refresh();
-        }
-    }
-    engine::ui::Text* TextAt(const std::string& path) const {
-        return engine::ui::FindWidgetComponent<engine::ui::Text>(hud, path);
-    }
-    engine::ui::Image* ImageAt(const std::string& path) const {
-        return engine::ui::FindWidgetComponent<engine::ui::Image>(hud, path);
-    }
-    float ChipFill(int index) const {
-        return ImageAt("TopBar/ResourceChip_" + std::to_string(index) + "/progressBar/Fill")
-            ->fillAmount;
-    }
-    std::string ChipText(int index) const {
-        return TextAt("TopBar/ResourceChip_" + std::to_string(index) + "/Text")->text;
-    }
-};
 
 // ---------------------------------------------------------------- top bar
 
@@ -160,6 +124,8 @@ TEST(MainHudTopBar, AChipWarnsWhenItsStoreWouldNotLastTheDay) {
         app.shelter.state.resources["food"] = c.food;
         app.shelter.state.resources["water"] = c.water;
         app.shelter.state.resources["wood"] = 0;
+        // Wood was had before: a chip never held would be drawn faint.
+        app.shelter.state.counters["held_wood"] = 1;
         app.Bind();
         ASSERT_EQ(app.shelter.rt().GetDayEndFoodWaterNeed(), c.day > 3 ? 10 : 0);
         const engine::Color authored = app.TextAt("TopBar/ResourceChip_0/Text")->color;
@@ -298,7 +264,8 @@ TEST(MainHudPopups, GainsFromOneSourceStackAndGiveTheirSlotsBack) {
     app.Bind();
     Node* anchor = app.world.CreateUiNode("WorkerHead", app.hud);
     anchor->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    anchor->SetAnchoredPosition({100, 200});
+    // In the band between the status area and the actions, so the stack rises from it.
+    anchor->SetAnchoredPosition({100, -100});
     app.world.Step(kFrame);
     app.presenter->RegisterResourceGainAnchor("workerHead", anchor);
     for (int i = 0; i < 3; ++i) {
@@ -309,7 +276,7 @@ TEST(MainHudPopups, GainsFromOneSourceStackAndGiveTheirSlotsBack) {
     EXPECT_EQ(app.presenter->Messages().ResourceGainSlotCount("workerHead"), 3);
     const Vec2 base = popups[0]->AnchoredPosition();
     EXPECT_NEAR(base.x, 100, 0.5f);
-    EXPECT_NEAR(base.y, 200, 0.5f);
+    EXPECT_NEAR(base.y, -100, 0.5f);
     // The slots' offsets with the HUD's own stack settings (StackOffsetsFanOutBySlot checks the
     // offsets themselves).
     for (int i = 0; i < 3; ++i) {
@@ -348,9 +315,19 @@ TEST(MainHudPopups, UnknownAnchorsRiseFromTheCentreAndNothingIsShownForNoGain) {
     app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("water", 2, "neverRegistered"));
     app.shelter.rt().ResourceGained.Raise(ResourceGainNotice("water", 3, ""));
     const auto& popups = app.presenter->Messages().ActiveResourceGainPopups();
-    ASSERT_EQ(popups.size(), 2u);
+    // Another source's gain would rise into the first stack: it waits for it to end.
+    ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0]->AnchoredPosition(), Vec2(0, 40));
-    EXPECT_EQ(popups[1]->AnchoredPosition(), Vec2(0, 40));  // its own source: slot 0
+    EXPECT_EQ(app.presenter->Messages().HeldGainCount(), 1u);
+    int frames = 0;
+    while (app.presenter->Messages().HeldGainCount() > 0 && frames < 120) {
+        app.Frames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(static_cast<float>(frames) * kFrame, 0.9f, 2 * kFrame);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0]->AnchoredPosition(), Vec2(0, 40));  // its own source: slot 0
+    EXPECT_EQ(app.presenter->Messages().HeldGainCount(), 0u);
     EXPECT_EQ(app.presenter->Messages().ResourceGainSlotCount(MainHudPresenter::CenterSourceKey),
               1);
     // Disabling the presenter clears them at once.

@@ -411,7 +411,9 @@ TEST(PiratePanel, TheLootOfAWaveRisesOnlyOnceItsPanelIsClosed) {
     app.presenter->RevealPirateResultPresentation(1);
     app.presenter->Refresh();
     EXPECT_TRUE(app.PanelShown());
-    EXPECT_EQ(popups.size(), 1u);
+    // Nothing rises over the open panel: the job's gain waits with the loot.
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(app.presenter->Messages().HeldGainCount(), 1u);
     std::vector<std::string> expected = lootTexts();
     w.confirmButton->onClick.Invoke();
     EXPECT_FALSE(app.PanelShown());

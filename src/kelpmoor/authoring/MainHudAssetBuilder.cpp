@@ -159,12 +159,14 @@ void BuildUpperArea(Node& hud) {
     auto* quest =
         ButtonPanel(*area, "QuestPanel", Span({0.4f, 0}, {1, 1}, {6, 0}, {-4, 0}), kPanel);
     Node& questNode = *quest->GetNode();
+    // The count comes first: when a screen full of new texts is drawn over a few frames, it is
+    // never the one missing from a box already drawn.
+    Label(questNode, "QuestProgressText", Span({1, 0.68f}, {1, 1}, {-268, 0}, {-148, -4}), "",
+          TextStyle{28, true, TextAnchor::MiddleRight, kInk, 0});
     Label(questNode, "QuestTitleText", Span({0, 0.68f}, {1, 1}, {16, 0}, {-148, -4}), "当前任务",
           TextStyle{28, true, TextAnchor::MiddleLeft, kGold, 0});
     Label(questNode, "QuestGoText", Span({0, 0.68f}, {1, 1}, {140, 0}, {-270, -4}), "",
           TextStyle{28, true, TextAnchor::MiddleLeft, kAccentInk, 0});
-    Label(questNode, "QuestProgressText", Span({1, 0.68f}, {1, 1}, {-268, 0}, {-148, -4}), "",
-          TextStyle{28, true, TextAnchor::MiddleRight, kInk, 0});
     Label(questNode, "QuestBodyText", Span({0, 0}, {1, 0.68f}, {16, 14}, {-148, 0}),
           "继续生存并完成当前目标", TextStyle{28, false, TextAnchor::UpperLeft, kInk, 0});
     FillBar(questNode, "QuestProgressBar", Span({0, 0}, {1, 0}, {16, 4}, {-148, 12}), kGold, 0.0f);

@@ -290,6 +290,7 @@ const std::map<std::string, QueryEntry>& Table() {
         {"GetCounter", Game<Text>([](R& r, Str key) { return r.GetCounter(key); })},
         // Resources, capacity and costs
         {"GetResourceValue", Game<Text>([](R& r, Str id) { return r.GetResourceValue(id); })},
+        {"HasEverHeldResource", Game<Text>([](R& r, Str id) { return r.HasEverHeldResource(id); })},
         {"GetResourceName", Game<Text>([](R& r, Str id) { return r.GetResourceName(id); })},
         {"GetResourceCapacity", Game<Text>([](R& r, Str id) { return r.GetResourceCapacity(id); })},
         {"HasEnoughResources",

@@ -165,6 +165,15 @@ class GameplayRuntime {
                         const std::string& sourceAnchorId);
     int32_t GrantResource(const std::string& resourceId, int32_t amount,
                           const std::string& sourceAnchorId);
+    // Whether the player has ever had some of a resource: some in store now, or marked by
+    // RememberHeldResources. The marks are counters ("held_" + id, 1), which every build keeps
+    // through a load and a save.
+    static constexpr const char* HeldResourceCounterPrefix = "held_";
+    bool HasEverHeldResource(const std::string& resourceId) const;
+    // Marks every resource in store now. A game that carries no mark at all but has collected
+    // something comes from before the marks: nothing tells what it ran out of, so all of its
+    // resources count as held.
+    void RememberHeldResources();
     bool HasEnoughResources(const ResourceAmountList& costs) const;
     bool CanAffordResourceCost(const ResourceAmountList& costs) const;
     void ConsumeResources(const ResourceAmountList& costs);

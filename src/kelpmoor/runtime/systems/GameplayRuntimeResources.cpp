@@ -84,6 +84,32 @@ int32_t GameplayRuntime::GrantResource(const std::string& resourceId, int32_t am
     return AddResource(resourceId, amount, sourceAnchorId);
 }
 
+bool GameplayRuntime::HasEverHeldResource(const std::string& resourceId) const {
+    return GetResourceValue(resourceId) > 0 ||
+           GetCounter(HeldResourceCounterPrefix + resourceId) > 0;
+}
+
+void GameplayRuntime::RememberHeldResources() {
+    const auto& resources = config_.Resources();
+    bool anyMark = false;
+    for (const auto& [key, value] : state_.counters) {
+        if (key.starts_with(HeldResourceCounterPrefix) && value > 0) {
+            anyMark = true;
+            break;
+        }
+    }
+    const bool fromBefore = !anyMark && GetCounter(TotalCollectedResourcesCounter) > 0;
+    for (const data::ResourceDefinition& resource : resources) {
+        if (resource.id.empty()) {
+            continue;
+        }
+        const std::string key = HeldResourceCounterPrefix + resource.id;
+        if ((fromBefore || GetResourceValue(resource.id) > 0) && GetCounter(key) <= 0) {
+            state_.counters[key] = 1;
+        }
+    }
+}
+
 bool GameplayRuntime::HasEnoughResources(const ResourceAmountList& costs) const {
     for (const data::ResourceAmount& entry : costs) {
         if (!IsValidEntry(entry)) {

@@ -22,19 +22,6 @@ constexpr engine::Color kFrame{0.996f, 0.835f, 0.310f, 1.0f};
 constexpr float kFrameWidth = 8.0f;
 constexpr float kMargin = 10.0f;
 
-// An open dialog or panel the pointer would draw over.
-constexpr const char* kCovering[] = {"OfflineRewardPanel",
-                                     "EventPanel",
-                                     "FailedPanel",
-                                     "PiratePanel",
-                                     "HUD_ResourceShortagePanel",
-                                     "HUD_settingsPanel",
-                                     "AchievementPanel",
-                                     "PrivilegePanel",
-                                     "InfoOverlay",
-                                     "HUD_energyPanel",
-                                     "energyPanel"};
-
 // The pointer's size when made and whenever it is hidden: a hidden pointer keeps nothing of the
 // frame it was last shown on (its breath follows the clock), so what a listing of the screen
 // holds never depends on the frame start-up reached the main scene.
@@ -158,13 +145,7 @@ void GuideArea::RefreshGuide(bool introVisible) {
     engine::Node* root = hud_.Root();
     const std::string path = introVisible || state.dead ? "" : TargetPath(state.guideStep);
     engine::Node* target = path.empty() ? nullptr : root->FindPath(path);
-    // Panels may stand beside the HUD on its canvas (the settings panel does).
-    engine::Node* scope = root->Parent() ? root->Parent() : root;
-    bool covered = false;
-    for (const char* name : kCovering) {
-        engine::Node* panel = engine::ui::FindWidget(scope, name);
-        covered = covered || (panel && ActiveInHierarchy(panel));
-    }
+    const bool covered = hud_.CoveringDialogOpen();
     if (!target || covered || !ActiveInHierarchy(target)) {
         Hide(*pointer);
         return;

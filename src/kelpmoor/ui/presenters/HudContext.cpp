@@ -51,6 +51,62 @@ engine::Ref<engine::Component> HudContext::OwnerRef() const {
     return engine::Ref<engine::Component>(owner_);
 }
 
+namespace {
+
+// The dialogs and panels drawn over the HUD.
+constexpr const char* kCoveringDialogs[] = {"OfflineRewardPanel",
+                                            "EventPanel",
+                                            "FailedPanel",
+                                            "PiratePanel",
+                                            "HUD_ResourceShortagePanel",
+                                            "HUD_settingsPanel",
+                                            "AchievementPanel",
+                                            "PrivilegePanel",
+                                            "InfoOverlay",
+                                            "HUD_energyPanel",
+                                            "energyPanel"};
+
+bool ActiveInHierarchy(const engine::Node* node) {
+    for (const engine::Node* n = node; n; n = n->Parent()) {
+        if (!n->ActiveSelf()) {
+            return false;
+        }
+    }
+    return node != nullptr;
+}
+
+}  // namespace
+
+engine::Node* HudContext::OpenCoveringDialog() const {
+    static_assert(std::size(kCoveringDialogs) == CoveringDialogCount);
+    engine::Node* root = Root();
+    engine::Node* scope = root->Parent() ? root->Parent() : root;
+    engine::Node* open = nullptr;
+    for (size_t i = 0; i < CoveringDialogCount; ++i) {
+        if (!dialogs_[i]) {
+            dialogs_[i] = engine::ui::FindWidget(scope, kCoveringDialogs[i]);
+        }
+        if (ActiveInHierarchy(dialogs_[i].Get())) {
+            open = dialogs_[i].Get();
+        }
+    }
+    if (!open) {
+        return nullptr;
+    }
+    for (const char* box : {"Dialog", "panelBackground"}) {
+        if (engine::Node* found = engine::ui::FindChild(open, box)) {
+            return found;
+        }
+    }
+    return open;
+}
+
+void HudContext::ForgetDialogs() const {
+    for (auto& dialog : dialogs_) {
+        dialog = nullptr;
+    }
+}
+
 void HudContext::Refresh() const {
     if (refresh) {
         refresh();

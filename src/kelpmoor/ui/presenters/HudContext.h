@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -95,11 +96,21 @@ class HudContext {
     // The usage limit's pending refusal, else the fallback.
     std::string AdBlockMessage(const std::string& fallback) const;
 
+    // Whether a dialog or panel is open over the HUD (it may stand beside the HUD on its canvas,
+    // as the settings panel does): the guide's pointer and the messages wait for it to close.
+    bool CoveringDialogOpen() const { return OpenCoveringDialog() != nullptr; }
+    // The open one's box ("Dialog" or "panelBackground" under it, else the panel itself).
+    engine::Node* OpenCoveringDialog() const;
+    // Panels are copied in again at bind: the ones found before are looked for afresh.
+    void ForgetDialogs() const;
+
     // Empty once the HUD component is gone: callbacks that may outlive it check this first.
     engine::Ref<engine::Component> OwnerRef() const;
 
   private:
+    static constexpr size_t CoveringDialogCount = 11;
     engine::Component* owner_;
+    mutable std::array<engine::Ref<engine::Node>, CoveringDialogCount> dialogs_;
 };
 
 }  // namespace kelpmoor::ui::presenters

@@ -194,6 +194,8 @@ void MainHudPresenter::Refresh() {
     energy_->RefreshEnergyPanel();
     failure_->RefreshFailedPanel();
     saveStatus_->RefreshSaveStatus();
+    // After the panels: the lane holds while one of them is open.
+    messages_->RefreshLane();
     guide_->RefreshGuide(IsIntroStoryVisible());
 }
 

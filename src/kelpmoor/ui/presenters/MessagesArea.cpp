@@ -11,6 +11,7 @@
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/presenters/AchievementsArea.h"
 #include "kelpmoor/ui/presenters/HudPanelLookup.h"
+#include "kelpmoor/ui/presenters/IntroArea.h"
 #include "kelpmoor/ui/presenters/MainHudTables.h"
 #include "kelpmoor/ui/presenters/MainHudText.h"
 #include "kelpmoor/ui/presenters/MessagesArea.h"
@@ -94,6 +95,7 @@ std::string MessagesArea::CompactTip(std::string_view message) {
 // ---------------------------------------------------------------- status line
 
 void MessagesArea::CacheStatusLine() {
+    hud_.ForgetDialogs();
     engine::Node* root = hud_.Root();
     engine::Node* node = root->FindPath("StatusBar/StatusText");
     if (!node) {
@@ -105,8 +107,12 @@ void MessagesArea::CacheStatusLine() {
     statusText_.text = node ? node->GetComponent<engine::ui::Text>() : nullptr;
 }
 
+bool MessagesArea::IsWorkCycleReport(std::string_view message) {
+    return Contains(message, " 完成:");
+}
+
 void MessagesArea::HandleFeedback(const std::string& message) {
-    if (statusText_) {
+    if (statusText_ && !IsWorkCycleReport(message)) {
         statusText_.SetText("提示: " + message);
         statusTimer_ = MainHudTables::FeedbackSeconds;
     }
@@ -114,12 +120,157 @@ void MessagesArea::HandleFeedback(const std::string& message) {
     if (text::IsBlank(tip)) {
         return;
     }
+    if (!heldTips_.empty() || (LaneBlocked() && !DialogBox())) {
+        HoldTip(tip);
+        return;
+    }
+    ShowTip(tip);
+}
+
+void MessagesArea::ShowTip(const std::string& tip) {
     if (!tipPopupView_) {
         FindTipPopup();
     }
     if (auto* tipView = tipPopupView_.Get()) {
+        tipView->SetRestingPosition(TipPlace());
         tipView->Show(tip);
     }
+}
+
+engine::Vec2 MessagesArea::TipPlace() const {
+    const auto* tipView = tipPopupView_.Get();
+    engine::Node* dialog = DialogBox();
+    if (!tipView || !tipView->popupRoot || !dialog) {
+        return tipHome_;
+    }
+    const engine::Node& root = *tipView->popupRoot;
+    const engine::Node* parent = root.Parent();
+    if (!parent) {
+        return tipHome_;
+    }
+    engine::Vec2 lo;
+    engine::Vec2 hi;
+    if (!RectIn(*parent, dialog, lo, hi)) {
+        return tipHome_;
+    }
+    constexpr float kGap = 24.0f;
+    const engine::Rect area = parent->GetRect();
+    const float half = 0.5f * root.SizeDelta().y;
+    const float boxBottom = lo.y;
+    float centreY = boxBottom - kGap - half;
+    if (centreY - half < area.y + kGap) {
+        centreY = boxBottom + kGap + half;
+    }
+    const engine::Vec2 centre{0.5f * (lo.x + hi.x), centreY};
+    // The anchored position places the pivot, relative to the anchor point.
+    const engine::Vec2 anchor = area.Min() + root.AnchorMin().Scale(area.Size());
+    const engine::Vec2 pivot = (root.Pivot() - engine::Vec2{0.5f, 0.5f}).Scale(root.SizeDelta());
+    return centre + pivot - anchor;
+}
+
+// The same tip twice in a row says nothing new.
+void MessagesArea::HoldTip(const std::string& tip) {
+    if (heldTips_.empty() || heldTips_.back() != tip) {
+        heldTips_.push_back(tip);
+    }
+}
+
+// ---------------------------------------------------------------- the lane
+
+// A dialog opened or closed under a showing tip: it starts again in its new place, or, with
+// nowhere to go (the intro), waits at the front of the queue.
+void MessagesArea::MoveShowingTip() {
+    auto* tipView = tipPopupView_.Get();
+    if (!tipView || !tipView->IsAnimating() || !tipView->messageText) {
+        return;
+    }
+    const std::string shown = tipView->messageText->text;
+    if (text::IsBlank(shown)) {
+        return;
+    }
+    if (laneHeld_ && !DialogBox()) {
+        if (heldTips_.empty() || heldTips_.front() != shown) {
+            heldTips_.push_front(shown);
+        }
+        tipView->SetVisible(false);
+        return;
+    }
+    ShowTip(shown);
+}
+
+bool MessagesArea::LaneBlocked() const {
+    if (hud_.intro && hud_.intro->IsVisible()) {
+        return true;
+    }
+    if (infoOverlay_.root && infoOverlay_.root->ActiveInHierarchy()) {
+        return true;
+    }
+    return hud_.CoveringDialogOpen();
+}
+
+// A dialog opened: what shows goes back to the front of its queue and the lane stops drawing.
+void MessagesArea::HoldLane() {
+    laneHeld_ = true;
+    MoveShowingTip();
+    if (auto* toast = achievementUnlockToast_.Get()) {
+        toast->SetHeld(true);
+    }
+    std::deque<Gain> cut;
+    for (const Ref<engine::Node>& popup : activeResourceGainPopups_) {
+        const auto it = liveGains_.find(popup.Get());
+        if (popup && it != liveGains_.end()) {
+            cut.push_back(it->second);
+        }
+    }
+    heldGains_.insert(heldGains_.begin(), cut.begin(), cut.end());
+    ClearResourceGainPopups();
+    if (engine::Node* layer = resourceGainPopupRoot_.Get()) {
+        layer->SetActive(false);
+    }
+}
+
+void MessagesArea::RefreshLane() {
+    if (LaneBlocked()) {
+        if (!laneHeld_) {
+            HoldLane();
+        }
+        ShowNextHeldTip();
+        return;
+    }
+    if (laneHeld_) {
+        laneHeld_ = false;
+        if (engine::Node* layer = resourceGainPopupRoot_.Get()) {
+            layer->SetActive(true);
+        }
+        MoveShowingTip();
+    }
+    RefreshToast();
+    ShowNextHeldTip();
+    FlushHeldGains();
+}
+
+// One waiting tip at a time, once the one showing has gone and there is a place for it.
+void MessagesArea::ShowNextHeldTip() {
+    if (heldTips_.empty()) {
+        return;
+    }
+    auto* tipView = tipPopupView_.Get();
+    if (tipView && tipView->IsAnimating()) {
+        return;
+    }
+    if (laneHeld_ && !DialogBox()) {
+        return;
+    }
+    const std::string tip = std::move(heldTips_.front());
+    heldTips_.pop_front();
+    ShowTip(tip);
+}
+
+engine::Node* MessagesArea::DialogBox() const {
+    if (infoOverlay_.root && infoOverlay_.root->ActiveInHierarchy()) {
+        return infoOverlay_.root->FindPath("Dialog");
+    }
+    return hud_.OpenCoveringDialog();
 }
 
 void MessagesArea::RefreshStatusLine() {
@@ -142,6 +293,12 @@ void MessagesArea::HandleAchievementUnlocked(const data::AchievementDefinition& 
         FindAchievementToast();
     }
     if (auto* toast = achievementUnlockToast_.Get()) {
+        if (!laneHeld_ && LaneBlocked()) {
+            HoldLane();
+        }
+        if (!toast->IsPlaying() && GainsInToastPlace()) {
+            toast->SetHeld(true);
+        }
         toast->Enqueue(achievement);
     }
     if (hud_.achievements->IsVisible()) {
@@ -240,18 +397,30 @@ void MessagesArea::BuildInfoOverlay() {
 }
 
 void MessagesArea::FindTipPopup() {
+    auto* before = tipPopupView_.Get();
     tipPopupView_ =
         FindOrCopyView<views::TipPopupView>(hud_, MainHudTables::TipPopupPath, "HUD_TipPopup");
     if (!tipPopupView_) {
         hud_.ReportOnce(warnedTipPopup_, kTipPopupError);
+        return;
+    }
+    // The authored place, taken from the layout before any message moves the tip.
+    if (tipPopupView_.Get() != before && tipPopupView_->IsConfigured()) {
+        tipHome_ = tipPopupView_->IsAnimating() ? tipPopupView_->VisiblePosition()
+                                                : tipPopupView_->popupRoot->AnchoredPosition();
     }
 }
 
 void MessagesArea::FindAchievementToast() {
+    auto* before = achievementUnlockToast_.Get();
     achievementUnlockToast_ = FindOrCopyView<views::AchievementUnlockToastView>(
         hud_, MainHudTables::AchievementToastPath, "HUD_AchievementToast");
     if (!achievementUnlockToast_) {
         hud_.ReportOnce(warnedAchievementToast_, kToastError);
+        return;
+    }
+    if (achievementUnlockToast_.Get() != before && achievementUnlockToast_->IsConfigured()) {
+        toastHome_ = achievementUnlockToast_->VisiblePosition();
     }
 }
 

@@ -8,12 +8,14 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
 #include "kelpmoor/ui/presenters/MainHudText.h"
 #include "kelpmoor/ui/presenters/TopBarArea.h"
+#include "kelpmoor/ui/views/UiTweens.h"
 #include "platform/Log.h"
 
 namespace kelpmoor::ui::presenters {
@@ -101,6 +103,11 @@ bool TopBarArea::IsDaytime(float dayProgress) {
 void TopBarArea::CacheResourceChips() {
     resourceWidgets_.clear();
     resourceIconSprites_.clear();
+    chips_.clear();
+    everHeld_.clear();
+    if (hud_.gameplay) {
+        hud_.gameplay->RememberHeldResources();
+    }
     engine::Node* topBar = engine::ui::FindWidget(hud_.Root(), "TopBar");
     if (!topBar) {
         return;
@@ -132,7 +139,54 @@ void TopBarArea::CacheResourceChips() {
         if (icon && icon->sprite) {
             resourceIconSprites_[id] = icon->sprite;
         }
+        chips_[id] = Chip{chip, icon, icon ? icon->color : engine::Color::White(), nullptr};
     }
+}
+
+void TopBarArea::RefreshEverHeld(const std::string& id, int32_t amount) {
+    if (everHeld_.contains(id)) {
+        return;
+    }
+    if (amount > 0) {
+        // Marked as it is seen, so that running out later does not dim it again.
+        hud_.gameplay->MarkCounterFlag(
+            runtime::systems::GameplayRuntime::HeldResourceCounterPrefix + id);
+    }
+    if (hud_.gameplay->HasEverHeldResource(id)) {
+        everHeld_.insert(id);
+    }
+}
+
+bool TopBarArea::ChipIconCentre(const std::string& resourceId, engine::Vec2& screen) const {
+    const auto it = chips_.find(resourceId);
+    if (it == chips_.end() || !it->second.node) {
+        return false;
+    }
+    engine::Node* target = it->second.icon ? it->second.icon->GetNode() : it->second.node.Get();
+    engine::Vec2 corners[4];
+    target->WorldCorners(corners);
+    screen = (corners[0] + corners[2]) * 0.5f;
+    return true;
+}
+
+bool TopBarArea::IsPulsing(const std::string& resourceId) const {
+    const auto it = chips_.find(resourceId);
+    return it != chips_.end() && it->second.pulse && it->second.pulse->IsActive();
+}
+
+void TopBarArea::PulseChip(const std::string& resourceId) {
+    const auto it = chips_.find(resourceId);
+    if (it == chips_.end() || !it->second.node || IsPulsing(resourceId)) {
+        return;
+    }
+    engine::Node* node = it->second.node.Get();
+    using engine::tween::Ease;
+    auto& tweens = hud_.World()->Tweens();
+    auto sequence = tweens.NewSequence();
+    sequence->Append(views::Eased(tweens.Scale(node, PulseScale, PulseUpSeconds), Ease::OutQuad));
+    sequence->Append(views::Eased(tweens.Scale(node, 1.0f, PulseDownSeconds), Ease::OutCubic));
+    sequence->SetUpdate(true).SetLink(node);
+    it->second.pulse = sequence;
 }
 
 void TopBarArea::CacheHpBar() {
@@ -213,9 +267,23 @@ void TopBarArea::RefreshResources() {
             SetFill(widget.fillImage.Get(), ratio);
             widget.fillImage->color = short_ ? ShortageColor : widget.normalFillColor;
         }
+        RefreshEverHeld(id, amount);
+        const bool dimmed = !everHeld_.contains(id);
         if (widget.text) {
             const auto authored = normalTextColors_.try_emplace(id, widget.text->color).first;
-            widget.text->color = short_ ? ShortageColor : authored->second;
+            engine::Color color = short_ ? ShortageColor : authored->second;
+            if (dimmed) {
+                color.a *= NeverHeldTextAlpha;
+            }
+            widget.text->color = color;
+        }
+        const auto chip = chips_.find(id);
+        if (chip != chips_.end() && chip->second.icon) {
+            engine::Color color = chip->second.iconColor;
+            if (dimmed) {
+                color.a *= NeverHeldIconAlpha;
+            }
+            chip->second.icon->color = color;
         }
     }
 }

@@ -2,8 +2,11 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+
+#include "engine/tween/Tween.h"
 
 #include "kelpmoor/ui/presenters/HudContext.h"
 #include "kelpmoor/ui/presenters/MainHudWidgets.h"
@@ -38,6 +41,23 @@ class TopBarArea {
     // The HP bar's colour at `seconds` of real time for a fill ratio.
     static engine::Color HpFillColor(engine::Color normal, float ratio, float seconds);
 
+    // A resource the player has never had: its chip's icon and numbers are drawn faint (the
+    // numbers less so, to stay readable).
+    static constexpr float NeverHeldIconAlpha = 0.35f;
+    static constexpr float NeverHeldTextAlpha = 0.62f;
+    bool IsDimmed(const std::string& resourceId) const {
+        return chips_.contains(resourceId) && !everHeld_.contains(resourceId);
+    }
+    // Where a gain flies to: the centre of the chip's icon in screen pixels; false without one.
+    bool ChipIconCentre(const std::string& resourceId, engine::Vec2& screen) const;
+    // The chip grows a little and settles back; a pulse already running is not restarted, so
+    // gains that land together pulse it once.
+    static constexpr float PulseScale = 1.12f;
+    static constexpr float PulseUpSeconds = 0.08f;
+    static constexpr float PulseDownSeconds = 0.16f;
+    void PulseChip(const std::string& resourceId);
+    bool IsPulsing(const std::string& resourceId) const;
+
     const std::map<std::string, ResourceWidget>& ResourceWidgets() const {
         return resourceWidgets_;
     }
@@ -47,7 +67,18 @@ class TopBarArea {
     }
 
   private:
+    struct Chip {
+        Ref<engine::Node> node;
+        Ref<engine::ui::Image> icon;
+        engine::Color iconColor = engine::Color::White();
+        engine::tween::TweenPtr pulse;
+    };
+    void RefreshEverHeld(const std::string& id, int32_t amount);
+
     HudContext& hud_;
+    std::map<std::string, Chip> chips_;
+    // Resources known to have been held (some marked in the state, or in store now).
+    std::set<std::string> everHeld_;
     std::map<std::string, ResourceWidget> resourceWidgets_;
     std::map<std::string, std::shared_ptr<engine::Sprite>> resourceIconSprites_;
     TextWidget hpText_;

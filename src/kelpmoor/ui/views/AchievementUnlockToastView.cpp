@@ -77,6 +77,36 @@ void AchievementUnlockToastView::Enqueue(const data::AchievementDefinition& achi
     }
 }
 
+void AchievementUnlockToastView::SetRestingPosition(engine::Vec2 position) {
+    Initialise();
+    visiblePosition_ = position;
+    if (!IsPlaying() && toastRoot) {
+        toastRoot->SetAnchoredPosition(position);
+    }
+}
+
+void AchievementUnlockToastView::SetHeld(bool held) {
+    if (held == held_) {
+        return;
+    }
+    held_ = held;
+    if (held) {
+        if (IsPlaying() && showing_) {
+            pendingAchievements_.push_front(std::move(*showing_));
+        }
+        showing_.reset();
+        StopAnimation();
+        if (canvasGroup) {
+            canvasGroup->alpha = 0.0f;
+            canvasGroup->blocksRaycasts = false;
+        }
+        return;
+    }
+    if (!IsPlaying()) {
+        PlayNext();
+    }
+}
+
 void AchievementUnlockToastView::StopAnimation() {
     if (sequence_) {
         sequence_->Kill();
@@ -85,12 +115,14 @@ void AchievementUnlockToastView::StopAnimation() {
 }
 
 void AchievementUnlockToastView::PlayNext() {
-    if (pendingAchievements_.empty() || !IsConfigured()) {
+    showing_.reset();
+    if (held_ || pendingAchievements_.empty() || !IsConfigured()) {
         sequence_.reset();
         return;
     }
     const data::AchievementDefinition achievement = std::move(pendingAchievements_.front());
     pendingAchievements_.pop_front();
+    showing_ = achievement;
     titleText->text = Title;
     detailText->text = DetailFor(achievement);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -43,6 +44,13 @@ class AchievementUnlockToastView final : public engine::Component {
     engine::Ref<engine::ui::Text> titleText;
     engine::Ref<engine::ui::Text> detailText;
 
+    // Held: nothing plays; the toast showing goes back to the front of the queue, to be shown
+    // whole when the hold ends.
+    void SetHeld(bool held);
+    // Where the next toast rests (the one showing keeps its place).
+    void SetRestingPosition(engine::Vec2 position);
+    bool IsHeld() const { return held_; }
+
     size_t PendingCount() const { return pendingAchievements_.size(); }
     bool IsPlaying() const { return sequence_ && sequence_->IsActive(); }
     engine::Vec2 VisiblePosition() const { return visiblePosition_; }
@@ -53,6 +61,8 @@ class AchievementUnlockToastView final : public engine::Component {
     void StopAnimation();
 
     std::deque<data::AchievementDefinition> pendingAchievements_;
+    std::optional<data::AchievementDefinition> showing_;
+    bool held_ = false;
     engine::tween::TweenPtr sequence_;
     engine::Vec2 visiblePosition_;
     bool initialised_ = false;

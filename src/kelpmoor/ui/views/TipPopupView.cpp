@@ -84,6 +84,17 @@ void TipPopupView::SetVisible(bool visible) {
     GetNode()->SetActive(true);
 }
 
+void TipPopupView::SetRestingPosition(engine::Vec2 position) {
+    if (!IsConfigured()) {
+        return;
+    }
+    visiblePosition_ = position;
+    hasVisiblePosition_ = true;
+    if (!IsAnimating()) {
+        popupRoot->SetAnchoredPosition(position);
+    }
+}
+
 void TipPopupView::Show(const std::string& message) {
     if (IsBlank(message)) {
         return;

@@ -32,6 +32,8 @@ class TipPopupView final : public engine::Component {
     void OnDestroy() override;
 
     void Show(const std::string& message);
+    // Where the next message rests (the one showing settles there too).
+    void SetRestingPosition(engine::Vec2 position);
     // Hidden: no animation, transparent, the node inactive. Shown: the node active.
     void SetVisible(bool visible);
     bool IsConfigured();
