@@ -52,5 +52,7 @@ endif()
 
 if(TARGET kelpmoor-cli)
   target_link_options(kelpmoor-cli PRIVATE ${web_common}
-    -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=4 -sENVIRONMENT=node,worker)
+    -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=4 -sENVIRONMENT=node,worker
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/cli-pre.js")
+  set_property(TARGET kelpmoor-cli APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/cli-pre.js")
 endif()

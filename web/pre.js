@@ -13,6 +13,7 @@ Module['preRun'].push(function () {
     if (err) {
       console.error('kelpmoor: the stored game could not be read: ' + err);
     }
+    kelpmoorTakeLastMoment();
     removeRunDependency('kelpmoor-data');
   });
   var inData = function (path) {
@@ -59,3 +60,61 @@ Module['kelpmoorFlush'] = function () {
     }
   });
 };
+
+// The page is going (a tab closed): nothing asynchronous is sure to finish, and an IndexedDB
+// transaction still open then is dropped, so a save made in that last moment would be lost.
+// localStorage is written at once: the data folder's files go there as well, and the next
+// visit takes back any of them that is newer than what IndexedDB kept.
+var kelpmoorLastMomentKey = 'kelpmoor-last-moment';
+Module['kelpmoorStoreNow'] = function () {
+  try {
+    var files = {};
+    FS.readdir(kelpmoorDataDir).forEach(function (name) {
+      var path = kelpmoorDataDir + '/' + name;
+      if (name.charAt(0) === '.') return;  // the lock file and . and ..
+      var stat = FS.stat(path);
+      if (!FS.isFile(stat.mode)) return;
+      var bytes = FS.readFile(path);
+      var text = '';
+      for (var i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      files[path] = { 'mtime': stat.mtime.getTime(), 'data': btoa(text) };
+    });
+    localStorage.setItem(kelpmoorLastMomentKey, JSON.stringify(files));
+    return true;
+  } catch (e) {
+    console.error('kelpmoor: the game could not be kept for the next visit: ' + e);
+    return false;
+  }
+};
+
+// After the stored game is read: a newer copy from a page's last moment replaces its file.
+function kelpmoorTakeLastMoment() {
+  var kept = null;
+  try {
+    kept = JSON.parse(localStorage.getItem(kelpmoorLastMomentKey) || 'null');
+  } catch (e) {
+    kept = null;
+  }
+  if (!kept) return;
+  var taken = 0;
+  Object.keys(kept).forEach(function (path) {
+    var file = kept[path];
+    if (path.indexOf(kelpmoorDataDir + '/') !== 0 || !file || typeof file.data !== 'string') return;
+    try {
+      var stat = FS.analyzePath(path).exists ? FS.stat(path) : null;
+      if (stat && stat.mtime.getTime() >= file.mtime) return;
+      var text = atob(file.data);
+      var bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+      FS.writeFile(path, bytes);
+      FS.utime(path, file.mtime, file.mtime);
+      taken++;
+    } catch (e) {
+      console.error('kelpmoor: a file kept for this visit could not be taken back: ' + e);
+    }
+  });
+  localStorage.removeItem(kelpmoorLastMomentKey);
+  if (taken) Module['kelpmoorFlush']();
+}

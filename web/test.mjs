@@ -327,6 +327,7 @@ async function playPath(browser, url) {
 async function lastMomentSave(browser, url) {
   const context = await browser.newContext({ viewport });
   let page = await openGame(context, url);
+  let closedLogs = [];
   try {
     await running(page);
     await tap(page, await waitForNode(page, 'HUD_IntroStoryPanel/SkipButton', 120000));
@@ -345,6 +346,7 @@ async function lastMomentSave(browser, url) {
     wood = woodOf(await ui(page));
     await tap(page, save);
     await page.close({ runBeforeUnload: true });
+    closedLogs = page.logs;
     page = await openGame(context, url);
     await running(page);
     await page.waitForTimeout(2000);
@@ -355,6 +357,8 @@ async function lastMomentSave(browser, url) {
     results.lastMoment = { woodAtClose: wood, woodAfter: again };
   } catch (e) {
     if (!page.isClosed()) await shot(page, 'last-moment');
+    writeFileSync(join(failures, 'last-moment.log'), [...closedLogs, '--- reopened', ...page.logs]
+      .join('\n') + '\n');
     throw e;
   } finally {
     await context.close();
