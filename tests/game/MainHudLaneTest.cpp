@@ -333,6 +333,10 @@ TEST(MainHudLane, GainsFlyToTheirChipWhichPulsesOnce) {
     const engine::Rect start = ScreenRect(*flyers[0]);
     app.Frames(static_cast<int>(MessagesArea::FlightDelaySeconds / kFrame) + 3);
     EXPECT_TRUE(flyers[0]->ActiveSelf());
+    // The icon has left its popup; the amount stays and fades.
+    Node* popup = app.Messages().ActiveResourceGainPopups()[0].Get();
+    EXPECT_FALSE(popup->FindPath("ResourceIcon")->ActiveSelf());
+    EXPECT_TRUE(popup->FindPath("AmountText")->ActiveSelf());
     EXPECT_FALSE(app.presenter->TopBar().IsPulsing("wood"));
 
     Node* chip = app.hud->FindPath("TopBar/ResourceChip_0");

@@ -40,15 +40,6 @@ void Hide(engine::Node& pointer) {
     pointer.SetActive(false);
 }
 
-bool ActiveInHierarchy(const engine::Node* node) {
-    for (const engine::Node* n = node; n; n = n->Parent()) {
-        if (!n->ActiveSelf()) {
-            return false;
-        }
-    }
-    return node != nullptr;
-}
-
 }  // namespace
 
 bool GuideArea::StepDone(int32_t step) const {
@@ -146,7 +137,7 @@ void GuideArea::RefreshGuide(bool introVisible) {
     const std::string path = introVisible || state.dead ? "" : TargetPath(state.guideStep);
     engine::Node* target = path.empty() ? nullptr : root->FindPath(path);
     const bool covered = hud_.CoveringDialogOpen();
-    if (!target || covered || !ActiveInHierarchy(target)) {
+    if (!target || covered || !target->ActiveInHierarchy()) {
         Hide(*pointer);
         return;
     }

@@ -66,15 +66,6 @@ constexpr const char* kCoveringDialogs[] = {"OfflineRewardPanel",
                                             "HUD_energyPanel",
                                             "energyPanel"};
 
-bool ActiveInHierarchy(const engine::Node* node) {
-    for (const engine::Node* n = node; n; n = n->Parent()) {
-        if (!n->ActiveSelf()) {
-            return false;
-        }
-    }
-    return node != nullptr;
-}
-
 }  // namespace
 
 engine::Node* HudContext::OpenCoveringDialog() const {
@@ -86,7 +77,7 @@ engine::Node* HudContext::OpenCoveringDialog() const {
         if (!dialogs_[i]) {
             dialogs_[i] = engine::ui::FindWidget(scope, kCoveringDialogs[i]);
         }
-        if (ActiveInHierarchy(dialogs_[i].Get())) {
+        if (dialogs_[i] && dialogs_[i]->ActiveInHierarchy()) {
             open = dialogs_[i].Get();
         }
     }

@@ -133,7 +133,7 @@ class MessagesArea {
     // Whether live gains stand where the toast would slide in.
     bool GainsInToastPlace() const;
     void RefreshToast();
-    void LaunchFlyer(const std::string& resourceId, engine::Vec2 start);
+    void LaunchFlyer(const std::string& resourceId, engine::Vec2 start, engine::Node* popupIcon);
     void EnsureInfoOverlay();
     void BuildInfoOverlay();
     void CacheResourceGainPopupRoot();

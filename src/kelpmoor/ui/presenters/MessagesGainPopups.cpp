@@ -329,7 +329,8 @@ void MessagesArea::RefreshToast() {
     }
 }
 
-void MessagesArea::LaunchFlyer(const std::string& resourceId, engine::Vec2 start) {
+void MessagesArea::LaunchFlyer(const std::string& resourceId, engine::Vec2 start,
+                               engine::Node* popupIcon) {
     engine::Node* layer = resourceGainPopupRoot_.Get();
     const auto icon = hud_.topBar->ResourceIconSprites().find(resourceId);
     engine::Vec2 chip;
@@ -356,9 +357,14 @@ void MessagesArea::LaunchFlyer(const std::string& resourceId, engine::Vec2 start
     engine::Ref<engine::Node> flyerRef(flyer);
     auto sequence = tweens.NewSequence();
     sequence->AppendInterval(FlightDelaySeconds);
-    sequence->AppendCallback([flyerRef] {
+    // The icon leaves its popup: the amount stays behind and fades.
+    engine::Ref<engine::Node> iconRef(popupIcon);
+    sequence->AppendCallback([flyerRef, iconRef] {
         if (flyerRef) {
             flyerRef->SetActive(true);
+        }
+        if (iconRef) {
+            iconRef->SetActive(false);
         }
     });
     sequence->Append(views::Eased(tweens.AnchorPos(flyer, target, FlightSeconds), Ease::InCubic));
@@ -483,7 +489,8 @@ void MessagesArea::ShowResourceGainPopup(const std::string& resourceId, int32_t 
     // The flight starts from the popup's icon, where the rise has taken it by then.
     const float risen = 1.0f - std::pow(1.0f - std::min(FlightDelaySeconds / duration, 1.0f), 3.0f);
     LaunchFlyer(resourceId,
-                start + engine::Vec2{-0.5f * popup->SizeDelta().x + 28.0f, risen * riseDistance});
+                start + engine::Vec2{-0.5f * popup->SizeDelta().x + 28.0f, risen * riseDistance},
+                icon->GetNode());
 
     auto* group = popup->GetOrAddComponent<engine::ui::CanvasGroup>();
     group->alpha = 1.0f;
