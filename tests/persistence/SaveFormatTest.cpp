@@ -187,6 +187,30 @@ TEST_F(SaveFormatTest, MapsAreWrittenInInsertionOrder) {
     EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "mid", "beta"}));
 }
 
+// The marks of resources once held are plain counters: a save carries them there and back
+// unchanged, in their place, beside the counters every build knows.
+TEST_F(SaveFormatTest, HeldResourceMarksTravelAsCounters) {
+    GameState state = CreateNewGameState(config);
+    state.counters["expand_jobs"] = 3;  // a load adds it when missing
+    state.counters["held_wood"] = 1;
+    state.counters["held_rope"] = 1;
+    SaveData read;
+    ASSERT_TRUE(ReadSaveJson(
+        WriteSaveJson(SaveRepository::FromGameState(state, clock), /*indented=*/false), read));
+    const GameState back = SaveRepository::ToGameState(config, read, clock);
+    EXPECT_EQ(back.counters.at("held_wood"), 1);
+    EXPECT_EQ(back.counters.at("held_rope"), 1);
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    for (const auto& [key, value] : state.counters) {
+        before.push_back(key);
+    }
+    for (const auto& [key, value] : back.counters) {
+        after.push_back(key);
+    }
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(SaveFormatTest, FloatsAreWrittenShortestAndReadBackExactly) {
     struct Case {
         float value;
