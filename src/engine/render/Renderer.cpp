@@ -546,15 +546,54 @@ void Renderer::DrawSprites(World& world) {
     }
 }
 
+namespace {
+
+enum ComponentKind : uint32_t {
+    kGraphic = 1u << 0,
+    kImage = 1u << 1,
+    kText = 1u << 2,
+    kGroup = 1u << 3,
+    kClip = 1u << 4,
+    kShadow = 1u << 5,
+    kOutline = 1u << 6,
+    kOverlay = 1u << 7,
+};
+
+}  // namespace
+
+uint32_t Renderer::KindOf(Component& component) {
+    auto [it, fresh] = kinds_.try_emplace(&typeid(component), 0u);
+    if (fresh) {
+        Component* c = &component;
+        uint32_t kind = 0;
+        kind |= dynamic_cast<ui::Graphic*>(c) ? kGraphic : 0u;
+        kind |= dynamic_cast<ui::Image*>(c) ? kImage : 0u;
+        kind |= dynamic_cast<ui::Text*>(c) ? kText : 0u;
+        kind |= dynamic_cast<ui::CanvasGroup*>(c) ? kGroup : 0u;
+        kind |= dynamic_cast<ui::RectClip*>(c) ? kClip : 0u;
+        kind |= dynamic_cast<ui::Shadow*>(c) ? kShadow : 0u;
+        kind |= dynamic_cast<ui::Outline*>(c) ? kOutline : 0u;
+        kind |= dynamic_cast<IScreenOverlay*>(c) ? kOverlay : 0u;
+        it->second = kind;
+    }
+    return it->second;
+}
+
 void Renderer::DrawCanvasTree(Node* node, const DrawState& parent) {
     if (!node->ActiveSelf()) {
         return;
     }
     DrawState state = parent;
     state.matrix = parent.matrix * node->LocalToParent();
-    for (auto* group : node->GetComponents<ui::CanvasGroup>()) {
-        if (group->Enabled()) {
-            state.alpha = group->ignoreParentGroups ? group->alpha : state.alpha * group->alpha;
+    uint32_t kinds = 0;
+    for (const auto& component : node->Components()) {
+        const uint32_t kind = KindOf(*component);
+        kinds |= kind;
+        if ((kind & kGroup) && !component->IsDestroyPending()) {
+            const auto* group = static_cast<const ui::CanvasGroup*>(component.get());
+            if (group->Enabled()) {
+                state.alpha = group->ignoreParentGroups ? group->alpha : state.alpha * group->alpha;
+            }
         }
     }
     if (state.alpha <= 0.0f) {
@@ -564,15 +603,27 @@ void Renderer::DrawCanvasTree(Node* node, const DrawState& parent) {
     if (skipUntil_ == node) {
         skipUntil_ = nullptr;
     }
-    if (!skipUntil_) {
+    if (!skipUntil_ && (kinds & kGraphic)) {
         for (const auto& component : node->Components()) {
-            auto* graphic = dynamic_cast<ui::Graphic*>(component.get());
-            if (graphic && graphic->IsActiveAndEnabled()) {
+            if (!(KindOf(*component) & kGraphic)) {
+                continue;
+            }
+            auto* graphic = static_cast<ui::Graphic*>(component.get());
+            if (graphic->IsActiveAndEnabled()) {
                 DrawGraphicWithEffects(*graphic, state);
             }
         }
     }
-    if (auto* clip = node->GetComponent<ui::RectClip>(); clip && clip->Enabled()) {
+    const ui::RectClip* clip = nullptr;
+    if (kinds & kClip) {
+        for (const auto& component : node->Components()) {
+            if ((KindOf(*component) & kClip) && !component->IsDestroyPending()) {
+                clip = static_cast<const ui::RectClip*>(component.get());
+                break;
+            }
+        }
+    }
+    if (clip && clip->Enabled()) {
         Rect bounds = ScreenBounds(state.matrix, node->GetRect());
         state.clip = state.hasClip ? state.clip.Intersect(bounds) : bounds;
         state.hasClip = true;
@@ -583,14 +634,20 @@ void Renderer::DrawCanvasTree(Node* node, const DrawState& parent) {
 }
 
 void Renderer::DrawGraphicWithEffects(ui::Graphic& graphic, const DrawState& state) {
+    const uint32_t kind = KindOf(graphic);
     auto draw = [&](Vec2 offset, const Color* color) {
-        if (auto* image = dynamic_cast<ui::Image*>(&graphic)) {
-            DrawImage(*image, state, offset, color);
-        } else if (auto* text = dynamic_cast<ui::Text*>(&graphic)) {
-            DrawText(*text, state, offset, color);
+        if (kind & kImage) {
+            DrawImage(static_cast<ui::Image&>(graphic), state, offset, color);
+        } else if (kind & kText) {
+            DrawText(static_cast<ui::Text&>(graphic), state, offset, color);
         }
     };
-    for (auto* effect : graphic.GetNode()->GetComponents<ui::Shadow>()) {
+    for (const auto& component : graphic.GetNode()->Components()) {
+        const uint32_t effectKind = KindOf(*component);
+        if (!(effectKind & kShadow) || component->IsDestroyPending()) {
+            continue;
+        }
+        const auto* effect = static_cast<const ui::Shadow*>(component.get());
         if (!effect->IsActiveAndEnabled()) {
             continue;
         }
@@ -599,7 +656,7 @@ void Renderer::DrawGraphicWithEffects(ui::Graphic& graphic, const DrawState& sta
             c.a *= graphic.color.a * graphic.TintColor().a;
         }
         Vec2 d = effect->effectDistance;
-        if (dynamic_cast<ui::Outline*>(effect)) {
+        if (effectKind & kOutline) {
             for (Vec2 o : {Vec2{d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{-d.x, -d.y}}) {
                 draw(o, &c);
             }
@@ -779,7 +836,10 @@ void Renderer::DrawOverlays(World& world) {
         DrawQuad(t ? nullptr : white_, info, nullptr, r, Affine{}, c, false, false);
     });
     for (Component* c : world.FindComponents<Component>()) {
-        if (auto* overlay = dynamic_cast<IScreenOverlay*>(c); overlay && c->IsActiveAndEnabled()) {
+        if (!(KindOf(*c) & kOverlay) || !c->IsActiveAndEnabled()) {
+            continue;
+        }
+        if (auto* overlay = dynamic_cast<IScreenOverlay*>(c)) {
             overlay->DrawOverlay(painter);
         }
     }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -19,6 +21,7 @@ struct SDL_Texture;
 struct SDL_Window;
 
 namespace engine {
+class Component;
 class Node;
 class Texture;
 class World;
@@ -168,6 +171,9 @@ class Renderer {
     const TextureEntry* UploadEntry(const Texture& texture);
     // SDL's texture of a picture, made (or remade for new pixels) when first needed.
     SDL_Texture* SdlTexture(const TextureEntry& info);
+    // What a component is to the walk (the kinds below), found once per class: a cast that
+    // fails walks the class's bases comparing names, and the walk asks of every component.
+    uint32_t KindOf(Component& component);
     void DrawSprites(World& world);
     void DrawCanvasTree(Node* node, const DrawState& parent);
     void DrawImage(ui::Image& image, const DrawState& state, Vec2 offset,
@@ -312,6 +318,7 @@ class Renderer {
     bool covered_ = false;  // last frame had a cover (which may since have been destroyed)
     Node* skipUntil_ = nullptr;
     std::vector<Node*> walk_;
+    std::unordered_map<const std::type_info*, uint32_t> kinds_;
 };
 
 }  // namespace engine::render
