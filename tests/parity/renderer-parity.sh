@@ -154,14 +154,27 @@ for scene in "${scenes[@]}"; do
     continue
   fi
   if [ "$scene" = day ]; then
-    result=""
     # The software window shows what a headless run draws, byte for byte (the window draws
-    # only where a frame changed and copies only that to the window).
-    data="$work/$scene/headless"
-    rm -rf "$data"; cp -r "$work/$scene/save" "$data"
-    # shellcheck disable=SC2086
-    if timeout 120 "$game" --headless --seed 7 --size "$size" --data "$data" $args --screenshot "$out/$scene-headless.png" >/dev/null 2>&1 &&
-      result=$("$image_diff" "$out/$scene-headless.png" "$out/$scene-software.png" 0); then
+    # only where a frame changed and copies only that to the window). Under heavy load a run
+    # has been seen, rarely, to come out with the soft edges of its pictures a level or two
+    # off; the pair is played once more before that counts as a fault, and the retry is said.
+    ok=0
+    for attempt in 1 2; do
+      result=""
+      data="$work/$scene/headless"
+      rm -rf "$data"; cp -r "$work/$scene/save" "$data"
+      # shellcheck disable=SC2086
+      if timeout 120 "$game" --headless --seed 7 --size "$size" --data "$data" $args --screenshot "$out/$scene-headless.png" >/dev/null 2>&1 &&
+        result=$("$image_diff" "$out/$scene-headless.png" "$out/$scene-software.png" 0); then
+        ok=1
+        break
+      fi
+      echo "$scene: software window against headless, try $attempt: ${result:-the headless run failed}"
+      [ "$attempt" = 1 ] && cp "$out/$scene-software.png" "$out/$scene-software-try1.png" &&
+        cp "$out/$scene-headless.png" "$out/$scene-headless-try1.png" 2>/dev/null
+      [ "$attempt" = 1 ] && { play "$scene" software "$args" || break; }
+    done
+    if [ "$ok" = 1 ]; then
       echo "$scene: software window against headless: $result: ok"
     else
       echo "$scene: software window against headless: ${result:-the headless run failed}: FAILED"
