@@ -423,6 +423,44 @@ TEST(GameController, EveryParticleTheGameEmitsHasItsPicture) {
     }
 }
 
+// A burst raised while a wave's result is pending (the ship sailing in, its panel open) waits
+// with the wave's messages; once the result is confirmed the bursts that waited go off one
+// after another, each once.
+TEST(GameController, ABurstWaitsWhileAPirateResultIsPending) {
+    AppHarness app;
+    app.WriteSave([](runtime::state::GameState& s) {
+        s.pirateResult.pending = true;
+        s.pirateResult.wave = 1;
+        s.pirateResult.victory = true;
+    });
+    ASSERT_TRUE(app.world->LoadSceneNow(core::GameScenes::MainSceneName));
+    app.Frames(1);
+    auto* audio = Controller(app)->GetNode()->GetComponent<core::AudioVfxComponent>();
+    ASSERT_NE(audio, nullptr);
+    auto* gameplay = Controller(app)->Gameplay();
+    ASSERT_TRUE(gameplay->HasPendingPirateResult());
+    const auto bursts = [&app] {
+        return app.world->FindComponents<engine::sprites::ParticleEmitter>().size();
+    };
+    audio->Service()->HandleFeedback("成就解锁: 初战告捷");
+    audio->Service()->HandleFeedback("基地升至 Lv.2");
+    app.Frames(80, 0.025f);
+    EXPECT_EQ(bursts(), 0u);
+    gameplay->ResolvePirateResultAcknowledged();
+    app.Frames(1, 0.025f);
+    EXPECT_EQ(bursts(), 1u);
+    // The second goes off as the first is over (0.8 s), not with it.
+    app.Frames(20, 0.025f);
+    EXPECT_EQ(bursts(), 1u);
+    app.Frames(20, 0.025f);
+    EXPECT_EQ(bursts(), 1u);
+    app.Frames(60, 0.025f);
+    EXPECT_EQ(bursts(), 0u);
+    // With nothing pending a burst goes off at once.
+    audio->Service()->HandleFeedback("成就解锁: 初来乍到");
+    EXPECT_EQ(bursts(), 1u);
+}
+
 TEST(GameController, TheAudioServiceDrawsTheLowHpBorderOnlyWhenHpIsLow) {
     using Service = runtime::services::LegacyAudioVfxService;
     struct Case {

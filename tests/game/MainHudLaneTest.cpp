@@ -121,6 +121,105 @@ TEST(MainHudLane, ADialogHoldsToastsAndGainsAndNothingIsLost) {
     EXPECT_FALSE(app.Toast().IsPlaying());
 }
 
+// A wave is resolved while the ship is still far out. Its feedback (the battle's and the day's
+// that the same update raises), the toast of what it unlocked and its loot wait while the ship
+// sails in and while its panel is open; after the confirm they come in the order they were
+// raised: each message holds the status line for its four seconds, each tip and toast shows
+// once, texts unchanged.
+TEST(MainHudLane, AWavesMessagesWaitForItsPanelAndComeInOrderAfterIt) {
+    LaneHud app;
+    app.shelter.state.defenseValue = 100000;
+    app.Bind();
+    app.Frames(1);
+    auto& rt = app.shelter.rt();
+    std::vector<std::string> raised;
+    auto recording =
+        rt.FeedbackIssued.Subscribe([&raised](const std::string& m) { raised.push_back(m); });
+    auto& toast = app.Toast();
+    auto* tip = app.Messages().TipPopup();
+    auto* status = app.Messages().StatusText();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(status, nullptr);
+    const auto& popups = app.Messages().ActiveResourceGainPopups();
+
+    app.presenter->HoldPirateResultPresentation(1);  // the ship sets out as the wave resolves
+    rt.ProcessPirateAttack();
+    rt.AchievementUnlocked.Raise(Achievement("初战告捷"));
+    rt.FeedbackIssued.Raise("第 3 天总结: 海盗来袭: 成功守住防线");
+    ASSERT_TRUE(rt.CurrentPirateResult().victory);
+    const size_t loot = rt.CurrentPirateResult().rewards.size();
+    ASSERT_GT(loot, 0u);
+    ASSERT_EQ(raised.size(), 2u);
+    EXPECT_EQ(app.presenter->Pirates().HeldBattleNoticeCount(), loot + 3);
+
+    // Nothing of the wave shows while the ship sails in (3.5 s) or while its panel is open.
+    const auto nothingShown = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const std::string& message : raised) {
+            EXPECT_NE(status->text, "提示: " + message);
+            if (tip->IsAnimating()) {
+                EXPECT_NE(tip->messageText->text, MessagesArea::CompactTip(message));
+            }
+        }
+        EXPECT_FALSE(toast.IsPlaying());
+        EXPECT_EQ(toast.PendingCount(), 0u);
+        EXPECT_TRUE(popups.empty());
+    };
+    for (int i = 0; i < 210; ++i) {
+        app.Frames(1);
+        ASSERT_FALSE(app.presenter->Pirates().Panel().root->ActiveSelf());
+        nothingShown("sailing");
+    }
+    app.presenter->RevealPirateResultPresentation(1);
+    for (int i = 0; i < 120; ++i) {
+        app.Frames(1);
+        ASSERT_TRUE(app.presenter->Pirates().Panel().root->ActiveSelf());
+        nothingShown("panel open");
+    }
+
+    app.presenter->Pirates().Panel().confirmButton->onClick.Invoke();
+    EXPECT_EQ(app.presenter->Pirates().HeldBattleNoticeCount(), 0u);
+    EXPECT_EQ(popups.size(), loot);
+    // What the status line and the tip show, frame by frame, each change once.
+    std::vector<std::string> lines;
+    std::vector<int> lineFrames;
+    std::vector<std::string> tips;
+    std::vector<std::string> toasts;
+    for (int i = 0; i < 15 * 60; ++i) {
+        if (lines.empty() || lines.back() != status->text) {
+            lines.push_back(status->text);
+            lineFrames.push_back(0);
+        }
+        ++lineFrames.back();
+        if (tip->IsAnimating() && (tips.empty() || tips.back() != tip->messageText->text)) {
+            tips.push_back(tip->messageText->text);
+        }
+        if (toast.IsPlaying() && toast.canvasGroup->alpha > 0.99f &&
+            (toasts.empty() || toasts.back() != toast.detailText->text)) {
+            toasts.push_back(toast.detailText->text);
+        }
+        app.Frames(1);
+    }
+    ASSERT_EQ(lines.size(), 3u) << lines.back();
+    EXPECT_EQ(lines[0], "提示: " + raised[0]);
+    EXPECT_EQ(lines[1], "提示: " + raised[1]);
+    EXPECT_TRUE(lines[2].starts_with("状态: ")) << lines[2];
+    for (int i : {0, 1}) {
+        // Four seconds of frames, give or take the frame it changed on.
+        EXPECT_NEAR(lineFrames[i], 240, 2) << lines[i];
+    }
+    std::vector<std::string> expectedTips;
+    for (const std::string& message : raised) {
+        const std::string compact = MessagesArea::CompactTip(message);
+        if (!compact.empty()) {
+            expectedTips.push_back(compact);
+        }
+    }
+    EXPECT_EQ(tips, expectedTips);
+    EXPECT_EQ(toasts, std::vector<std::string>{"初战告捷"});
+    EXPECT_EQ(toast.PendingCount(), 0u);
+}
+
 // Gains in the air when a dialog opens are cut short and rise again, whole, after it.
 TEST(MainHudLane, GainsCutShortByADialogRiseAgainAfterIt) {
     LaneHud app;

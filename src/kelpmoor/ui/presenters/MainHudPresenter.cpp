@@ -106,17 +106,23 @@ void MainHudPresenter::Bind(GameplayRuntime& runtime) {
     WireButtons();
     MessagesArea& messages = *messages_;
     PiratesArea& pirates = *pirates_;
-    feedbackSubscription_ = runtime.FeedbackIssued.Subscribe(
-        [&messages](const std::string& m) { messages.HandleFeedback(m); });
+    feedbackSubscription_ =
+        runtime.FeedbackIssued.Subscribe([&messages, &pirates](const std::string& m) {
+            if (!pirates.HoldBattleFeedback(m)) {
+                messages.HandleFeedback(m);
+            }
+        });
     resourceGainedSubscription_ = runtime.ResourceGained.Subscribe(
         [&messages, &pirates](const runtime::systems::ResourceGainNotice& n) {
             if (!pirates.HoldBattleGain(n)) {
                 messages.HandleResourceGained(n);
             }
         });
-    achievementSubscription_ =
-        runtime.AchievementUnlocked.Subscribe([&messages](const data::AchievementDefinition& a) {
-            messages.HandleAchievementUnlocked(a);
+    achievementSubscription_ = runtime.AchievementUnlocked.Subscribe(
+        [&messages, &pirates](const data::AchievementDefinition& a) {
+            if (!pirates.HoldBattleAchievement(a)) {
+                messages.HandleAchievementUnlocked(a);
+            }
         });
     Refresh();
 }

@@ -123,6 +123,29 @@ void MessagesArea::HandleFeedback(const std::string& message) {
     ShowTip(tip);
 }
 
+void MessagesArea::HandleWaitedFeedback(const std::string& message) {
+    if (statusText_) {
+        waitingStatus_.push_back(message);
+        if (!(statusTimer_ > 0.0f)) {
+            ShowNextWaitingStatus();
+        }
+    }
+    const std::string tip = CompactTip(message);
+    if (!text::IsBlank(tip)) {
+        HoldTip(tip);
+        ShowNextHeldTip();
+    }
+}
+
+void MessagesArea::ShowNextWaitingStatus() {
+    if (waitingStatus_.empty() || !statusText_) {
+        return;
+    }
+    statusText_.SetText("提示: " + waitingStatus_.front());
+    waitingStatus_.pop_front();
+    statusTimer_ = MainHudTables::FeedbackSeconds;
+}
+
 void MessagesArea::ShowTip(const std::string& tip) {
     if (!tipPopupView_) {
         FindTipPopup();
@@ -275,6 +298,11 @@ void MessagesArea::RefreshStatusLine() {
     }
     if (statusTimer_ > 0.0f) {
         statusTimer_ -= hud_.World()->GetTime().deltaTime;
+        return;
+    }
+    // A newer message may have taken the line meanwhile; the ones that waited follow it.
+    if (!waitingStatus_.empty()) {
+        ShowNextWaitingStatus();
         return;
     }
     statusText_.SetText("状态: " + hud_.gameplay->GetStatusSummary() + "  |  " +

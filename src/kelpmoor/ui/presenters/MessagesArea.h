@@ -67,6 +67,10 @@ class MessagesArea {
     static constexpr const char* FlyerName = "GainFlyer";
 
     void HandleFeedback(const std::string& message);
+    // A message that waited (a pirate wave's, for its panel): it takes the status line for its
+    // four seconds after the others that waited with it, and its tip waits its turn in the lane.
+    void HandleWaitedFeedback(const std::string& message);
+    size_t WaitingStatusCount() const { return waitingStatus_.size(); }
     void HandleResourceGained(const runtime::systems::ResourceGainNotice& notice);
     void HandleAchievementUnlocked(const data::AchievementDefinition& achievement);
     void ShowInfoOverlay(const std::string& title, const std::string& body);
@@ -106,6 +110,7 @@ class MessagesArea {
     void HoldLane();
     void MoveShowingTip();
     void ShowNextHeldTip();
+    void ShowNextWaitingStatus();
     // The box of the dialog open over the HUD, if any.
     engine::Node* DialogBox() const;
     // A node's rectangle in `space`'s local coordinates (origin at its pivot), lower and upper
@@ -171,6 +176,7 @@ class MessagesArea {
     engine::Vec2 tipHome_;
     bool laneHeld_ = false;
     std::deque<std::string> heldTips_;
+    std::deque<std::string> waitingStatus_;
     std::deque<Gain> heldGains_;
     // What each live popup shows, to be shown again when a dialog cuts it short.
     std::map<const engine::Node*, Gain> liveGains_;

@@ -157,8 +157,9 @@ void PiratesArea::CachePirateResourceChips(PiratePanelWidget& w, engine::Node* r
 
 void PiratesArea::CachePirateWidgets() {
     engine::Node* hud = hud_.Root();
-    // A new binding starts without the last game's loot.
-    heldGains_.clear();
+    // A new binding starts without the last game's loot and messages.
+    held_.clear();
+    resolvingUpdate_ = false;
     pirateStatus_ = {};
     engine::Node* chip = engine::ui::FindWidget(hud, "StatusBar/PirateStatusChip");
     if (!chip) {
@@ -245,6 +246,8 @@ void PiratesArea::RefreshPiratePanel() {
     if (!panel || !hud_.gameplay) {
         return;
     }
+    // The update that resolved a wave is over by the time the HUD refreshes.
+    resolvingUpdate_ = false;
     const runtime::state::PirateBattleResultState& result = hud_.gameplay->CurrentPirateResult();
     const bool show = hud_.gameplay->HasPendingPirateResult();
     const bool held = show && result.wave == heldPirateResultWave_ && !heldPirateResultRevealed_;
@@ -256,7 +259,7 @@ void PiratesArea::RefreshPiratePanel() {
         panel->SetActive(visible);
     }
     if (!show) {
-        ReleaseBattleGains();
+        ReleaseBattleNotices();
         pirateReverseRequestInFlight_ = false;
         heldPirateResultWave_ = -1;
         heldPirateResultRevealed_ = true;
@@ -440,30 +443,67 @@ void PiratesArea::WireButtons() {
                           [this] { HandlePirateConfirm(); });
 }
 
-bool PiratesArea::HoldBattleGain(const runtime::systems::ResourceGainNotice& notice) {
+bool PiratesArea::HoldingBattle() {
     // Without a panel nothing would close it to let them go.
-    if (!hud_.gameplay || !piratePanelWidget_.root || !notice.SourceAnchorId().empty()) {
+    if (!hud_.gameplay || !piratePanelWidget_.root) {
         return false;
     }
     // While a wave is being resolved its result is already pending but the state's wave count
     // has not yet moved on to it.
     const runtime::state::PirateBattleResultState& result = hud_.gameplay->CurrentPirateResult();
-    const bool resolving = result.pending && result.wave > hud_.gameplay->State().pirateWave;
-    if (!resolving && !reversing_) {
+    if (result.pending && result.wave > hud_.gameplay->State().pirateWave) {
+        resolvingUpdate_ = true;
+    }
+    return resolvingUpdate_ || reversing_;
+}
+
+bool PiratesArea::HoldBattleGain(const runtime::systems::ResourceGainNotice& notice) {
+    // A job's gain has its source and rises from it as usual.
+    if (!notice.SourceAnchorId().empty() || !HoldingBattle()) {
         return false;
     }
-    heldGains_.push_back(notice);
+    held_.emplace_back(notice);
     return true;
 }
 
-void PiratesArea::ReleaseBattleGains() {
-    if (heldGains_.empty()) {
+bool PiratesArea::HoldBattleFeedback(const std::string& message) {
+    if (!HoldingBattle()) {
+        return false;
+    }
+    held_.emplace_back(message);
+    return true;
+}
+
+bool PiratesArea::HoldBattleAchievement(const data::AchievementDefinition& achievement) {
+    if (!HoldingBattle()) {
+        return false;
+    }
+    held_.emplace_back(achievement);
+    return true;
+}
+
+size_t PiratesArea::HeldBattleGainCount() const {
+    size_t count = 0;
+    for (const HeldNotice& notice : held_) {
+        count += std::holds_alternative<runtime::systems::ResourceGainNotice>(notice) ? 1 : 0;
+    }
+    return count;
+}
+
+void PiratesArea::ReleaseBattleNotices() {
+    if (held_.empty()) {
         return;
     }
-    const std::vector<runtime::systems::ResourceGainNotice> gains = std::move(heldGains_);
-    heldGains_.clear();
-    for (const runtime::systems::ResourceGainNotice& gain : gains) {
-        hud_.messages->HandleResourceGained(gain);
+    const std::vector<HeldNotice> notices = std::move(held_);
+    held_.clear();
+    for (const HeldNotice& notice : notices) {
+        if (const auto* gain = std::get_if<runtime::systems::ResourceGainNotice>(&notice)) {
+            hud_.messages->HandleResourceGained(*gain);
+        } else if (const auto* message = std::get_if<std::string>(&notice)) {
+            hud_.messages->HandleWaitedFeedback(*message);
+        } else if (const auto* achievement = std::get_if<data::AchievementDefinition>(&notice)) {
+            hud_.messages->HandleAchievementUnlocked(*achievement);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -26,12 +27,16 @@ class PiratesArea {
     void HoldResult(int32_t wave);
     void RevealResult(int32_t wave);
 
-    // The loot of a battle comes as gains the moment the wave is resolved, while the ship is
-    // still far out. Those gains (and a reversal's) are kept here and handed to the messages
-    // once the panel that shows them is closed, so they fly to their chips only then. True when
-    // `notice` was kept.
+    // A wave is resolved while the ship is still far out: its loot (gains without a source),
+    // its feedback and the achievements it unlocks come at once, as does whatever else the
+    // same update raises after it (the day's summary), and so does a reversal's. They are kept
+    // here, in the order they came, and handed to the messages once the panel that shows the
+    // result is closed. True when the notice was kept.
     bool HoldBattleGain(const runtime::systems::ResourceGainNotice& notice);
-    size_t HeldBattleGainCount() const { return heldGains_.size(); }
+    bool HoldBattleFeedback(const std::string& message);
+    bool HoldBattleAchievement(const data::AchievementDefinition& achievement);
+    size_t HeldBattleGainCount() const;
+    size_t HeldBattleNoticeCount() const { return held_.size(); }
 
     const PiratePanelWidget& Panel() const { return piratePanelWidget_; }
     const PirateStatusWidget& Status() const { return pirateStatus_; }
@@ -43,7 +48,9 @@ class PiratesArea {
     void RefreshPirateResourceChips(const runtime::state::PirateBattleResultState& result);
     void HandlePirateReverse();
     void HandlePirateConfirm();
-    void ReleaseBattleGains();
+    void ReleaseBattleNotices();
+    // Whether what is raised now belongs to a wave being resolved or reversed.
+    bool HoldingBattle();
 
     HudContext& hud_;
     int32_t heldPirateResultWave_ = -1;
@@ -54,8 +61,12 @@ class PiratesArea {
     PiratePanelWidget piratePanelWidget_;
     bool pirateReverseRequestInFlight_ = false;
     std::string pirateResourceScrollKey_;
-    std::vector<runtime::systems::ResourceGainNotice> heldGains_;
+    using HeldNotice = std::variant<runtime::systems::ResourceGainNotice, std::string,
+                                    data::AchievementDefinition>;
+    std::vector<HeldNotice> held_;
     bool reversing_ = false;
+    // From a wave's resolution to the end of the update that resolved it (the next refresh).
+    bool resolvingUpdate_ = false;
 };
 
 }  // namespace kelpmoor::ui::presenters

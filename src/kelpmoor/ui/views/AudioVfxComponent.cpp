@@ -68,9 +68,17 @@ void AudioVfxComponent::EnsureService() {
     engine::Ref<AudioVfxComponent> self(this);
     service_->SetCelebrationBurstHandler([self] {
         if (self) {
-            self->SpawnCelebrationBurst();
+            self->RequestCelebrationBurst();
         }
     });
+}
+
+void AudioVfxComponent::RequestCelebrationBurst() {
+    if (waitingBursts_ > 0 || (gameplay_ && gameplay_->HasPendingPirateResult())) {
+        ++waitingBursts_;
+        return;
+    }
+    SpawnCelebrationBurst();
 }
 
 void AudioVfxComponent::SpawnCelebrationBurst() {
@@ -126,11 +134,26 @@ void AudioVfxComponent::Awake() {
 void AudioVfxComponent::Bind(runtime::systems::GameplayRuntime& gameplay) {
     EnsureService();
     service_->BindRuntime(&gameplay);
+    gameplay_ = &gameplay;
+    waitingBursts_ = 0;
+    nextBurstIn_ = 0.0f;
 }
 
 void AudioVfxComponent::Update() {
+    const float deltaTime = GetWorld()->GetTime().deltaTime;
     if (service_) {
-        service_->Update(GetWorld()->GetTime().deltaTime);
+        service_->Update(deltaTime);
+    }
+    if (waitingBursts_ > 0 && !(gameplay_ && gameplay_->HasPendingPirateResult())) {
+        nextBurstIn_ -= deltaTime;
+        if (nextBurstIn_ <= 0.0f) {
+            --waitingBursts_;
+            nextBurstIn_ = runtime::services::CelebrationBurstSettings::Lifetime;
+            SpawnCelebrationBurst();
+        }
+    }
+    if (waitingBursts_ == 0) {
+        nextBurstIn_ = 0.0f;
     }
 }
 
@@ -138,6 +161,7 @@ void AudioVfxComponent::OnDestroy() {
     if (service_) {
         service_->Bind(nullptr);
     }
+    gameplay_ = nullptr;
 }
 
 }  // namespace kelpmoor::core

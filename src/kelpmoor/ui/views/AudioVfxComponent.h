@@ -56,12 +56,19 @@ class AudioVfxComponent final : public engine::Component,
 
   private:
     void EnsureService();
+    // A burst raised while a pirate wave's result is pending (the ship sailing in, its panel
+    // open) waits with the wave's messages and goes off once the panel is closed; several that
+    // waited go off one after another.
+    void RequestCelebrationBurst();
     void SpawnCelebrationBurst();
 
     // Kept alive for the service, which refers to both.
     std::shared_ptr<platform::PreferenceStore> preferences_;
     std::unique_ptr<EngineAudioOutput> output_;
     std::unique_ptr<runtime::services::LegacyAudioVfxService> service_;
+    runtime::systems::GameplayRuntime* gameplay_ = nullptr;
+    int waitingBursts_ = 0;
+    float nextBurstIn_ = 0.0f;
 };
 
 }  // namespace kelpmoor::core
