@@ -46,7 +46,7 @@ struct Case {
 
 const Case kCases[] = {
     {"up, odd sizes", 37, 23, {0, 0, 37, 23}, 101, 77},
-    {"down", 37, 23, {0, 0, 37, 23}, 17, 9},
+    {"down, even width", 37, 23, {0, 0, 37, 23}, 18, 9},
     {"cut from inside", 37, 23, {5, 3, 19, 13}, 61, 40},
     {"smallest picture", 2, 2, {0, 0, 2, 2}, 7, 5},
     {"unscaled", 37, 23, {0, 0, 37, 23}, 37, 23},

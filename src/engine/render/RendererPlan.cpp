@@ -3,6 +3,10 @@
 // several threads, then the frame draws from them as from any kept copy.
 #include <SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -27,6 +31,12 @@ constexpr size_t kParallelPixels = size_t{1} << 16;
 constexpr unsigned kMaxScaleThreads = 8;
 // A copy this large is cut into bands of about this many pixels, which the threads share.
 constexpr size_t kBandPixels = size_t{1} << 18;
+#if defined(__SSE2__)
+constexpr bool kFastBands = true;
+#else
+// Bands blended a byte at a time cost several times SDL's single job: that one stays.
+constexpr bool kFastBands = false;
+#endif
 
 // SDL steps its linear stretch in 16.16 fixed point from the first destination pixel's centre
 // and weighs the two pixels it blends in 7 bits; pixels before the source's first centre or
@@ -35,10 +45,11 @@ constexpr size_t kBandPixels = size_t{1} << 18;
 constexpr int kWeightBits = 7;
 constexpr uint32_t kWeightOne = 1u << kWeightBits;
 
+// A destination pixel along one axis blends source pixels `first` and `first + 1`, the second
+// weighing `weight` out of kWeightOne (the edges hold by weighing one of the two alone).
 struct Sample {
     int first = 0;
-    int second = 0;
-    uint32_t weight = 0;  // of the second, out of kWeightOne
+    uint32_t weight = 0;
 };
 
 class Stepping {
@@ -52,14 +63,13 @@ class Stepping {
     Sample At(int i) const {
         const int64_t at = start_ + static_cast<int64_t>(i) * step_;
         if (at < 0) {
-            return {0, 0, 0};
+            return {0, 0};
         }
         const int index = static_cast<int>(static_cast<uint32_t>(at) >> 16);
         if (index > from_ - 2) {
-            return {from_ - 1, from_ - 1, 0};
+            return {from_ - 2, kWeightOne};
         }
-        const auto weight = static_cast<uint32_t>(at >> (16 - kWeightBits)) & (kWeightOne - 1);
-        return {index, index + 1, weight};
+        return {index, static_cast<uint32_t>(at >> (16 - kWeightBits)) & (kWeightOne - 1)};
     }
 
   private:
@@ -68,36 +78,67 @@ class Stepping {
     int64_t start_;
 };
 
+#if defined(__SSE2__)
+// Two pixels' pairs, blended down then across, to two pixels of the copy.
+inline void StretchTwo(const uint8_t* top, const uint8_t* bottom, size_t at0, size_t at1,
+                       uint32_t across0, uint32_t across1, __m128i above, __m128i below,
+                       uint8_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto down = [&](size_t at) {
+        const __m128i t =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + at)), zero);
+        const __m128i b =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + at)), zero);
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, above), _mm_mullo_epi16(b, below));
+        // Left and right pixel's channels side by side, for one multiply-add per channel.
+        return _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+    };
+    const __m128i d0 = _mm_srli_epi32(
+        _mm_madd_epi16(down(at0), _mm_set1_epi32(static_cast<int>(across0))), 2 * kWeightBits);
+    const __m128i d1 = _mm_srli_epi32(
+        _mm_madd_epi16(down(at1), _mm_set1_epi32(static_cast<int>(across1))), 2 * kWeightBits);
+    const __m128i packed = _mm_packs_epi32(d0, d1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(packed, packed));
+}
+#endif
+
 // The linear stretch of `from` (w x h of it at pitch bytes) to rows [y0, y1) of a w x h copy.
 void StretchRows(const uint8_t* from, int pitch, int fromW, int fromH, int w, int h, int y0, int y1,
                  uint8_t* out) {
-    struct Column {
-        size_t first = 0;
-        size_t second = 0;
-        uint32_t keep = 0;
-        uint32_t take = 0;
-    };
-    std::vector<Column> columns(static_cast<size_t>(w));
-    const Stepping across(fromW, w);
+    std::vector<size_t> at(static_cast<size_t>(w) + 1);
+    // Each column's weights as two 16-bit halves: the left pixel's, then the right's.
+    std::vector<uint32_t> across(static_cast<size_t>(w) + 1);
+    const Stepping sideways(fromW, w);
     for (int x = 0; x < w; ++x) {
-        const Sample s = across.At(x);
-        columns[static_cast<size_t>(x)] = {static_cast<size_t>(s.first) * 4,
-                                           static_cast<size_t>(s.second) * 4, kWeightOne - s.weight,
-                                           s.weight};
+        const Sample s = sideways.At(x);
+        at[static_cast<size_t>(x)] = static_cast<size_t>(s.first) * 4;
+        across[static_cast<size_t>(x)] = (kWeightOne - s.weight) | (s.weight << 16);
     }
     const Stepping down(fromH, h);
     for (int y = y0; y < y1; ++y) {
         const Sample row = down.At(y);
         const uint8_t* top = from + static_cast<size_t>(row.first) * static_cast<size_t>(pitch);
-        const uint8_t* bottom = from + static_cast<size_t>(row.second) * static_cast<size_t>(pitch);
+        const uint8_t* bottom = top + pitch;
         const uint32_t below = row.weight;
         const uint32_t above = kWeightOne - below;
-        for (const Column& c : columns) {
+        size_t x = 0;
+#if defined(__SSE2__)
+        const __m128i aboveV = _mm_set1_epi16(static_cast<int16_t>(above));
+        const __m128i belowV = _mm_set1_epi16(static_cast<int16_t>(below));
+        for (; x + 2 <= static_cast<size_t>(w); x += 2) {
+            StretchTwo(top, bottom, at[x], at[x + 1], across[x], across[x + 1], aboveV, belowV,
+                       out);
+            out += 8;
+        }
+#endif
+        for (; x < static_cast<size_t>(w); ++x) {
+            const uint32_t keep = across[x] & 0xffff;
+            const uint32_t take = across[x] >> 16;
             for (size_t k = 0; k < 4; ++k) {
-                const uint32_t left = top[c.first + k] * above + bottom[c.first + k] * below;
-                const uint32_t right = top[c.second + k] * above + bottom[c.second + k] * below;
-                *out++ =
-                    static_cast<uint8_t>((left * c.keep + right * c.take) >> (2 * kWeightBits));
+                const size_t left = at[x] + k;
+                const uint32_t l = top[left] * above + bottom[left] * below;
+                const uint32_t r = top[left + 4] * above + bottom[left + 4] * below;
+                *out++ = static_cast<uint8_t>((l * keep + r * take) >> (2 * kWeightBits));
             }
         }
     }
@@ -269,7 +310,7 @@ void Renderer::ScaleJobs(std::vector<ScaleJob>& jobs) {
         int y1 = -1;
     };
     std::vector<Piece> pieces;
-    const bool bands = most > 1 && BandsRepeatSdl();
+    const bool bands = kFastBands && most > 1 && BandsRepeatSdl();
     for (size_t i = 0; i < jobs.size(); ++i) {
         ScaleJob& job = jobs[i];
         const size_t area = static_cast<size_t>(job.key.w) * static_cast<size_t>(job.key.h);
