@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -48,9 +49,32 @@ struct Renderer::ScaledKey {
     }
 };
 
+// The bytes of a scaled copy, which its scaling writes every one of: left as they come when
+// made, so that fresh pages are first touched by the threads that fill them (touching a full
+// screen's copy costs more than scaling it).
+template <typename T>
+struct LeftAsTheyCome : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = LeftAsTheyCome<U>;
+    };
+    LeftAsTheyCome() = default;
+    template <typename U>
+    LeftAsTheyCome(const LeftAsTheyCome<U>&) noexcept {}
+    template <typename U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+using CopyBytes = std::vector<uint8_t, LeftAsTheyCome<uint8_t>>;
+
 struct Renderer::ScaledEntry {
     // RGBA bytes, rows from the top; empty until the size is asked for in a second frame.
-    std::vector<uint8_t> pixels;
+    CopyBytes pixels;
     int w = 0;
     int h = 0;
     uint64_t firstFrame = 0;
@@ -62,7 +86,7 @@ struct Renderer::ScaleJob {
     ScaledKey key;
     const Texture* source = nullptr;
     SDL_Rect cut{0, 0, 0, 0};
-    std::vector<uint8_t> pixels;
+    CopyBytes pixels;
     bool scaled = false;
 };
 

@@ -7,6 +7,10 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -142,6 +146,22 @@ void StretchRows(const uint8_t* from, int pitch, int fromW, int fromH, int w, in
             }
         }
     }
+}
+
+// Fresh pages of a large copy come two megabytes at a time where the system can: a fault per
+// 4 KiB page costs more than the scaling of it on some machines.
+void AskForLargePages(CopyBytes& bytes) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(bytes.data());
+    const uintptr_t from = (begin + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t to = (begin + bytes.size()) & ~(kLarge - 1);
+    if (to > from) {
+        (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+#else
+    (void)bytes;
+#endif
 }
 
 bool SdlStretch(const uint8_t* pixels, int pictureW, int pictureH, const SDL_Rect& cut, int w,
@@ -323,8 +343,9 @@ void Renderer::ScaleJobs(std::vector<ScaleJob>& jobs) {
             pieces.push_back({i, -1, -1});
             continue;
         }
-        // The bytes are made here, the bands only fill them.
+        // Made here, untouched: the bands fill them.
         job.pixels.resize(area * 4);
+        AskForLargePages(job.pixels);
         job.scaled = true;
         for (size_t b = 0; b < count; ++b) {
             pieces.push_back({i, static_cast<int>(b * static_cast<size_t>(rows) / count),
@@ -355,6 +376,7 @@ void Renderer::ScaleJobs(std::vector<ScaleJob>& jobs) {
             if (piece.y0 < 0) {
                 // Made here: the first touch of fresh memory costs as much as the scaling.
                 job.pixels.resize(w * static_cast<size_t>(job.key.h) * 4);
+                AskForLargePages(job.pixels);
                 job.scaled =
                     ScaleLinear(*job.source, job.cut, job.key.w, job.key.h, job.pixels.data());
             } else {
