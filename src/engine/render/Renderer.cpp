@@ -352,11 +352,15 @@ const Renderer::ScaledEntry* Renderer::PreScaled(const TextureEntry& info, const
     if (preScaledBytes_ + bytes > kPreScaledBudget) {
         return nullptr;
     }
-    std::vector<uint8_t> pixels(bytes);
-    if (!ScaleLinear(*info.source, src, w, h, pixels.data())) {
+    std::vector<ScaleJob> job(1);
+    job[0].key = key;
+    job[0].source = info.source;
+    job[0].cut = src;
+    ScaleJobs(job);
+    if (!job[0].scaled) {
         return nullptr;
     }
-    entry.pixels = std::move(pixels);
+    entry.pixels = std::move(job[0].pixels);
     entry.w = w;
     entry.h = h;
     preScaledBytes_ += bytes;

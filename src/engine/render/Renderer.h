@@ -230,6 +230,9 @@ class Renderer {
     Node* PlanFrame(World& world);
     void Want(const ScaledKey& key, const Texture& source, const SDL_Rect& cut);
     void MakeWantedCopies();
+    // Scales every job, here and on the pool's threads; a large copy is cut into bands of rows
+    // that they share, so that one picture filling the screen is not scaled by one thread.
+    static void ScaleJobs(std::vector<ScaleJob>& jobs);
     // Offscreen: an axis-aligned picture drawn into dst (SDL's top-left pixels) copied or
     // blended straight into the output, from the picture or its kept copy at the drawn size,
     // with the bytes SDL would give. False when SDL must draw it.

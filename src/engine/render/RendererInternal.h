@@ -131,6 +131,16 @@ struct Renderer::DrawState {
 // filter SDL's software renderer scales with before it blends. Safe on any thread.
 bool ScaleLinear(const Texture& picture, const SDL_Rect& cut, int w, int h, uint8_t* out);
 
+// Rows [y0, y1) of what ScaleLinear makes of the same arguments, written from `out` (row y0
+// first), so that bands of one copy can be scaled on different threads. False (nothing
+// written) where the bands cannot repeat SDL's bytes: see BandsRepeatSdl.
+bool ScaleLinearRows(const Texture& picture, const SDL_Rect& cut, int w, int h, int y0, int y1,
+                     uint8_t* out);
+
+// Whether ScaleLinearRows gives SDL's very bytes on this machine (SDL picks its arithmetic by
+// the processor; checked once, on a small picture, against SDL itself).
+bool BandsRepeatSdl();
+
 // Whether SDL's software renderer scales with its linear filter (the one a kept copy repeats).
 bool LinearScaleHint();
 
