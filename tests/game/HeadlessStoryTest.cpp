@@ -286,6 +286,13 @@ TEST_F(HeadlessPirates, TheShipArrivesThenThePanelOpensThenTheLootRises) {
         const bool panel = FindActive(ui, "PiratePanel/Dialog") != nullptr;
         EXPECT_FALSE(ship && panel) << "the panel opened before the ship arrived";
         EXPECT_TRUE(GainPopups(ui).empty()) << "loot rose before its panel was closed";
+        // Nor do the battle's feedback and the toasts of what it unlocked.
+        EXPECT_EQ(ActiveText(ui, "StatusBar/StatusText").find("海盗来袭"), std::string::npos)
+            << ActiveText(ui, "StatusBar/StatusText");
+        EXPECT_EQ(FindActive(ui, "HUD_TipPopup/PopupRoot/MessageText"), nullptr)
+            << ActiveText(ui, "HUD_TipPopup/PopupRoot/MessageText");
+        const DumpedNode* toast = FindActive(ui, "HUD_AchievementToast/ToastRoot/DetailText");
+        EXPECT_TRUE(toast == nullptr || toast->text.empty()) << toast->text;
         sailing += ship ? 1 : 0;
         if (panel) {
             EXPECT_GT(sailing, 0) << "the panel opened without the ship sailing in";
@@ -306,6 +313,12 @@ TEST_F(HeadlessPirates, TheShipArrivesThenThePanelOpensThenTheLootRises) {
     for (const std::string& amount : rising) {
         EXPECT_NE(std::find(loot.begin(), loot.end(), amount), loot.end()) << amount;
     }
+    // With the loot come the battle's message, on the status line and as the tip, and the toast.
+    const DumpedUi& after = dumps[frames.size() - 1];
+    const std::string line = ActiveText(after, "StatusBar/StatusText");
+    EXPECT_TRUE(line.starts_with("提示: 第1波海盗来袭，成功守住防线，奖励 ")) << line;
+    EXPECT_EQ("提示: " + ActiveText(after, "HUD_TipPopup/PopupRoot/MessageText"), line);
+    EXPECT_FALSE(ActiveText(after, "HUD_AchievementToast/ToastRoot/DetailText").empty());
 }
 
 TEST_F(HeadlessPirates, ALostWaveIsReversedByAWatchedVideo) {

@@ -298,6 +298,40 @@ TEST(MainHudLane, ATipWithADialogOpenShowsBelowItsBox) {
     EXPECT_NEAR(tip->popupRoot->AnchoredPosition().y, home.y, 0.01f);
 }
 
+// The settings panel sits on the canvas beside the HUD and is drawn after all of it: a tip shown
+// while it is open goes into it, in front of its dimmer and below its box, and comes home after.
+TEST(MainHudLane, ATipWithTheSettingsOpenIsDrawnInFrontOfThem) {
+    LaneHud app;
+    app.Bind();
+    auto* tip = app.Messages().TipPopup();
+    ASSERT_NE(tip, nullptr);
+    Node* home = tip->GetNode()->Parent();
+    const Vec2 rest = tip->popupRoot->AnchoredPosition();
+    app.presenter->Settings().OpenSettingsPanel();
+    app.Frames(1);
+    Node* panel =
+        engine::ui::FindWidget(home->Parent() ? home->Parent() : home, "HUD_settingsPanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->ActiveInHierarchy());
+    ASSERT_FALSE(panel->IsDescendantOf(app.hud)) << "the panel is not beside the HUD";
+    app.Messages().HandleFeedback("广告冷却中，还需60秒");
+    app.Frames(20);
+    ASSERT_TRUE(tip->IsAnimating());
+    EXPECT_EQ(tip->GetNode()->Parent(), panel);
+    EXPECT_EQ(tip->GetNode()->SiblingIndex(), static_cast<int>(panel->ChildCount()) - 1);
+    const engine::Rect box = ScreenRect(*panel->FindPath("Dialog"));
+    const engine::Rect shown = ScreenRect(*tip->popupRoot);
+    EXPECT_FALSE(Overlap(box, shown));
+    EXPECT_GE(shown.y, 0.0f);
+
+    app.presenter->Settings().Panel().closeButton->onClick.Invoke();
+    app.Frames(20);
+    EXPECT_EQ(tip->GetNode()->Parent(), home);
+    EXPECT_TRUE(tip->IsAnimating());
+    EXPECT_NEAR(tip->popupRoot->AnchoredPosition().x, rest.x, 0.01f);
+    EXPECT_NEAR(tip->popupRoot->AnchoredPosition().y, rest.y, 0.01f);
+}
+
 // Every feedback, a completed work cycle's report too, holds the status line for four seconds;
 // then the summary comes back.
 TEST(MainHudLane, FeedbackHoldsTheStatusLineThenTheSummaryReturns) {

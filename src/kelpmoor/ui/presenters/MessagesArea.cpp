@@ -151,8 +151,31 @@ void MessagesArea::ShowTip(const std::string& tip) {
         FindTipPopup();
     }
     if (auto* tipView = tipPopupView_.Get()) {
+        SeatTip();
         tipView->SetRestingPosition(TipPlace());
         tipView->Show(tip);
+    }
+}
+
+void MessagesArea::SeatTip() {
+    auto* tipView = tipPopupView_.Get();
+    engine::Node* home = tipSeat_.Get();
+    if (!tipView || !home) {
+        return;
+    }
+    engine::Node* seat = home;
+    engine::Node* hud = hud_.Root();
+    engine::Node* box = DialogBox();
+    if (box && !box->IsDescendantOf(hud)) {
+        engine::Node* panel = box;
+        while (panel->Parent() && !hud->IsDescendantOf(panel->Parent())) {
+            panel = panel->Parent();
+        }
+        seat = panel;
+    }
+    engine::Node* node = tipView->GetNode();
+    if (node->Parent() != seat) {
+        node->SetParent(seat);
     }
 }
 
@@ -421,6 +444,11 @@ void MessagesArea::BuildInfoOverlay() {
 }
 
 void MessagesArea::FindTipPopup() {
+    // A tip seated in a panel beside the HUD is looked for at home.
+    if (auto* seated = tipPopupView_.Get();
+        seated && tipSeat_ && seated->GetNode()->Parent() != tipSeat_.Get()) {
+        seated->GetNode()->SetParent(tipSeat_.Get());
+    }
     auto* before = tipPopupView_.Get();
     tipPopupView_ =
         FindOrCopyView<views::TipPopupView>(hud_, MainHudTables::TipPopupPath, "HUD_TipPopup");
@@ -430,6 +458,7 @@ void MessagesArea::FindTipPopup() {
     }
     // The authored place, taken from the layout before any message moves the tip.
     if (tipPopupView_.Get() != before && tipPopupView_->IsConfigured()) {
+        tipSeat_ = tipPopupView_->GetNode()->Parent();
         tipHome_ = tipPopupView_->IsAnimating() ? tipPopupView_->VisiblePosition()
                                                 : tipPopupView_->popupRoot->AnchoredPosition();
     }

@@ -118,6 +118,10 @@ class MessagesArea {
     static bool RectIn(const engine::Node& space, const engine::Node* node, engine::Vec2& lo,
                        engine::Vec2& hi);
     void ShowTip(const std::string& tip);
+    // The tip is drawn in the HUD, after its dialogs. A panel on the canvas beside the HUD (the
+    // settings) is drawn after all of the HUD: while one is open the tip goes into it, so it is
+    // drawn over that panel's dimmer, and comes home once it is closed.
+    void SeatTip();
     // Where a tip rests: its authored place, or with a dialog open, just below the dialog's box
     // (inside the box's foot when there is no room below).
     engine::Vec2 TipPlace() const;
@@ -174,6 +178,7 @@ class MessagesArea {
     Ref<engine::Node> progressPanel_;
     Ref<engine::Node> sceneTabs_;
     engine::Vec2 tipHome_;
+    Ref<engine::Node> tipSeat_;
     bool laneHeld_ = false;
     std::deque<std::string> heldTips_;
     std::deque<std::string> waitingStatus_;
