@@ -67,28 +67,9 @@ struct Blend {
     }
 };
 
-struct MainScreen {
-    platform::LogCapture quiet;
-    runtime::services::ConfigRepository config{std::string(KELPMOOR_ASSETS_DIR) +
-                                               "/StreamingAssets"};
-    runtime::state::GameState state;
-    platform::ManualClock clock;
-    platform::SeededRandom random{3};
-    std::unique_ptr<runtime::systems::GameplayRuntime> gameplay;
-    engine::World world;
-    std::unique_ptr<engine::render::Renderer> renderer;
-    ui::presenters::MainHudPresenter* presenter = nullptr;
-
-    MainScreen(int w, int h) {
-        config.LoadAll();
-        state = runtime::services::CreateNewGameState(config);
-        state.survivalDays = 24;
-        state.baseLevel = 12;
-        state.dayTimer = 20.0f;
-        gameplay =
-            std::make_unique<runtime::systems::GameplayRuntime>(config, state, clock, random);
-        presenter = bench::BuildHudScene(world, renderer, w, h);
-        presenter->Bind(*gameplay);
+struct MainScreen : bench::MidGameHud {
+    MainScreen(int w, int h) : MidGameHud(20.0f) {
+        Show(w, h);
         Settle();
     }
     void Settle() {
@@ -98,12 +79,7 @@ struct MainScreen {
     }
     double Frame() {
         const auto t0 = Clock::now();
-        clock.AdvanceSeconds(kFrame);
-        world.BeginFrame(kFrame);
-        gameplay->Tick(kFrame);
-        presenter->Refresh();
-        renderer->Render(world);
-        world.EndFrame();
+        MidGameHud::Frame(true, kFrame);
         return Ms(t0);
     }
     // The first active node of that name with a button, pressed.

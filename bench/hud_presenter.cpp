@@ -25,52 +25,20 @@ using namespace kelpmoor;
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct MidGame {
-    platform::LogCapture quiet;  // the panel diagnostics of every set-up stay out of the report
-    runtime::services::ConfigRepository config{std::string(KELPMOOR_ASSETS_DIR) +
-                                               "/StreamingAssets"};
-    runtime::state::GameState state;
-    platform::ManualClock clock;
-    platform::SeededRandom random{3};
-    std::unique_ptr<runtime::systems::GameplayRuntime> gameplay;
-    engine::World world;
-    std::unique_ptr<engine::render::Renderer> renderer;
-    ui::presenters::MainHudPresenter* presenter = nullptr;
-
-    MidGame() {
-        config.LoadAll();
-        state = runtime::services::CreateNewGameState(config);
-        state.survivalDays = 24;
-        state.baseLevel = 12;
-        state.dayTimer = 20.0f;
-        gameplay =
-            std::make_unique<runtime::systems::GameplayRuntime>(config, state, clock, random);
-        for (auto it = state.resources.begin(); it != state.resources.end(); ++it) {
-            it.value() = gameplay->GetResourceCapacity(it->first) / 2;
-        }
+struct MidGame : bench::MidGameHud {
+    MidGame() : MidGameHud(20.0f) {
+        HalfFillStores();
         std::string feedback;
         const auto& jobs = gameplay->GetJobsForFunction("salvage");
         if (!jobs.empty()) {
             gameplay->TryStartJob(jobs.front()->id, feedback);
         }
-
-        presenter = bench::BuildHudScene(world, renderer, 540, 1170);
-        presenter->Bind(*gameplay);
+        Show(540, 1170);
         for (int i = 0; i < 30; ++i) {
             Frame(true);  // fonts, pictures and first layouts out of the way
         }
     }
-
-    void Frame(bool tick) {
-        clock.AdvanceSeconds(kFrame);
-        world.BeginFrame(kFrame);
-        if (tick) {
-            gameplay->Tick(kFrame);
-        }
-        presenter->Refresh();
-        renderer->Render(world);
-        world.EndFrame();
-    }
+    void Frame(bool tick) { MidGameHud::Frame(tick, kFrame); }
 };
 
 double Median(std::vector<double> values) {

@@ -27,29 +27,11 @@ using namespace kelpmoor;
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct WorkLoop {
-    platform::LogCapture quiet;
-    runtime::services::ConfigRepository config{std::string(KELPMOOR_ASSETS_DIR) +
-                                               "/StreamingAssets"};
-    runtime::state::GameState state;
-    platform::ManualClock clock;
-    platform::SeededRandom random{3};
-    std::unique_ptr<runtime::systems::GameplayRuntime> gameplay;
-    engine::World world;
-    std::unique_ptr<engine::render::Renderer> renderer;
-    ui::presenters::MainHudPresenter* presenter = nullptr;
+struct WorkLoop : bench::MidGameHud {
     std::string busiest;  // the function with the most jobs
 
     WorkLoop() {
-        config.LoadAll();
-        state = runtime::services::CreateNewGameState(config);
-        state.survivalDays = 24;
-        state.baseLevel = 12;
-        gameplay =
-            std::make_unique<runtime::systems::GameplayRuntime>(config, state, clock, random);
-        for (auto it = state.resources.begin(); it != state.resources.end(); ++it) {
-            it.value() = gameplay->GetResourceCapacity(it->first) / 2;
-        }
+        HalfFillStores();
         size_t most = 0;
         for (const auto& function : config.Functions()) {
             const size_t n = gameplay->GetJobsForFunction(function.id).size();
@@ -58,20 +40,10 @@ struct WorkLoop {
                 busiest = function.id;
             }
         }
-        presenter = bench::BuildHudScene(world, renderer, 540, 1170);
-        presenter->Bind(*gameplay);
+        Show(540, 1170);
     }
 
-    void Frame(bool tick) {
-        clock.AdvanceSeconds(kFrame);
-        world.BeginFrame(kFrame);
-        if (tick) {
-            gameplay->Tick(kFrame);
-        }
-        presenter->Refresh();
-        renderer->Render(world);
-        world.EndFrame();
-    }
+    void Frame(bool tick) { MidGameHud::Frame(tick, kFrame); }
     void Warm() {
         for (int i = 0; i < 30; ++i) {
             Frame(true);
